@@ -29,6 +29,7 @@
 #include "design/exchange/importcmds.h"
 #include "design/exchange/vetimport.h"
 #include "design/garments/garmentcmds.h"
+#include "design/garments/garmentdocs.h"
 #include "design/garments/measuretables.h"
 #include "design/garments/patdims.h"
 #include "design/tools/selsummary.h"
@@ -519,7 +520,12 @@ long doGarmentMenu(short item) {
   long r = 0;
   static const unsigned char kNoName[] = {0};
   switch (item) {
-    case 1: r = saveGarmentCmd(kNoName, 1); break;
+    case 1: {
+      PatDoc **before = gCurPatDoc;
+      r = saveGarmentCmd(kNoName, 1);
+      if (r && gCurPatDoc && gCurPatDoc != before) noteGarmentFirstDoc();
+      break;
+    }
     case 2: openGarmentCmd(); break;
     case 3: saveGarmentCopyCmd(); break;
     case 4:

@@ -294,3 +294,43 @@ TEST(SdlProgram, AClosedTooltipLeavesNothingBehind) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   expectClosedTipLeavesNothing("sdl");
 }
+
+/* The patterns drawn in the garment's first pattern document are the garment's: saved with
+   File > Save or through the close question, each is an article of the saved garment file;
+   after the garment is reopened, a pattern added to that document joins them when saved. */
+TEST(NewUser, TheGarmentKeepsThePatternsOfItsFirstPatternDocument) {
+  RunFolder folder("firstpattern");
+  seedPrefs(folder);
+  /* The rectangle tool (the palette's second button) from corner to corner. */
+  auto rectangle = [](int x0, int y0) {
+    return "click 45 92\nclick " + std::to_string(x0) + " " + std::to_string(y0) + "\nclick " +
+           std::to_string(x0 + 100) + " " + std::to_string(y0 + 60) + "\n";
+  };
+  folder.write("script1.txt", "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\n"
+                              "key return\n" +  /* the first pattern shirt.PAT */
+                                  rectangle(150, 340) + "key s cmd\n" + rectangle(300, 340) +
+                                  "key w cmd\nkey return\n");  /* the close question's Save */
+  Started run = start(folder, folder.path("script1.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  std::string garment = readFile(folder.path("shirt.GAR"));
+  EXPECT_TRUE(hasArticle(garment, "shirt_1")) << "saved with File > Save";
+  EXPECT_TRUE(hasArticle(garment, "shirt_2")) << "saved through the close question";
+  /* Reopened: the document the articles name keeps adding its new patterns. */
+  folder.write("script2.txt", "click 5 740\ndrop " + folder.path("shirt.GAR") + "\nwait opened " +
+                                  folder.path("shirt.GAR") + "\nkey o cmd\ntext \"shirt.PAT\"\nkey return\n" +
+                                  rectangle(450, 340) + "key s cmd\n");
+  run = start(folder, folder.path("script2.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  garment = readFile(folder.path("shirt.GAR"));
+  EXPECT_TRUE(hasArticle(garment, "shirt_1") && hasArticle(garment, "shirt_2"));
+  EXPECT_TRUE(hasArticle(garment, "shirt_3")) << "added after reopening";
+  /* Another document is not the garment's: its patterns wait for Add Selected Patterns. */
+  folder.write("script3.txt", "click 5 740\ndrop " + folder.path("shirt.GAR") + "\nwait opened " +
+                                  folder.path("shirt.GAR") + "\nkey n cmd\n" + rectangle(150, 340) +
+                                  "key s cmd\ntext \"other.PAT\"\nkey return\n");
+  run = start(folder, folder.path("script3.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  struct stat st;
+  EXPECT_EQ(stat(folder.path("other.PAT").c_str(), &st), 0);
+  EXPECT_FALSE(hasArticle(readFile(folder.path("shirt.GAR")), "other_1"));
+}
