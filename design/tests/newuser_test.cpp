@@ -190,9 +190,9 @@ TEST(NewUser, FileMessagesWithCodesSayWhatTheCodeMeans) {
                       "", prefix);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("alerts.txt"));
-  EXPECT_NE(trace.find("Create File Error: -61 (the file or its folder is write-protected)"),
+  EXPECT_NE(trace.find("The file or its folder is write-protected (Create File Error -61)."),
             std::string::npos) << trace;
-  EXPECT_NE(trace.find("Read Error: -39 (the file ends too soon: it is empty or cut short)"),
+  EXPECT_NE(trace.find("The file ends too soon: it is empty or cut short (Read Error -39)."),
             std::string::npos) << trace;
   struct stat st;
   EXPECT_NE(stat(folder.path("ro/copy.PAT").c_str(), &st), 0);
