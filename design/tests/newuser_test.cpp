@@ -334,3 +334,27 @@ TEST(NewUser, TheGarmentKeepsThePatternsOfItsFirstPatternDocument) {
   EXPECT_EQ(stat(folder.path("other.PAT").c_str(), &st), 0);
   EXPECT_FALSE(hasArticle(readFile(folder.path("shirt.GAR")), "other_1"));
 }
+
+/* In the plot dialog's file field, Command-A and a triple click each select the whole name,
+   so that the name typed next replaces it. */
+TEST(NewUser, CommandAAndATripleClickSelectTheWholeFieldText) {
+  struct Case {
+    const char *zName, *zSelect, *zFile;
+  };
+  const DialogAt device = ruled(420, 240);
+  const std::string field = "click " + std::to_string(device.left + 330) + " " + std::to_string(device.top + 153) + "\n";
+  for (const Case &c : {Case{"selectall", "key a cmd\n", "p3.PLT"}, Case{"tripleclick", "", "p4.PLT"}}) {
+    SCOPED_TRACE(c.zName);
+    RunFolder folder(c.zName);
+    const std::string select = *c.zSelect ? field + c.zSelect : field + field + field;
+    folder.write("script.txt", openBoxes(folder) + menuChoice(kFileLeft, itemMiddle(14)) +
+                                   clickAt(device, 116, 20, 134, 60) +  /* Write to the file */
+                                   select + "text \"" + c.zFile + "\"\n" +
+                                   clickAt(device, 200, 330, 220, 400));  /* Plot */
+    Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                        {"VESTAMO_ALERT_TRACE=" + folder.path("alerts.txt")});
+    ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+    EXPECT_EQ(readFile(folder.path("alerts.txt")), "");
+    EXPECT_EQ(readFile(folder.path(c.zFile)).substr(0, 7), "IN\rCS0\r") << "the plot went to the typed name";
+  }
+}
