@@ -199,6 +199,14 @@ TEST(NewUser, FileMessagesWithCodesSayWhatTheCodeMeans) {
   EXPECT_EQ(readFile(folder.path("empty.PAT")), "");
 }
 
+/* Ink in the line above a file dialog's list, where the prompt stands before the folder. */
+long inkOfPromptLine(const Image &im) {
+  long n = 0;
+  for (int y = 52; y < 70; y++)
+    for (int x = 60; x < 500; x++) n += dark(im.at(x, y));
+  return n;
+}
+
 /* New Garment asks for the garment's name and then its first pattern's, each dialog with its
    prompt; the second starts in the folder the first chose. */
 TEST(NewUser, TheNewGarmentsTwoDialogsSayWhatTheyNameAndShareTheFolder) {
@@ -214,16 +222,14 @@ TEST(NewUser, TheNewGarmentsTwoDialogsSayWhatTheyNameAndShareTheFolder) {
   struct stat st;
   EXPECT_EQ(stat(folder.path("sub/shirt.GAR").c_str(), &st), 0);
   EXPECT_EQ(stat(folder.path("sub/first.PAT").c_str(), &st), 0) << "the pattern beside its garment";
-  /* The line above the file list: the prompt before the folder, which the open dialog (no
-     prompt) shows alone. */
-  const Image pattern = shotOf(folder, "pattern"), open = shotOf(folder, "open");
-  auto inkOfPromptLine = [](const Image &im) {
-    long n = 0;
-    for (int y = 52; y < 70; y++)
-      for (int x = 60; x < 500; x++) n += dark(im.at(x, y));
-    return n;
-  };
-  EXPECT_GT(inkOfPromptLine(pattern), inkOfPromptLine(open) + 80) << "\"Name its first pattern\"";
+  /* The line above the file list: the prompt before the folder; the open dialog that follows
+     has a prompt of its own. */
+  const Image garment = shotOf(folder, "garment"), pattern = shotOf(folder, "pattern"), open = shotOf(folder, "open");
+  long nDiffer = 0;
+  for (int y = 52; y < 70; y++)
+    for (int x = 60; x < 500; x++) nDiffer += dark(pattern.at(x, y)) != dark(open.at(x, y));
+  EXPECT_GT(nDiffer, 80) << "\"Name its first pattern\", then the open dialog's own prompt";
+  EXPECT_GT(inkOfPromptLine(garment), 80) << "\"Name the new garment\"";
 }
 
 /* With nothing to do the program waits for input instead of asking for it again at once: the
@@ -357,4 +363,29 @@ TEST(NewUser, CommandAAndATripleClickSelectTheWholeFieldText) {
     EXPECT_EQ(readFile(folder.path("alerts.txt")), "");
     EXPECT_EQ(readFile(folder.path(c.zFile)).substr(0, 7), "IN\rCS0\r") << "the plot went to the typed name";
   }
+}
+
+/* The file dialogs of File > Open, File > Save As, Garment > Add Pattern File and the open
+   dialog that follows Garment > Close Garment each say what they are for: their prompt line
+   holds more than the folder that an import's dialog shows alone. */
+TEST(NewUser, TheMenusFileDialogsSayWhatTheyAreFor) {
+  RunFolder folder("prompts");
+  seedPrefs(folder);
+  const std::initializer_list<int> kaGarmentSeparators = {5, 13, 19};
+  const std::string importDxf = "press 85 10\nmove 105 " + std::to_string(fileItemTop(18) + kItemHeight / 2) +
+                                "\nmove 420 " + std::to_string(fileItemTop(18) + kItemHeight / 2) + "\nrelease 420 " +
+                                std::to_string(fileItemTop(18) + kItemHeight / 2) + "\n";
+  folder.write("script.txt", std::string(kzNewGarment) + importDxf + shot(folder, "none") + "key escape\n" +
+                                 "key o cmd\n" + shot(folder, "open") + "key escape\n" +
+                                 menuChoice(kFileLeft, itemMiddle(7)) + shot(folder, "saveas") + "key escape\n" +
+                                 menuChoice(kGarmentLeft, menuItemMiddle(17, kaGarmentSeparators)) +
+                                 shot(folder, "addfile") + "key escape\n" +
+                                 menuChoice(kGarmentLeft, menuItemMiddle(4, kaGarmentSeparators)) +
+                                 shot(folder, "closed") + "key escape\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const long nFolderAlone = inkOfPromptLine(shotOf(folder, "none"));
+  EXPECT_GT(nFolderAlone, 20) << "the import's dialog shows its folder";
+  for (const char *zShot : {"open", "saveas", "addfile", "closed"})
+    EXPECT_GT(inkOfPromptLine(shotOf(folder, zShot)), nFolderAlone + 80) << zShot;
 }
