@@ -14,6 +14,7 @@
 #include "geometry/vertex.h"
 #include "output/plot/devtext.h"
 #include "output/plot/outputdlg.h"
+#include "output/plot/outtext.h"
 #include "output/plot/patlabel.h"
 #include "output/plot/plotemit.h"
 #include "output/plot/plotitems.h"
@@ -209,7 +210,7 @@ void svgLabels(PatRec **copy, PatRec **pat, const char *sizeName, std::string &o
   if (option(kOptPatLabel) && (*pat)->name) svgLabelLine(copy, at, scale, &line, (*pat)->name, out);
   if (option(kOptGarmentLabel) && gCurGarment && *gCurGarment) {
     const unsigned char *n = (*gCurGarment)->fileInfo.name;
-    svgLabelLine(copy, at, scale, &line, std::string((const char *)n + 1, n[0]), out);
+    svgLabelLine(copy, at, scale, &line, fileNameToProgramText((const char *)n + 1, n[0]), out);
   }
 }
 
@@ -395,11 +396,11 @@ void svgFileName(PatDoc **, const char *sizeName, StringPtr out) {
   Str255 name;
   copyPStr(config()->configName, name);
   if (hasFileExtension(name, ".PAT")) name[0] = (unsigned char)(name[0] - 4);
-  std::string stem((const char *)name + 1, name[0]);
+  /* The file system's names are UTF-8: the document's name as it came, the size's from the
+     program's set. */
+  std::string stem = fileNameToUtf8((const char *)name + 1, name[0]);
   stem += "-";
-  stem += sizeName ? sizeName : "";
-  if (stem.size() > 255) stem.resize(255);
-  translateChars((long)stem.size(), (unsigned char *)stem.data(), kToHostChars);
+  if (sizeName) stem += programTextToUtf8(sizeName, (long)strlen(sizeName));
   makeOutputFileName(stem.data(), (long)stem.size(), ".svg", out);
 }
 

@@ -6,7 +6,6 @@
  */
 #include "output/svg/svgwriter.h"
 
-#include <iconv.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -16,6 +15,7 @@
 #include "geometry/spline.h"
 #include "geometry/units.h"
 #include "geometry/vertex.h"
+#include "output/plot/outtext.h"
 #include "output/plot/plotpiece.h"
 #include "output/svg/outfiles.h"
 #include "output/svg/svgexport.h"
@@ -58,53 +58,9 @@ void pointPair(DPoint p, std::string &out) {
 
 void svgInt(long v, std::string &out) { out += std::to_string(v); }
 
-/* The bytes of the region's system set as UTF-8. A byte the set does not define becomes '?';
-   a conversion that cannot be opened at all reads the bytes as Latin-1. */
-std::string decodeSystemSet(const std::string &bytes) {
-  std::string out;
-  iconv_t cd = iconv_open("UTF-8", reportCharset(gRegionCode));
-  if (cd == (iconv_t)-1) {
-    for (unsigned char ch : bytes) {
-      if (ch < 0x80) {
-        out += (char)ch;
-      } else {
-        out += (char)(0xC0 | (ch >> 6));
-        out += (char)(0x80 | (ch & 0x3F));
-      }
-    }
-    return out;
-  }
-  for (size_t i = 0; i < bytes.size(); i++) {
-    char in[1] = {bytes[i]};
-    char buf[8];
-    char *pIn = in, *pOut = buf;
-    size_t nIn = 1, nOut = sizeof buf;
-    if (iconv(cd, &pIn, &nIn, &pOut, &nOut) == (size_t)-1) {
-      out += '?';
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    } else {
-      out.append(buf, (size_t)(pOut - buf));
-    }
-  }
-  iconv_close(cd);
-  return out;
-}
-
 }  // namespace
 
 /* ---------------------------------------------------------------- texts */
-
-std::string toUtf8(const char *text, long n) {
-  if (!text || n <= 0) return std::string();
-  std::string bytes(text, (size_t)n);
-  translateChars(n, (unsigned char *)bytes.data(), kToHostChars);
-  return decodeSystemSet(bytes);
-}
-
-std::string systemToUtf8(const char *text, long n) {
-  if (!text || n <= 0) return std::string();
-  return decodeSystemSet(std::string(text, (size_t)n));
-}
 
 std::string markupEscape(const std::string &text) {
   std::string out;
@@ -126,12 +82,12 @@ std::string markupEscape(const std::string &text) {
 }
 
 void writeUtf8Text(const char *text, long n, int translate, std::string &out) {
-  out += markupEscape(translate ? toUtf8(text, n) : systemToUtf8(text, n));
+  out += markupEscape(translate ? programTextToUtf8(text, n) : fileNameToUtf8(text, n));
 }
 
 std::string imageLinkText(const char *fileName) {
   if (!myImageLib::isPlainImageName(fileName)) return std::string();
-  const std::string utf8 = systemToUtf8(fileName, (long)strlen(fileName));
+  const std::string utf8 = fileNameToUtf8(fileName, (long)strlen(fileName));
   std::string out;
   static const char kHex[] = "0123456789ABCDEF";
   for (unsigned char ch : utf8) {
@@ -165,7 +121,7 @@ void svgNum8(double v, std::string &out) {
 
 void svgHeader(double widthMm, double heightMm, std::string &out) {
   out += "<?xml version=\"1.0\" encoding=\"";
-  out += "UTF-8";
+  out += kOutputCharset;
   out += "\"?>";
   out += "<svg xmlns=\"";
   out += "http://www.w3.org/2000/svg";

@@ -297,7 +297,7 @@ TEST_F(CostingXml, TheFileIsWellFormedWhateverTheNamesHold) {
   ASSERT_EQ(exportMarkerCostingXml(), 1);
   ASSERT_EQ(files(), std::vector<std::string>{"Shirt Costing.xml"});
   const std::string text = readFile(gFolder / "Shirt Costing.xml");
-  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<MarkerCostingData Units = \"Metric\" Type = \"Weight\">\r\n\t<MarkerId>\r\n\t\t<MarkerFileName>Shirt.MRK</MarkerFileName>\r\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MarkerCostingData Units = \"Metric\" Type = \"Weight\">\r\n\t<MarkerId>\r\n\t\t<MarkerFileName>Shirt.MRK</MarkerFileName>\r\n", 0), 0u) << text;
   std::string why;
   EXPECT_TRUE(xmllintAccepts(gFolder / "Shirt Costing.xml", &why)) << why << text;
   pugi::xml_document xml;
@@ -320,6 +320,31 @@ TEST_F(CostingXml, TheFileIsWellFormedWhateverTheNamesHold) {
   EXPECT_EQ(text.find("\n\r"), std::string::npos);
   for (const std::string &line : split(text.substr(0, text.size() - 1), '\n'))
     EXPECT_EQ(line.back(), '\r') << "every line ends in CR LF: " << line;
+}
+
+/* Names beyond ASCII: the program's texts and the marker's file name (UTF-8 as the file system
+   gives it) read back through the parser as the declared UTF-8. */
+TEST_F(CostingXml, NamesBeyondAsciiReadBackAsUtf8) {
+  GarmentRec **gar = (*garment)->garmentRec;
+  DisposePtr((Ptr)(*gar)->sizeNames[0]);
+  (*gar)->sizeNames[0] = newCStrCopy("Gr\x9A\xA7" "e");
+  DisposePtr((Ptr)(*(*doc)->params)->fabricName);
+  (*(*doc)->params)->fabricName = newCStrCopy("\x80\x85\x86\x8A\x9A\x9F\xA7\x8E\x8F\x8D");
+  CopyCStringToPascal("Hemd-M\xC3\xBC\xC3\x9Fig.MRK", (*(*doc)->patDoc)->fileInfo.name);
+  ASSERT_EQ(exportMarkerCostingXml(), 1);
+  ASSERT_EQ(files(), std::vector<std::string>{"Hemd-M\xC3\xBC\xC3\x9Fig Costing.xml"});
+  const fs::path path = gFolder / "Hemd-M\xC3\xBC\xC3\x9Fig Costing.xml";
+  std::string why;
+  EXPECT_TRUE(xmllintAccepts(path, &why)) << why;
+  EXPECT_EQ(readFile(path).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_file(path.c_str(), pugi::parse_default, pugi::encoding_utf8));
+  pugi::xml_node r = xml.child("MarkerCostingData");
+  EXPECT_STREQ(r.child("MarkerId").child_value("MarkerFileName"), "Hemd-M\xC3\xBC\xC3\x9Fig.MRK");
+  EXPECT_STREQ(r.child("MarkerId").child_value("FarbicType"),
+               "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9\xC3\xA8\xC3\xA7");
+  EXPECT_STREQ(r.child("CostPerModel").child("QtyPerSize").attribute("SizeName").value(),
+               "Gr\xC3\xB6\xC3\x9F" "e");
 }
 
 TEST_F(CostingXml, ByLengthAndImperialChangeTheFiguresNotTheShape) {

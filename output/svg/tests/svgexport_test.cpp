@@ -11,7 +11,9 @@
 #include "geometry/edge.h"
 #include "geometry/tests/splinetest.h"
 #include "output/plot/devtext.h"
+#include "output/plot/outtext.h"
 #include "patmodel/darts.h"
+#include "patmodel/garment.h"
 #include "patmodel/pattern.h"
 #include "patmodel/ringutil.h"
 #include "services/ui/alerts.h"
@@ -51,7 +53,7 @@ class SvgExport : public SvgDocTest {
     image = addImage("logo.png", DRect{40, 15, 60, 25}, 45, pat);
     background = addImage("paper.jpg", DRect{0, 0, 1500, 1000}, 0, nullptr);
     background->flags |= kImageLocked;
-    addAnnot("Caf\xE9 cr\xE8me", Rect{40, 20, 50, 60}, pat);
+    addAnnot("Caf\x8E cr\x8Fme", Rect{40, 20, 50, 60}, pat);
     option(kOptInnerMarks, true);
     option(kOptImageFrames, true);
     option(kOptLinkedCopies, true);
@@ -85,7 +87,7 @@ TEST_F(SvgExport, EdgeCaseDocumentMatchesItsGoldenText) {
   EXPECT_NE(svg.find("xlink:href=\"logo.png\""), std::string::npos);
   EXPECT_EQ(svg.find("paper.jpg"), std::string::npos) << "background images are not written";
   EXPECT_NE(svg.find("Caf\xC3\xA9 cr\xC3\xA8me"), std::string::npos) << "accents as UTF-8";
-  EXPECT_EQ(svg.find("\xE9"), std::string::npos);
+  EXPECT_TRUE(isUtf8(svg.data(), (long)svg.size()));
   EXPECT_EQ(countOf(svg, "font-size = \"7.5\""), 2) << "both anchor dimensions";
 }
 
@@ -274,7 +276,7 @@ TEST(SvgTexts, MarkupAndLinksAreEscaped) {
   EXPECT_EQ(imageLinkText("logo.png"), "logo.png");
   for (const char *bad : {"../x.png", "/etc/x.png", "a\\b.png", ".png", "c:x.png", ""})
     EXPECT_EQ(imageLinkText(bad), "") << bad;
-  EXPECT_EQ(toUtf8("\xE9t\xE9", 3), "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(programTextToUtf8("\x8Et\x8E", 3), "\xC3\xA9t\xC3\xA9");
 }
 
 /* ---------------------------------------------------------------- independent checkers */
@@ -300,6 +302,40 @@ TEST_F(SvgExport, XmlParserReadsTheTextsBackAsTheyWere) {
   EXPECT_EQ(query("count(//*[local-name()='image'])"), "0")
       << "a stored name that is not a plain file name links nothing";
   EXPECT_EQ(query("count(//*[local-name()='polygon'])"), "2") << "the outline and the frame";
+}
+
+/* Names beyond ASCII: the annotation's in the program's set, the document's as the file system
+   gives it (UTF-8); an XML parser reads the text back as it was, and the file is named in
+   UTF-8. (The labels are the whole program's test.) */
+TEST_F(SvgExport, NamesBeyondAsciiReadBackAsTheyWere) {
+  const std::string xmllint = findProgram("xmllint");
+  if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed";
+  GarmentRec **garment = (GarmentRec **)NewHandleClear(sizeof(GarmentRec));
+  CopyCStringToPascal("Hemd-M\xC3\xBC\xC3\x9Fig.GAR", (*garment)->fileInfo.name);
+  GarmentRec **savedGarment = gCurGarment;
+  gCurGarment = garment;
+  CopyCStringToPascal("Hemd-M\xC3\xBC\xC3\x9Fig.pat", cfg()->configName);
+  PatRec **p = addPat({{12.5, 3}, {212.5, 3}, {212.5, 153}, {12.5, 153}});
+  DisposePtr((Ptr)(*p)->name);
+  (*p)->name = (char *)NewPtr(8);
+  strcpy((*p)->name, "\x80RMEL\xA7");  /* ÄRMELß */
+  addAnnot("\x80\x85\x86\x8A\x9A\x9F\xA7\x8E\x8F\x8D", Rect{40, 20, 50, 60}, p);
+  option(kOptLinkedCopies, true);
+  EXPECT_EQ(exportSvgFile(gCurPatDoc, 0, "M"), 1);
+  gCurGarment = savedGarment;
+  DisposeHandle((Handle)garment);
+  const fs::path file = dir / "Hemd-M\xC3\xBC\xC3\x9Fig-M.svg";
+  ASSERT_TRUE(fs::exists(file)) << "named in UTF-8";
+  EXPECT_EQ(runProgram({xmllint, "--noout", file.string()}, nullptr), 0);
+  auto query = [&](const std::string &xpath) {
+    std::string out;
+    EXPECT_EQ(runProgram({xmllint, "--xpath", xpath, file.string()}, &out), 0) << xpath;
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  };
+  EXPECT_EQ(query("count(//*[local-name()='text'][.='\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6"
+                  "\xC3\xBC\xC3\x9F\xC3\xA9\xC3\xA8\xC3\xA7'])"),
+            "1");
 }
 
 TEST_F(SvgExport, RenderingHasTheOutlineAtTrueSize) {
