@@ -22,6 +22,7 @@
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/tbtime.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/prefs/newdocprefs.h"
 #include "services/util/chartables.h"
 #include "storage/database/dbrest.h"
 #include "storage/files/fileinfo.h"
@@ -162,6 +163,9 @@ int writeCostingXml(void) {
   if (rec.costByLength) computeLengthCosts(&rec);
   else computeWeightCosts(&rec);
   const MrkParamRec *params = *(*doc)->params;
+  /* The units the marker shows, as the cost dialog shows its figures: the record's own flag
+     is only brought up to date when the dialog is filled. */
+  rec.metric = currentMarkerUnits() != kUnitsImperial ? 1 : 0;
   const bool metric = rec.metric != 0;
   const double feet = metric ? 100.0 : 100.0 / kCmPerInch / kInchesPerFoot;
   const double inches = metric ? 1.0 : 1.0 / kCmPerInch;

@@ -36,6 +36,7 @@
 #include "marker/model/placed.h"
 #include "mrkfixture.h"
 #include "output/images/capture.h"
+#include "services/prefs/newdocprefs.h"
 #include "patmodel/garment.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
@@ -322,6 +323,20 @@ TEST_F(CostingXml, TheFileIsWellFormedWhateverTheNamesHold) {
     EXPECT_EQ(line.back(), '\r') << "every line ends in CR LF: " << line;
 }
 
+/* A metric marker whose costing record still says imperial (it is brought up to date only
+   when the cost dialog is filled) writes metric figures, as the dialog shows them. */
+TEST_F(CostingXml, TheUnitsAreTheMarkersAsTheDialogShowsThem) {
+  (*doc)->costing.costByLength = 1;
+  (*doc)->costing.metric = 0;
+  (*(*doc)->patDoc)->units = kUnitsMetric;
+  ASSERT_EQ(exportMarkerCostingXml(), 1);
+  pugi::xml_document xml;
+  pugi::xml_node r = root(xml);
+  EXPECT_STREQ(r.attribute("Units").value(), "Metric");
+  EXPECT_STREQ(r.child("MarkerInfo").child_value("MarkerLength"), "80.00") << "centimetres";
+  EXPECT_STREQ(r.child("MarkerInfo").child_value("MarkerWidth"), "150.00");
+}
+
 /* Names beyond ASCII: the program's texts and the marker's file name (UTF-8 as the file system
    gives it) read back through the parser as the declared UTF-8. */
 TEST_F(CostingXml, NamesBeyondAsciiReadBackAsUtf8) {
@@ -349,7 +364,8 @@ TEST_F(CostingXml, NamesBeyondAsciiReadBackAsUtf8) {
 
 TEST_F(CostingXml, ByLengthAndImperialChangeTheFiguresNotTheShape) {
   (*doc)->costing.costByLength = 1;
-  (*doc)->costing.metric = 0;
+  (*doc)->costing.metric = 1;
+  (*(*doc)->patDoc)->units = kUnitsImperial;  /* the marker shows inches */
   ASSERT_EQ(exportMarkerCostingXml(), 1);
   pugi::xml_document xml;
   pugi::xml_node r = root(xml);
