@@ -329,8 +329,10 @@ void svgPointMark(const VertexRec *v, int32_t shape, double r, std::string &out)
 
 void svgAnnot(const AnnotRec *annot, std::string &out) {
   if (!annot->text || annot->textLen <= 0) return;
-  /* The font size in centimetres: points at 80 to the inch, as the annotation is drawn. */
-  const double size = annot->style.size * annot->hScale / 80 * 2.54;
+  /* The font size in centimetres: points at 80 to the inch, as the annotation is drawn; size 0
+     is the drawing's default of 12 points. */
+  const double points = annot->style.size > 0 ? annot->style.size : 12;
+  const double size = points * annot->hScale / 80 * 2.54;
   double angle = acos(fmax(-1.0, fmin(1.0, annot->rotCos))) * 180 / M_PI;
   if (asin(fmax(-1.0, fmin(1.0, annot->rotSin))) <= 0) angle = -angle;
   const Rect &r = annot->textRect;

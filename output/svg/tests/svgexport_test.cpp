@@ -338,6 +338,25 @@ TEST_F(SvgExport, NamesBeyondAsciiReadBackAsTheyWere) {
             "1");
 }
 
+/* An annotation of the default size (0) is written at the 12 points it is drawn with, never
+   at font size 0, which no viewer shows. */
+TEST_F(SvgExport, AnAnnotationOfTheDefaultSizeHasItsSize) {
+  PatRec **p = addPat({{12.5, 3}, {212.5, 3}, {212.5, 153}, {12.5, 153}});
+  addAnnot("twelve", Rect{40, 20, 50, 60}, p)->style.size = 12;
+  addAnnot("default", Rect{60, 20, 70, 60}, p)->style.size = 0;
+  option(kOptLinkedCopies, true);
+  const std::string svg = exportM();
+  auto sizeOf = [&](const std::string &text) {
+    const size_t at = svg.find(">" + text + "</text>");
+    const size_t start = svg.rfind("<text", at);
+    const size_t f = svg.find("font-size", start);
+    return at == std::string::npos || f > at ? std::string() : svg.substr(f, svg.find('"', svg.find('"', f) + 1) - f + 1);
+  };
+  EXPECT_EQ(sizeOf("default"), sizeOf("twelve"));
+  EXPECT_NE(sizeOf("twelve"), "");
+  EXPECT_EQ(svg.find("font-size =\"0.0\""), std::string::npos) << svg;
+}
+
 TEST_F(SvgExport, RenderingHasTheOutlineAtTrueSize) {
   const std::string rsvg = findProgram("rsvg-convert");
   if (rsvg.empty()) GTEST_SKIP() << "rsvg-convert is not installed";
