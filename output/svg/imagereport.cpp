@@ -33,6 +33,7 @@
 #include "patmodel/sizelist.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
+#include "services/prefs/newdocprefs.h"
 #include "services/util/chartables.h"
 #include "services/util/numbertext.h"
 #include "services/util/versioninfo.h"
@@ -156,11 +157,12 @@ std::string escaped(const char *text) {
 
 std::string pstr(ConstStringPtr p) { return p ? std::string((const char *)p + 1, p[0]) : ""; }
 
-/* A length in centimetres as the document's units show it. */
+/* A length in centimetres as the document's units show it, with its unit beside it. */
 std::string lengthText(double cm) {
   Str255 t;
   inchesToText(cm, t, 52);
-  return pstr(t);
+  const uint8_t units = gCurDocUnits() != 0 ? gCurDocUnits() : gDefUnits;
+  return pstr(t) + (units == kUnitsMetric ? " cm" : " in");
 }
 
 std::string intText(long v) { return std::to_string(v); }

@@ -84,11 +84,12 @@ TEST_F(ImageReport, OnePagePerImageNamedByGarmentPatternSizeAndNumber) {
                            "<div class=\"div_sizes\">    <p class=\"rep_label\"> M</p>",
                            "<div class=\"div_garcode\">    <p class=\"rep_label\"> C-100</p>",
                            "<div class=\"div_patfile\">    <p class=\"rep_label\"> coat.pat</p>",
-                           "<div class=\"div_artwidth\">    <p class=\"rep_label\">  4.00</p>",
-                           "<div class=\"div_artheight\">    <p class=\"rep_label\">  2.00</p>",
+                           "<div class=\"div_artwidth\">    <p class=\"rep_label\">  4.00 cm</p>",
+                           "<div class=\"div_artheight\">    <p class=\"rep_label\">  2.00 cm</p>",
                            "<div class=\"div_artref\">    <p class=\"rep_label\"> a.png</p>"})
     EXPECT_NE(p.find(text), std::string::npos) << text;
   EXPECT_NE(p.find("Content-Security-Policy"), std::string::npos);
+  EXPECT_NE(p.find(" cm</text>"), std::string::npos) << "the figure's distances carry their unit";
   EXPECT_EQ(p.find('\n'), std::string::npos);
   EXPECT_EQ(p.substr(p.size() - 14), "</body></html>");
 }
