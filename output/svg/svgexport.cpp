@@ -51,6 +51,7 @@ uint8_t gSvgTurned = 0;
 DPoint gSvgOrigin = {0, 0};
 DPoint gSvgTurnBase = {0, 0};
 double gSvgScale = 10.0 / kModelUnitsPerCm;
+SvgExtent gSvgDrawn;
 
 namespace {
 
@@ -289,6 +290,12 @@ DPoint svgPoint(DPoint p) {
   DPoint q = gSvgTurned ? DPoint{gSvgAreaMax.y - p.y, p.x} : p;
   q.x = (q.x + gSvgOrigin.x) * gSvgScale;
   q.y = (q.y + gSvgOrigin.y) * gSvgScale;
+  /* The drawing's extent, which the canvas is fitted to. */
+  if (!gSvgDrawn.any) gSvgDrawn = SvgExtent{true, q.x, q.y, q.x, q.y};
+  gSvgDrawn.x0 = fmin(gSvgDrawn.x0, q.x);
+  gSvgDrawn.y0 = fmin(gSvgDrawn.y0, q.y);
+  gSvgDrawn.x1 = fmax(gSvgDrawn.x1, q.x);
+  gSvgDrawn.y1 = fmax(gSvgDrawn.y1, q.y);
   return q;
 }
 
@@ -381,13 +388,23 @@ int writeSvgDocument(PatDoc **doc, int32_t size, const char *sizeName, std::stri
     gSvgTurnBase = DPoint{gSvgAreaMin.x, gSvgAreaMax.y};
   }
   gSvgScale = 10.0 / kModelUnitsPerCm;
-  svgHeader(w * gSvgScale, h * gSvgScale, out);
   /* The list is read first: each pattern's copy stands at its head while it is written. */
   std::vector<PatRec **> pats;
   for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
     if (!((*p)->attrs & kAttrLinkedCopy) && isPatVisible(p) && (*p)->outline && patInsideArea(p))
       pats.push_back(p);
-  for (PatRec **p : pats) svgPatternForSize(doc, p, size, sizeName, out);
+  std::string body;
+  gSvgDrawn = SvgExtent();
+  for (PatRec **p : pats) svgPatternForSize(doc, p, size, sizeName, body);
+  /* The canvas holds what was drawn with a margin all round; a drawing of nothing keeps the
+     plot area. */
+  if (gSvgDrawn.any)
+    svgHeaderBox(gSvgDrawn.x0 - kSvgMarginMm, gSvgDrawn.y0 - kSvgMarginMm,
+                 gSvgDrawn.x1 - gSvgDrawn.x0 + 2 * kSvgMarginMm,
+                 gSvgDrawn.y1 - gSvgDrawn.y0 + 2 * kSvgMarginMm, out);
+  else
+    svgHeader(w * gSvgScale, h * gSvgScale, out);
+  out += body;
   svgFooter(out);
   return 1;
 }

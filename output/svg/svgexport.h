@@ -7,7 +7,9 @@
  * element texts are fixed (svgwriter.cpp); numbers are "%2.1f" or "%8.2f" (eight characters, so
  * that most carry leading blanks) or plain integers.
  *
- * The drawing covers the document configuration's plot area. In orientation 2 (grain along y)
+ * The canvas holds the drawn patterns with a margin of kSvgMarginMm all round (its viewBox starts
+ * where they start; a drawing of nothing covers the configuration's plot area). The patterns
+ * written are those inside the document configuration's plot area. In orientation 2 (grain along y)
  * it is written as it lies; in any other orientation it is turned by 90 degrees, the model's y
  * running along the drawing's x: svgPoint maps (x, y) to (max y - y, x) before the origin and
  * the scale.
@@ -46,6 +48,13 @@ extern uint8_t gSvgTurned;    /* 1: the drawing is turned by 90 degrees */
 extern DPoint gSvgOrigin;     /* added to every model point before scaling */
 extern DPoint gSvgTurnBase;   /* (min x, max y) of the area, used when turned */
 extern double gSvgScale;      /* millimetres per model unit: 10 / kModelUnitsPerCm */
+/* What svgPoint has mapped since the export began, in millimetres of the drawing. */
+struct SvgExtent {
+  bool any = false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+extern SvgExtent gSvgDrawn;
+constexpr double kSvgMarginMm = 10;  /* the canvas's margin round the drawn patterns */
 
 /* ---- Commands ---- */
 /* File menu item 17: dialog 419 in SVG mode on the program's default configuration, then the

@@ -120,6 +120,10 @@ void svgNum8(double v, std::string &out) {
 /* ---------------------------------------------------------------- elements */
 
 void svgHeader(double widthMm, double heightMm, std::string &out) {
+  svgHeaderBox(0, 0, widthMm, heightMm, out);
+}
+
+void svgHeaderBox(double x0Mm, double y0Mm, double widthMm, double heightMm, std::string &out) {
   out += "<?xml version=\"1.0\" encoding=\"";
   out += kOutputCharset;
   out += "\"?>";
@@ -132,7 +136,11 @@ void svgHeader(double widthMm, double heightMm, std::string &out) {
   out += "mm\" height=\"";
   svgNum1(heightMm, out);
   out += "mm\"";
-  out += " viewBox = \"0 0 ";
+  out += " viewBox = \"";
+  svgNum1(x0Mm, out);
+  out += " ";
+  svgNum1(y0Mm, out);
+  out += " ";
   svgNum1(widthMm, out);
   out += " ";
   svgNum1(heightMm, out);

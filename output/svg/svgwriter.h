@@ -36,6 +36,8 @@ void svgNum8(double v, std::string &out);  /* "%8.2f" */
 
 /* ---- Elements ---- */
 void svgHeader(double widthMm, double heightMm, std::string &out);
+/* The same with the view box starting at (x0, y0). */
+void svgHeaderBox(double x0Mm, double y0Mm, double widthMm, double heightMm, std::string &out);
 void svgFooter(std::string &out);
 /* A ring from its first vertex (a closed one repeats it at the end); with notches, a line
    from every slit notch to its depth point. */

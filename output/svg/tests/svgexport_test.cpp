@@ -74,8 +74,8 @@ TEST_F(SvgExport, EdgeCaseDocumentMatchesItsGoldenText) {
      cannot hide a fault. */
   EXPECT_EQ(svg.find('\n'), std::string::npos) << "one line";
   EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><svg xmlns=\"http://www.w3.org/2000/svg\""
-                      " xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"3000.0mm\""
-                      " height=\"2000.0mm\" viewBox = \"0 0 3000.0 2000.0\">", 0),
+                      " xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"220.0mm\""
+                      " height=\"120.0mm\" viewBox = \"15.0 -4.0 220.0 120.0\">", 0),
             0u);
   /* The closed outline: four vertices, five points, the last the first. */
   EXPECT_NE(svg.find("<polygon fill=\"none\" stroke=\"black\" stroke-width=\"0.5\"  points=\""
@@ -95,8 +95,9 @@ TEST_F(SvgExport, OtherOrientationsTurnTheDrawing) {
   (*gCurPatDoc)->grainDir = 1;
   addPat({{12.5, 3}, {112.5, 3}, {112.5, 53}});
   const std::string svg = exportM();
-  EXPECT_NE(svg.find("width=\"2000.0mm\" height=\"3000.0mm\" viewBox = \"0 0 2000.0 3000.0\""),
-            std::string::npos);
+  /* The canvas is the drawn outline's box (100 by 200 mm turned) with 10 mm all round. */
+  EXPECT_NE(svg.find("width=\"120.0mm\" height=\"220.0mm\" viewBox = \"1884.0 15.0 120.0 220.0\""),
+            std::string::npos) << svg.substr(0, 300);
   /* (x, y) becomes ((1000 - y) x 2, x x 2). */
   EXPECT_NE(svg.find("points=\" 1994.00,   25.00  1994.00,  225.00  1894.00,  225.00  1994.00,   25.00 \""),
             std::string::npos);
@@ -372,11 +373,14 @@ TEST_F(SvgExport, RenderingHasTheOutlineAtTrueSize) {
             0);
   const InkBox ink = inkOfPng(png);
   ASSERT_GT(ink.count, 0);
-  /* The stroke is 0.5 mm wide: 2.5 pixels either side of the line. */
+  /* The stroke is 0.5 mm wide: 2.5 pixels either side of the line; the canvas keeps 10 mm
+     (100 pixels) round the outline. */
   EXPECT_NEAR(ink.x1 - ink.x0 + 1 - 5, 1600, 1);
   EXPECT_NEAR(ink.y1 - ink.y0 + 1 - 5, 800, 1);
-  EXPECT_NEAR(ink.x0 + 2.5, 200, 1);
-  EXPECT_NEAR(ink.y0 + 2.5, 200, 1);
+  EXPECT_NEAR(ink.x0 + 2.5, 100, 1);
+  EXPECT_NEAR(ink.y0 + 2.5, 100, 1);
+  EXPECT_NEAR(ink.width, 1800, 1) << "the canvas fits the drawing";
+  EXPECT_NEAR(ink.height, 1000, 1);
 }
 
 TEST_F(SvgExport, BrowserRendersTheDrawing) {
