@@ -47,9 +47,7 @@
 
 DPoint gSvgAreaMin = {0, 0};
 DPoint gSvgAreaMax = {0, 0};
-uint8_t gSvgTurned = 0;
 DPoint gSvgOrigin = {0, 0};
-DPoint gSvgTurnBase = {0, 0};
 double gSvgScale = 10.0 / kModelUnitsPerCm;
 SvgExtent gSvgDrawn;
 
@@ -287,7 +285,7 @@ void discardNewPats(PatDoc **doc, const DocPatsMark &mark) {
 /* ---------------------------------------------------------------- coordinates */
 
 DPoint svgPoint(DPoint p) {
-  DPoint q = gSvgTurned ? DPoint{gSvgAreaMax.y - p.y, p.x} : p;
+  DPoint q = p;
   q.x = (q.x + gSvgOrigin.x) * gSvgScale;
   q.y = (q.y + gSvgOrigin.y) * gSvgScale;
   /* The drawing's extent, which the canvas is fitted to. */
@@ -370,23 +368,9 @@ int writeSvgDocument(PatDoc **doc, int32_t size, const char *sizeName, std::stri
   const PlotConfig *own = *(*doc)->plotConfig;
   gSvgAreaMin = own->areaMin;
   gSvgAreaMax = own->areaMax;
-  PatDoc **savedDoc = gCurPatDoc;
-  gCurPatDoc = doc;
-  const int orient = plotDirection();
-  gCurPatDoc = savedDoc;
-  double w, h;
-  if (orient == 2) {
-    gSvgTurned = 0;
-    w = gSvgAreaMax.x - gSvgAreaMin.x;
-    h = gSvgAreaMax.y - gSvgAreaMin.y;
-    gSvgOrigin = DPoint{-gSvgAreaMin.x, -gSvgAreaMin.y};
-  } else {
-    gSvgTurned = 1;
-    w = gSvgAreaMax.y - gSvgAreaMin.y;
-    h = gSvgAreaMax.x - gSvgAreaMin.x;
-    gSvgOrigin = DPoint{0, -gSvgAreaMin.x};
-    gSvgTurnBase = DPoint{gSvgAreaMin.x, gSvgAreaMax.y};
-  }
+  /* The drawing lies as the window shows it, whatever way the plotter would run. */
+  const double w = gSvgAreaMax.x - gSvgAreaMin.x, h = gSvgAreaMax.y - gSvgAreaMin.y;
+  gSvgOrigin = DPoint{-gSvgAreaMin.x, -gSvgAreaMin.y};
   gSvgScale = 10.0 / kModelUnitsPerCm;
   /* The list is read first: each pattern's copy stands at its head while it is written. */
   std::vector<PatRec **> pats;

@@ -209,12 +209,6 @@ void svgMatrixAttr(double c, double s, double w, double h, DPoint p, std::string
 void svgImage(const ImageObjRec *image, int withFrame, std::string &out) {
   double angle = (double)nint(image->angle);
   DPoint corner = {image->bounds.x0, image->bounds.y0};
-  if (gSvgTurned) {
-    angle += 90;
-    const DPoint centre = {(image->bounds.x0 + image->bounds.x1) / 2,
-                           (image->bounds.y0 + image->bounds.y1) / 2};
-    rotateDPtAbout(centre, corner, 0, -1, &corner.x, &corner.y);
-  }
   const DPoint p = svgPoint(corner);
   const double wScaled = (image->bounds.x1 - image->bounds.x0) * gSvgScale;
   const double hScaled = (image->bounds.y1 - image->bounds.y0) * gSvgScale;
@@ -286,7 +280,6 @@ void svgText(const char *text, long n, double size, DPoint pos, DPoint centre, d
   out += "\" y=\"";
   svgNum1(p.y, out);
   out += "\"";
-  if (gSvgTurned) angle += 90;
   if (fabs(angle) >= kNoAngle) svgRotateAttr(angle, centre, out);
   out += " >";
   writeUtf8Text(text, n, 1, out);
@@ -345,9 +338,5 @@ void svgAnnot(const AnnotRec *annot, std::string &out) {
   if (asin(fmax(-1.0, fmin(1.0, annot->rotSin))) <= 0) angle = -angle;
   const Rect &r = annot->textRect;
   DPoint pos = {(double)r.left, (double)r.bottom};
-  if (gSvgTurned) {
-    const DPoint centre = {(r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0};
-    rotateDPtAbout(centre, pos, 0, -1, &pos.x, &pos.y);
-  }
   svgText(annot->text, annot->textLen, size, pos, annot->rotCentre, angle, out);
 }

@@ -91,16 +91,16 @@ TEST_F(SvgExport, EdgeCaseDocumentMatchesItsGoldenText) {
   EXPECT_EQ(countOf(svg, "font-size = \"7.5\""), 2) << "both anchor dimensions";
 }
 
-TEST_F(SvgExport, OtherOrientationsTurnTheDrawing) {
+/* A document whose plot runs along x is drawn as its window shows it, not turned: the points
+   are the model's, and the canvas the outline's box with its margin. */
+TEST_F(SvgExport, EveryOrientationLiesAsTheWindowShowsIt) {
   (*gCurPatDoc)->grainDir = 1;
   addPat({{12.5, 3}, {112.5, 3}, {112.5, 53}});
   const std::string svg = exportM();
-  /* The canvas is the drawn outline's box (100 by 200 mm turned) with 10 mm all round. */
-  EXPECT_NE(svg.find("width=\"120.0mm\" height=\"220.0mm\" viewBox = \"1884.0 15.0 120.0 220.0\""),
+  EXPECT_NE(svg.find("width=\"220.0mm\" height=\"120.0mm\" viewBox = \"15.0 -4.0 220.0 120.0\""),
             std::string::npos) << svg.substr(0, 300);
-  /* (x, y) becomes ((1000 - y) x 2, x x 2). */
-  EXPECT_NE(svg.find("points=\" 1994.00,   25.00  1994.00,  225.00  1894.00,  225.00  1994.00,   25.00 \""),
-            std::string::npos);
+  EXPECT_NE(svg.find("points=\"   25.00,    6.00   225.00,    6.00   225.00,  106.00    25.00,    6.00 \""),
+            std::string::npos) << svg;
 }
 
 TEST_F(SvgExport, OpenOutlinesAndPatternsOutsideTheArea) {
