@@ -117,6 +117,28 @@ TEST_F(DocPicture, FoldedPatternPictureShowsBothHalvesAndLeavesTheDocument) {
   EXPECT_EQ(gPatPictureChanged, 0);
 }
 
+/* The picture block shows a placed image (a logo on the piece), as the window does. */
+TEST_F(DocPicture, ThePictureBlockShowsThePlacedImages) {
+  squareAt(20, 20, 100);
+  myImageLib::ImageData data;
+  data.width = 1, data.height = 1;
+  data.rgb = {0, 0, 255};
+  ImageObjRec *img = newImageObjFromFile(myImageLib::newImageFromData(data), "logo.png", 40, 40, 1, 1, 72, 1);
+  ASSERT_NE(img, nullptr);
+  img->bounds.x1 = 80, img->bounds.y1 = 80;
+  addImageObjToDoc(gCurPatDoc, img);
+  int result = 0;
+  const std::vector<uint8_t> bytes = writeBlock(&result);
+  ASSERT_EQ(result, 1);
+  ASSERT_GE(bytes.size(), 4u);
+  myImageLib::ImageData d;
+  ASSERT_TRUE(myImageLib::decodeImage(bytes.data() + 4, be32(bytes.data()), &d));
+  long blue = 0;
+  for (size_t i = 0; i + 2 < d.rgb.size(); i += 3) blue += d.rgb[i + 2] > 180 && d.rgb[i] < 90 && d.rgb[i + 1] < 90;
+  /* the image covers 40 of the 140 units across and down: a ninth of the picture or so */
+  EXPECT_GT(blue, (long)(d.width * d.height / 20)) << "the logo is in the picture";
+}
+
 TEST_F(DocPicture, EmptyDocumentWritesALengthOfZero) {
   int result = 0;
   const std::vector<uint8_t> bytes = writeBlock(&result);
