@@ -47,6 +47,7 @@
 #include "patmodel/patxform.h"
 #include "patmodel/pattern.h"
 #include "patmodel/splineruns.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 #include "services/prefs/shapeprefs.h"
@@ -1363,6 +1364,11 @@ int translateDXFModel(short vol, long dirID) {
       continue;
     }
     gDxfImport.pieceBlocks++;
+    /* A termination request ends the import between two pieces. */
+    if (tbTerminationRequested()) {
+      closeProgressDlog();
+      return 0;
+    }
     if (!translateDXFBlock(block, i)) {
       dxfWarn(block, kDxfMsgBlockFailed);
       if (gDxfMemFailed) {
