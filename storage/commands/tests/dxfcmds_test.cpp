@@ -59,11 +59,12 @@ void recordAfter(void) { gAfter++; }
 void recordFinish(short, long) { gFinish++; }
 void recordEnd(void) { gEnd++; }
 void recordRedraw(void) { gRedraw++; }
-void recordWrite(short, ConstStringPtr base, short, long) {
+int recordWrite(short, ConstStringPtr base, short, long) {
   gWrites++;
   gSeenModeA = gDxfRulTable;
   gSeenModeB = gDxfGradedNest;
   gSeenBase = pstr(base);
+  return 1;
 }
 
 std::vector<std::string> gaAnswer;
