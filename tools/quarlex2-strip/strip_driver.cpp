@@ -158,9 +158,11 @@ double surface_length(const Instance &in) {
   return 3.0 * in.item_area / in.width + 2.0 * longest;
 }
 
-// ---- Running the engine ----------------------------------------------------------------------
+// ---- Running the engine ------------------------------------------------------------------
 
 namespace {
+
+const double kEngineLength = 20000.0;  // the engine's surface length when none is given
 
 // The engine's callbacks carry no user data: the state of the one running request.
 struct Running {
@@ -247,7 +249,9 @@ RunResult run_instance(const Instance &in, const RunOptions &opt) {
   g_running.count = n;
   g_running.hook = opt.on_solution;
   if (opt.compact) textile_nesting_enable_compaction(1);
-  r.length = opt.length > 0.0 ? opt.length : surface_length(in);
+  // Never shorter than the engine's own length at load (20,000 of its units): an instance
+  // that fits into it keeps the course it had; a longer one gets what it needs.
+  r.length = opt.length > 0.0 ? opt.length : fmax(surface_length(in), kEngineLength / r.scale);
   textile_nesting_set_surface_length(r.length * r.scale);
   r.engine_result = textile_nesting_api(
       polys.data(), counts.data(), steps.data(), flips.data(), tolerances.data(), nullptr, n,

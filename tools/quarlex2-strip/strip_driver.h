@@ -61,7 +61,8 @@ struct RunOptions {
   int32_t seed = 1;             // RANDOM_SEED
   double scale = 0.0;           // 0: default_scale of the width
   bool compact = false;         // ask the engine to compact its best marker by annealing
-  // The surface length the engine may fill, instance units; 0: surface_length of the instance.
+  // The surface length the engine may fill, instance units; 0: surface_length of the
+  // instance, and never shorter than the engine's own length at load.
   double length = 0.0;
   // The interrupt the engine polls; null: stop once `seconds` of the process's processor time
   // have passed (the clock of the engine's own limit), or four times that of wall time.

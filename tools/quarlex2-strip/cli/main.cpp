@@ -4,7 +4,8 @@
 //   quarlex2-strip INSTANCE.json [--seconds S] [--seed N] [--svg FILE] [--scale F] [--compact]
 //                  [--length L]
 //
-// The engine's surface is as long as the instance can need (strip::surface_length), or L
+// The engine's surface is as long as the instance can need (strip::surface_length, and at
+// least the engine's own 20,000 units), or L
 // (instance units); a request whose copies cannot fit into it is refused at once, and the
 // line then carries the engine's text as "refused".
 //
