@@ -20,7 +20,7 @@
 #include "services/ui/alerts.h"
 #include "services/ui/osdialogs.h"
 #include "services/ui/questions.h"
-#include "services/util/chartables.h"
+#include "services/util/progtext.h"
 #include "storage/commands/autosave.h"
 #include "storage/commands/cmdhooks.h"
 #include "storage/commands/doccommands.h"
@@ -169,7 +169,7 @@ long copyGarmentCmd(void) {
   Str255 title;
   memcpy(title, name, (size_t)name[0] + 1);
   dropGarmentExtension(title);
-  translateChars(title[0], title + 1, kToFileChars);
+  fileNameToTitle(title, title);
   SetWTitle(gGarmentWindow, title);
   gDocCmdHooks.removeWindowMenuItem(gGarmentWindow);
   gDocCmdHooks.addGarmentWindowMenuItem(gGarmentWindow, title);

@@ -29,6 +29,7 @@
 #include "services/ui/alerts.h"
 #include "services/ui/questions.h"
 #include "services/util/chartables.h"
+#include "services/util/progtext.h"
 #include "storage/commands/autosave.h"
 #include "storage/files/fileerrors.h"
 #include "storage/commands/cmdmessages.h"
@@ -69,11 +70,8 @@ void busyCursor(void) {
   if (CursHandle watch = GetCursor(watchCursor)) SetCursor(*watch);
 }
 
-/* The file name in the platform's character set, for a window title. */
-void platformTitle(ConstStringPtr name, StringPtr out) {
-  memcpy(out, name, (size_t)name[0] + 1);
-  translateChars(out[0], out + 1, 2);
-}
+/* The file name as the program's text, for a window title. */
+void platformTitle(ConstStringPtr name, StringPtr out) { fileNameToTitle(name, out); }
 
 /* The autosave file of a location, deleted quietly when there is one. */
 void deleteMarkerAutosave(const FileInfo &info) {

@@ -3,7 +3,6 @@
  */
 #include "output/plot/outtext.h"
 
-#include <iconv.h>
 #include <string.h>
 
 #include "output/plot/devtext.h"
@@ -15,51 +14,6 @@
 const char *const kOutputCharset = "UTF-8";
 
 namespace {
-
-/* Converts with iconv one character at a time, so that one the target lacks becomes '?'
-   and the rest still comes through; 0 when the conversion cannot be opened. */
-bool iconvEach(const char *to, const char *from, const std::string &in, std::string &out) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == (iconv_t)-1) return false;
-  size_t i = 0;
-  while (i < in.size()) {
-    /* One character of the source: a byte, or a whole UTF-8 sequence. */
-    size_t k = 1;
-    if (strcmp(from, "UTF-8") == 0) {
-      const unsigned char c = (unsigned char)in[i];
-      k = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-      if (i + k > in.size()) k = in.size() - i;
-    }
-    char src[4];
-    memcpy(src, in.data() + i, k);
-    char buf[8];
-    char *pIn = src, *pOut = buf;
-    size_t nIn = k, nOut = sizeof buf;
-    if (iconv(cd, &pIn, &nIn, &pOut, &nOut) == (size_t)-1) {
-      out += '?';
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    } else {
-      out.append(buf, (size_t)(pOut - buf));
-    }
-    i += k;
-  }
-  iconv_close(cd);
-  return true;
-}
-
-/* Latin-1 bytes as UTF-8: the reading of last resort when no conversion can be opened. */
-std::string latin1ToUtf8(const std::string &bytes) {
-  std::string out;
-  for (unsigned char ch : bytes) {
-    if (ch < 0x80) {
-      out += (char)ch;
-    } else {
-      out += (char)(0xC0 | (ch >> 6));
-      out += (char)(0x80 | (ch & 0x3F));
-    }
-  }
-  return out;
-}
 
 /* Greek capitals and small letters whose transliteration takes two characters, by their
    code less 128 in the Greek character set. */
@@ -107,90 +61,6 @@ bool isLowerNeighbour(const uint8_t *text, long n, long i) {
 }
 
 }  // namespace
-
-const char *reportCharset(short regionCode) {
-  switch (regionCode) {
-    case 20: return "ISO-8859-7";
-    case 24: return "ISO-8859-9";
-    case 25: case 49: case 72: return "windows-1251";
-    default: return "ISO-8859-1";
-  }
-}
-
-std::string programTextToUtf8(const char *text, long n) {
-  if (!text || n <= 0) return std::string();
-  std::string bytes(text, (size_t)n);
-  if (gTranslateChars) {
-    /* A region with tables: through its table into the region's system set. */
-    translateChars(n, (unsigned char *)bytes.data(), kToHostChars);
-    std::string out;
-    if (!iconvEach("UTF-8", reportCharset(gRegionCode), bytes, out)) return latin1ToUtf8(bytes);
-    return out;
-  }
-  std::string out((size_t)n * 3, '\0');
-  const long w = tbMacToUtf8((const uint8_t *)bytes.data(), n, out.data(), (long)out.size());
-  out.resize((size_t)w);
-  return out;
-}
-
-std::string programTextToUtf8(ConstStringPtr text) {
-  return text ? programTextToUtf8((const char *)text + 1, text[0]) : std::string();
-}
-
-bool isUtf8(const char *text, long n) {
-  const auto *p = (const unsigned char *)text;
-  long i = 0;
-  while (i < n) {
-    const unsigned char c = p[i];
-    int k = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
-    if (k == 0 || i + k > n) return false;
-    uint32_t u = k == 1 ? c : (uint32_t)(c & (0x7F >> k));
-    for (int j = 1; j < k; j++) {
-      if ((p[i + j] & 0xC0) != 0x80) return false;
-      u = (u << 6) | (p[i + j] & 0x3F);
-    }
-    if ((k == 3 && u < 0x800) || (k == 4 && (u < 0x10000 || u > 0x10FFFF)) || (u >= 0xD800 && u <= 0xDFFF))
-      return false;
-    i += k;
-  }
-  return true;
-}
-
-std::string fileNameToUtf8(const char *name, long n) {
-  if (!name || n <= 0) return std::string();
-  if (isUtf8(name, n)) return std::string(name, (size_t)n);
-  return programTextToUtf8(name, n);
-}
-
-std::string fileNameToUtf8(ConstStringPtr name) {
-  return name ? fileNameToUtf8((const char *)name + 1, name[0]) : std::string();
-}
-
-std::string utf8ToProgramText(const std::string &utf8) {
-  if (gTranslateChars) {
-    std::string bytes;
-    if (!iconvEach(reportCharset(gRegionCode), "UTF-8", utf8, bytes)) bytes = utf8;
-    translateChars((long)bytes.size(), (unsigned char *)bytes.data(), kToFileChars);
-    return bytes;
-  }
-  std::string out(utf8.size(), '\0');
-  const long w = tbUtf8ToMac(utf8.data(), (long)utf8.size(), (uint8_t *)out.data(), (long)out.size());
-  out.resize((size_t)w);
-  return out;
-}
-
-std::string fileNameToProgramText(const char *name, long n) {
-  if (!name || n <= 0) return std::string();
-  const std::string bytes(name, (size_t)n);
-  return isUtf8(name, n) ? utf8ToProgramText(bytes) : bytes;
-}
-
-void fileNameToProgramText(ConstStringPtr name, StringPtr out) {
-  const std::string text = name ? fileNameToProgramText((const char *)name + 1, name[0]) : "";
-  const size_t len = text.size() < 255 ? text.size() : 255;
-  memcpy(out + 1, text.data(), len);
-  out[0] = (unsigned char)len;
-}
 
 std::string deviceText(const uint8_t *text, long n) {
   std::string out;

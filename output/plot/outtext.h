@@ -25,7 +25,9 @@
  *                         mislead (German umlauts and sharp s, ligatures; Greek in the Greek
  *                         region)
  *
- * Owns these conversions and reportCharset.
+ * The conversions between program text and UTF-8 are services/util/progtext.h's, which the
+ * file layer and the window titles below share; this header adds the outputs' own. Owns
+ * kOutputCharset and deviceText.
  */
 #ifndef VESTAMO_OUTPUT_PLOT_OUTTEXT_H
 #define VESTAMO_OUTPUT_PLOT_OUTTEXT_H
@@ -35,29 +37,10 @@
 #include <string>
 
 #include "platform/toolbox/types.h"
+#include "services/util/progtext.h"
 
 /* The character set every markup output declares and is written in. */
 extern const char *const kOutputCharset;  /* "UTF-8" */
-
-/* The system character set of a region with translation tables: 20 "ISO-8859-7", 24
-   "ISO-8859-9", 25, 49 and 72 "windows-1251", any other "ISO-8859-1". */
-const char *reportCharset(short regionCode);
-
-/* n bytes of program text as UTF-8. */
-std::string programTextToUtf8(const char *text, long n);
-std::string programTextToUtf8(ConstStringPtr text);
-/* A name from the file system as UTF-8: as it is when it is UTF-8, else as program text. */
-std::string fileNameToUtf8(const char *name, long n);
-std::string fileNameToUtf8(ConstStringPtr name);
-/* UTF-8 as program text; a character the program's set lacks becomes '?'. */
-std::string utf8ToProgramText(const std::string &utf8);
-/* A name from the file system as program text, for drawn and plotted outputs. */
-std::string fileNameToProgramText(const char *name, long n);
-/* The same into a Pascal string (cut at 255 bytes). */
-void fileNameToProgramText(ConstStringPtr name, StringPtr out);
-
-/* Whether n bytes are UTF-8 (every sequence whole, no overlong forms, no surrogates). */
-bool isUtf8(const char *text, long n);
 
 /* n bytes of program text as the ASCII a plotter or cutter takes. Control characters stay as
    they are (the label writers blank them). */

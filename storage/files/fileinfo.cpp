@@ -20,6 +20,7 @@
 #include "services/util/chartables.h"
 #include "services/prefs/displayflags.h"
 #include "services/util/ospaths.h"
+#include "services/util/progtext.h"
 #include "services/util/pstrconcat.h"
 #include "services/ui/strutils.h"
 #include "storage/files/docfiles.h"
@@ -276,7 +277,7 @@ void docWindowTitle(FileInfo info, StringPtr out) {
       appendPStr(out, rest);
     }
   }
-  if (info.dirID != 0) translateChars(out[0], out + 1, kToFileChars);
+  if (info.dirID != 0) fileNameToTitle(out, out);
   macPathToWinPath(out[0], out + 1);
 }
 

@@ -108,6 +108,9 @@ TEST(FileInfoRec, WindowTitlesShortenDeepPaths) {
       {"/Data:Shirts:", "BLOUSE.PAT", 0, "/Data/Shirts/BLOUSE.PAT"},
       {":sub:BLOUSE.PAT", "BLOUSE.PAT", kGarmentRelative, "BLOUSE.PAT"},
       {":BLOUSE.PAT", "BLOUSE.PAT", kAppRelative, "<BLOUSE.PAT>"},
+      /* Names on disk are UTF-8; the title is the program's (Mac) text the window draws. */
+      {"/Daten:M\xC3\xBC:", "Hemd-M\xC3\xBC\xC3\x9Fig.PAT", 0, "/Daten/M\x9F/Hemd-M\x9F\xA7ig.PAT"},
+      {":Hemd-M\xC3\xBC\xC3\x9Fig.PAT", "Hemd-M\xC3\xBC\xC3\x9Fig.PAT", kGarmentRelative, "Hemd-M\x9F\xA7ig.PAT"},
   };
   for (const TitleCase &c : cases) {
     Str255 out;
