@@ -1,9 +1,11 @@
 // The file dialog in the whole program: a double click on the ".." row goes up a folder even
 // while the name field holds a name, and the name is then saved there (before, the double
 // click was taken as OK and the name saved where the dialog stood); a typed name with "/" is a
-// path from the folder shown, and one whose folder is not there is refused with a note.
+// path from the folder shown, and one whose folder is not there is refused with a note; names
+// typed beyond ASCII name their files in the file system's UTF-8.
 #include <sys/stat.h>
 
+#include "design/tests/patfixture.h"
 #include "design/tests/programrun.h"
 
 namespace {
@@ -48,6 +50,32 @@ TEST(FileDialogE2E, ATypedNameWithASlashIsAPathFromTheFolderShown) {
   EXPECT_NE(stat(folder.path("h.GAR").c_str(), &st), 0);
   EXPECT_GT(pixelsDiffering(shotOf(folder, "typed"), shotOf(folder, "told")), 2000)
       << "a note says that the folder is not there";
+}
+
+/* The script's text is UTF-8 and is typed as the program's (Mac) characters: the garment saved,
+   the pattern added and opened by their typed names are the files of those names in UTF-8,
+   and the SVG named after the document is too. */
+TEST(FileDialogE2E, NamesTypedBeyondAsciiAreTheFilesOfThoseNames) {
+  RunFolder folder("typednames");
+  const std::string arm = "\xC3\x84rmel-\xC3\xA9";
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path(arm + ".PAT"), {{"A", 20, 20, 140, 100}},
+                                     {"XS", "S", "M", "L", "XL"}, 2));
+  const int addPattern = menuItemMiddle(17, {5, 13, 19});
+  folder.write("script.txt", "click 5 740\nkey n cmd shift\ntext \"Hemd-M\xC3\xBC\xC3\x9Fig.GAR\"\nkey return\n"
+                             "key escape\nkey w cmd\n" + menuChoice(kGarmentLeft, addPattern) +
+                             "text \"" + arm + ".PAT\"\nkey return\nkey escape\nkey o cmd\ntext \"" + arm +
+                             ".PAT\"\nkey return\nmenu 1002 17\nkey return\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  struct stat st;
+  EXPECT_EQ(stat(folder.path("Hemd-M\xC3\xBC\xC3\x9Fig.GAR").c_str(), &st), 0) << "the garment, named in UTF-8";
+  EXPECT_NE(stat(folder.path("Hemd-M\x9F\xA7ig.GAR").c_str(), &st), 0) << "not in the program's bytes";
+  const std::string listed = std::string(1, (char)(arm.size() + 4)) + arm + ".PAT";
+  EXPECT_NE(readFile(folder.path("Hemd-M\xC3\xBC\xC3\x9Fig.GAR")).find(listed), std::string::npos)
+      << "the pattern file added by its typed name";
+  EXPECT_EQ(stat(folder.path(arm + "-M.svg").c_str(), &st), 0)
+      << "the pattern opened by its typed name\n" << readFile(folder.path("trace.txt"));
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ long tbMacToUtf8(const uint8_t *pSrc, long n, char *pDst, long nCap);
 /* Converts n bytes of UTF-8 into layer text (at most nCap bytes); characters the set lacks and
    malformed bytes become '?'. Returns the bytes written. */
 long tbUtf8ToMac(const char *pSrc, long n, uint8_t *pDst, long nCap);
+/* Whether n bytes are UTF-8 (every sequence whole, no overlong forms, no surrogates). */
+Boolean tbIsUtf8(const char *text, long n);
 
 #ifdef __cplusplus
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/toolbox/codetables.h"
 #include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/files.h"
@@ -62,19 +63,35 @@ struct Run {
 
 Run *gpRun = nullptr;
 
-std::string toString(ConstStringPtr p) { return std::string(reinterpret_cast<const char *>(p) + 1, p[0]); }
+/* Names and paths of the file system are UTF-8; the dialog's items show the toolbox's (Mac)
+   text. A path as shown, its last 255 characters; bytes that are not UTF-8 are shown as they
+   are. */
+void toShown(const std::string &s, StringPtr out) {
+  std::string text(s.size(), '\0');
+  if (tbIsUtf8(s.data(), static_cast<long>(s.size())))
+    text.resize(static_cast<size_t>(tbUtf8ToMac(s.data(), static_cast<long>(s.size()),
+                                                reinterpret_cast<uint8_t *>(text.data()),
+                                                static_cast<long>(text.size()))));
+  else
+    text = s;
+  if (text.size() > 255) text = text.substr(text.size() - 255);
+  out[0] = static_cast<unsigned char>(text.size());
+  memcpy(out + 1, text.data(), text.size());
+}
 
 void setText(DialogPtr d, short item, const std::string &s) {
   Str255 p;
-  std::string cut = s.size() > 255 ? s.substr(s.size() - 255) : s;
-  CopyCStringToPascal(cut.c_str(), p);
+  toShown(s, p);
   SetDialogItemText(d, item, p);
 }
 
+/* What an item holds as the UTF-8 of a file name. */
 std::string itemText(DialogPtr d, short item) {
   Str255 p;
   GetDialogItemText(d, item, p);
-  return toString(p);
+  std::string utf8(static_cast<size_t>(p[0]) * 3, '\0');
+  utf8.resize(static_cast<size_t>(tbMacToUtf8(p + 1, p[0], utf8.data(), static_cast<long>(utf8.size()))));
+  return utf8;
 }
 
 std::string join(const std::string &folder, const std::string &name) {
@@ -155,8 +172,9 @@ void fillList(Run &r) {
   for (size_t i = 0; i < r.entries.size(); i++) {
     std::string shown = r.entries[i].bFolder && r.entries[i].name != ".." ? r.entries[i].name + "/"
                                                                           : r.entries[i].name;
-    if (shown.size() > 255) shown.resize(255);
-    LSetCell(shown.data(), static_cast<short>(shown.size()), Cell{static_cast<short>(i), 0}, r.list);
+    Str255 cell;
+    toShown(shown, cell);
+    LSetCell(cell + 1, cell[0], Cell{static_cast<short>(i), 0}, r.list);
   }
   /* A dialog with a prompt of its caller's says what it asks for before the folder it shows
      (the window's frame has no title bar to show it). */
@@ -200,7 +218,7 @@ void enterFolder(Run &r, const std::string &name) {
 
 bool askReplace(const std::string &name) {
   Str255 p;
-  CopyCStringToPascal(name.substr(0, 255).c_str(), p);
+  toShown(name, p);
   ParamText(p, nullptr, nullptr, nullptr);
   return CautionAlert(kReplaceAlertId, nullptr) == 1;
 }
@@ -208,7 +226,7 @@ bool askReplace(const std::string &name) {
 /* The folder of a typed path is not there: the note says which, and nothing is taken. */
 void tellNoFolder(const std::string &folder) {
   Str255 p;
-  CopyCStringToPascal(folder.substr(0, 255).c_str(), p);
+  toShown(folder, p);
   ParamText(p, nullptr, nullptr, nullptr);
   NoteAlert(kNoFolderAlertId, nullptr);
 }
@@ -235,6 +253,14 @@ void accept(Run &r) {
   std::string name = itemText(r.d, kNameField);
   int row = selectedRow(r);
   const Entry *sel = row >= 0 ? &r.entries[static_cast<size_t>(row)] : nullptr;
+  /* The field showing the selected file's name is that file, also when its name has
+     characters the toolbox's text cannot show. */
+  if (sel && !sel->bFolder) {
+    Str255 shown, typed;
+    toShown(sel->name, shown);
+    GetDialogItemText(r.d, kNameField, typed);
+    if (memcmp(shown, typed, static_cast<size_t>(shown[0]) + 1) == 0) name = sel->name;
+  }
   if (sel && sel->bFolder && (name.empty() || name == sel->name)) {
     enterFolder(r, sel->name);
     return;

@@ -14,6 +14,10 @@
  * starts with "/"; when its folder is not there, a note (template 7103, ^0 the folder) says so
  * and the name stays to be corrected.
  *
+ * Paths in and out (file, initialDir) are the file system's, UTF-8. The dialog shows names and
+ * folders in the toolbox's (Mac) text and turns a typed name into UTF-8; a listed file whose
+ * name the Mac set cannot show is still the file taken while its shown name stands in the field.
+ *
  * A save dialog with kFdOverwritePrompt asks before an existing file is replaced (template
  * 7101); an open dialog with kFdFileMustExist takes only names of existing files.
  *

@@ -16,6 +16,7 @@
 #include "services/ui/alerts.h"
 #include "services/ui/strutils.h"
 #include "services/util/chartables.h"
+#include "services/util/progtext.h"
 
 namespace {
 
@@ -141,7 +142,8 @@ int runFileDialog(short kind, ConstStringPtr defaultName, FileReplyRec *reply, B
   char filter[201], ext[8];
   reply->good = 0;
   if (!open && defaultName) {
-    std::string name = pstr(defaultName);
+    /* The dialog takes file names as the file system has them: UTF-8. */
+    const std::string name = fileNameToUtf8(defaultName);
     snprintf(rec.file, sizeof rec.file, "%s", name.c_str());
   }
   rec.flags = open ? kFdFileMustExist : (kFdSave | kFdOverwritePrompt);

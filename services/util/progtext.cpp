@@ -88,24 +88,7 @@ std::string programTextToUtf8(ConstStringPtr text) {
   return text ? programTextToUtf8((const char *)text + 1, text[0]) : std::string();
 }
 
-bool isUtf8(const char *text, long n) {
-  const auto *p = (const unsigned char *)text;
-  long i = 0;
-  while (i < n) {
-    const unsigned char c = p[i];
-    int k = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
-    if (k == 0 || i + k > n) return false;
-    uint32_t u = k == 1 ? c : (uint32_t)(c & (0x7F >> k));
-    for (int j = 1; j < k; j++) {
-      if ((p[i + j] & 0xC0) != 0x80) return false;
-      u = (u << 6) | (p[i + j] & 0x3F);
-    }
-    if ((k == 3 && u < 0x800) || (k == 4 && (u < 0x10000 || u > 0x10FFFF)) || (u >= 0xD800 && u <= 0xDFFF))
-      return false;
-    i += k;
-  }
-  return true;
-}
+bool isUtf8(const char *text, long n) { return tbIsUtf8(text, n); }
 
 std::string fileNameToUtf8(const char *name, long n) {
   if (!name || n <= 0) return std::string();
