@@ -5,16 +5,19 @@
 
 #include <ctype.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
 #include <charconv>
+#include <string>
 
 #include "design/exchange/aamaformat.h"
 #include "design/exchange/dxfmessages.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/alerts.h"
+#include "services/util/progtext.h"
 #include "storage/files/progress.h"
 
 DxfReadMode gDxfReadMode = kDxfReadAama;
@@ -35,6 +38,8 @@ const char *sPos = nullptr;    /* read position */
 Boolean sEndFlag = 0;          /* a code line came back empty */
 Boolean sPushedBack = 0;       /* the next group read was read before */
 Boolean sBadCode = 0;          /* a code line was not a number: the read is over */
+char sCharset[32] = "CP1252";  /* the text's character set, from the header ($DWGCODEPAGE, and
+                                  UTF-8 from AutoCAD 2007's format, AC1021, on) */
 int sExtraLineEnd = 0;         /* line-end characters after the first of each line end */
 /* Where the last group read began, and its line number: stepping back returns there exactly,
    whatever line ends the file mixes. */
@@ -407,6 +412,7 @@ void startDXFRead(const char *text, long size) {
   sEnd = nul ? nul : sStart + n;
   sPos = sGroupStart = sStart;
   sEndFlag = sPushedBack = sBadCode = 0;
+  snprintf(sCharset, sizeof sCharset, "CP1252");
   sLine = sGroupLine = 1;
   sExtraLineEnd = measureExtraLineEnd();
 }
@@ -542,8 +548,19 @@ char *dupDXFValue(const DxfGroup *group) {
   }
   memcpy(s, group->value, n);
   s[n] = 0;
+  /* Names and texts beyond ASCII: from the file's character set into the program's. */
+  for (size_t i = 0; i < n; i++) {
+    if ((unsigned char)s[i] < 0x80) continue;
+    const std::string text = charsetToProgramText(std::string(s, n), sCharset);
+    const size_t m = text.size() < n ? text.size() : n;  /* never longer than the bytes read */
+    memcpy(s, text.data(), m);
+    s[m] = 0;
+    break;
+  }
   return s;
 }
+
+const char *dxfTextCharset(void) { return sCharset; }
 
 void dxfReadFailed(const char *message) { internalMessageC(message); }
 
@@ -962,7 +979,30 @@ int skipSection(const char *failure) {
 }
 }  // namespace
 
-int readDXFHeader(void) { return skipSection("readDXFHeader failed: No ENDSEC"); }
+int readDXFHeader(void) {
+  /* The header's variables up to its end; only the text's character set is taken. */
+  DxfGroup g;
+  while (readDXFGroup(&g)) {
+    if (isGroup(g, 0, "ENDSEC")) return 1;
+    if (isGroup(g, 0, "EOF")) {
+      dxfReadFailed("skipTillGroup failed: Unexpected EOF!");
+      break;
+    }
+    if (g.code != 9) continue;
+    const bool bCodePage = isGroup(g, 9, "$DWGCODEPAGE"), bVersion = isGroup(g, 9, "$ACADVER");
+    if (!(bCodePage || bVersion) || !readDXFGroup(&g)) continue;
+    const char *v = skipBlanks(g.value);
+    if (bVersion && strncasecmp(v, "AC", 2) == 0 && atoi(v + 2) >= 1021) {
+      snprintf(sCharset, sizeof sCharset, "UTF-8");
+    } else if (bCodePage && strcmp(sCharset, "UTF-8") != 0) {
+      /* "ANSI_1252" and its kin are Windows code pages; others are read as 1252. */
+      const int page = strncasecmp(v, "ANSI_", 5) == 0 ? atoi(v + 5) : 0;
+      snprintf(sCharset, sizeof sCharset, "CP%d", page > 0 ? page : 1252);
+    }
+  }
+  if (!sBadCode) dxfReadFailed("readDXFHeader failed: No ENDSEC");
+  return 0;
+}
 int readDXFTables(void) { return skipSection("readDXFTables failed: No ENDSEC"); }
 
 int readDXFSection(DxfModel *model) {

@@ -20,6 +20,10 @@
  * end the read with nil; what the reader merely notes goes to the message table
  * (dxfmessages.h). Allocation failures set gDxfMemFailed.
  *
+ * Names and texts are read in the text's character set: the header's $DWGCODEPAGE (a Windows
+ * code page, ANSI_1252 when none is given), UTF-8 in the formats from AC1021 on; they are kept
+ * in the program's character set.
+ *
  * Owns the reader state (one file is read at a time) and gDxfReadMode.
  */
 #ifndef VESTAMO_DESIGN_EXCHANGE_DXFREADER_H
@@ -77,7 +81,10 @@ int findDXFGroup(int32_t code, const char *value, int32_t stopCode, const char *
 int32_t dxfLayerSlot(const DxfGroup *group);
 int checkLayerSpecified(int32_t slot);
 void readXYZCoords(const DxfGroup *group, double *x, double *y, double *z);
+/* The value as a new string, in the program's character set. */
 char *dupDXFValue(const DxfGroup *group);
+/* The character set of the text being read (an iconv name): from its header, else CP1252. */
+const char *dxfTextCharset(void);
 void dxfReadFailed(const char *message);
 
 /* Starts the reader on a text without reading it (the parts' tests). */

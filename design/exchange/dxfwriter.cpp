@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "platform/toolbox/events.h"
+#include "services/util/progtext.h"
 #include "storage/files/docfiles.h"
 
 short gDxfOutFile = 0;
@@ -122,6 +123,9 @@ int dxfLayerNumber(int layer) { return layer < 15 ? layer + 1 : layer + 65; }
 
 int writeGroupStr(int code, const char *value) {
   if (!value) return 0;
+  /* Names and texts beyond ASCII in the code page the header declares. */
+  for (const char *p = value; *p; p++)
+    if ((unsigned char)*p >= 0x80) return putGroup(code, programTextToCharset(value, "CP1252").c_str());
   return putGroup(code, value);
 }
 
@@ -223,6 +227,8 @@ int writeDXFBlock(const DxfBlock *block) {
 int writeDXFHeaderSection(void) {
   int ok = writeGroupStr(0, "SECTION");
   ok &= writeGroupStr(2, "HEADER");
+  ok &= writeGroupStr(9, "$DWGCODEPAGE");
+  ok &= writeGroupStr(3, "ANSI_1252");
   ok &= writeGroupStr(0, "ENDSEC");
   return ok;
 }

@@ -135,3 +135,22 @@ void fileNameToTitle(ConstStringPtr name, StringPtr out) {
   if (out != name) memcpy(out, name, (size_t)name[0] + 1);
   translateChars(out[0], out + 1, kToFileChars);
 }
+
+std::string charsetToProgramText(const std::string &bytes, const char *charset) {
+  std::string utf8;
+  if (!iconvEach("UTF-8", charset, bytes, utf8)) {
+    utf8.clear();
+    if (!iconvEach("UTF-8", "CP1252", bytes, utf8)) utf8 = latin1ToUtf8(bytes);
+  }
+  return utf8ToProgramText(utf8);
+}
+
+std::string programTextToCharset(const std::string &text, const char *charset) {
+  const std::string utf8 = programTextToUtf8(text.data(), (long)text.size());
+  std::string out;
+  if (!iconvEach(charset, "UTF-8", utf8, out)) {
+    out.clear();
+    if (!iconvEach("CP1252", "UTF-8", utf8, out)) out = utf8;
+  }
+  return out;
+}

@@ -37,6 +37,15 @@ void fileNameToProgramText(ConstStringPtr name, StringPtr out);
    region's tables from the host's set as they always were. out may be name. */
 void fileNameToTitle(ConstStringPtr name, StringPtr out);
 
+/* Text of another file format in its character set (an iconv name: "CP1252", "UTF-8") as
+   program text; a character the program's set lacks becomes '?', bytes the charset does not
+   have too. An unknown charset is read as CP1252. */
+std::string charsetToProgramText(const std::string &bytes, const char *charset);
+
+/* Program text in another file format's character set (an iconv name); a character that set
+   lacks becomes '?'. An unknown charset gives CP1252. */
+std::string programTextToCharset(const std::string &text, const char *charset);
+
 /* Whether n bytes are UTF-8 (every sequence whole, no overlong forms, no surrogates). */
 bool isUtf8(const char *text, long n);
 

@@ -426,4 +426,38 @@ TEST(DxfReader, ATerminationRequestEndsTheRead) {
   disposeDxfModel(m);
 }
 
+/* Names and texts beyond ASCII come in the file's code page (ANSI_1252 when the header names
+   none, UTF-8 from AC1021 on) and are kept in the program's (Mac) character set. */
+TEST(DxfReader, NamesAndTextsAreReadInTheFilesCodePage) {
+  struct {
+    const char *name;
+    std::vector<std::string> header;
+    const char *block;
+  } cases[] = {
+      {"no header", {}, "\xC4RMEL\xDF"},
+      {"ANSI_1252", {"9", "$DWGCODEPAGE", "3", "ANSI_1252"}, "\xC4RMEL\xDF"},
+      {"ANSI_1250", {"9", "$DWGCODEPAGE", "3", "ANSI_1250"}, "\xC4RMEL\xDF"},
+      {"UTF-8 by version", {"9", "$ACADVER", "1", "AC1021", "9", "$DWGCODEPAGE", "3", "ANSI_1252"},
+       "\xC3\x84RMEL\xC3\x9F"},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> lines = {"0", "SECTION", "2", "HEADER"};
+    lines.insert(lines.end(), c.header.begin(), c.header.end());
+    const std::vector<std::string> rest = {
+        "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "1", "2", c.block, "70", "0",
+        "10", "0.0", "20", "0.0", "0", "TEXT", "8", "1", "10", "1", "20", "1", "40", "2", "1",
+        std::string("Piece Name: ") + c.block, "0", "ENDBLK", "0", "ENDSEC", "0", "EOF"};
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    std::string text;
+    for (const std::string &l : lines) text += l + "\n";
+    DxfRead r;
+    readDxf(r, text);
+    ASSERT_NE(r.model, nullptr) << c.name;
+    ASSERT_EQ(r.model->blocks.count, 1) << c.name;
+    EXPECT_STREQ(r.block(0)->name, "\x80RMEL\xA7") << c.name;
+    ASSERT_EQ(r.block(0)->layers[0]->texts.count, 1) << c.name;
+    EXPECT_STREQ(dxfAt<DxfText>(r.block(0)->layers[0]->texts, 0)->string, "Piece Name: \x80RMEL\xA7") << c.name;
+  }
+}
+
 }  // namespace

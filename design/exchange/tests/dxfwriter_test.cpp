@@ -130,7 +130,8 @@ class DxfWriterTest : public ::testing::Test {
   DxfModel *model = nullptr;
 };
 
-const std::string kHead = groups({{0, "SECTION"}, {2, "HEADER"}, {0, "ENDSEC"}, {0, "SECTION"},
+const std::string kHead = groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1252"},
+                                  {0, "ENDSEC"}, {0, "SECTION"},
                                   {2, "TABLES"}, {0, "ENDSEC"}});
 
 TEST_F(DxfWriterTest, TriangleBlockIsWrittenByteForByte) {
@@ -282,20 +283,21 @@ TEST_F(DxfWriterTest, LayerSetOrderAndTheDrillHoleLabelSequence) {
   EXPECT_EQ(out, expected);
 }
 
-TEST_F(DxfWriterTest, LongValuesAreCutAtACharacterBoundaryAndLineBreaksKeepOneLine) {
-  // 3,000 bytes of two-byte characters with one odd byte in front, so that the cut falls in
-  // the middle of a character unless it is moved back.
+TEST_F(DxfWriterTest, LongValuesAreCutAtTheLinesRoomAndLineBreaksKeepOneLine) {
+  // 3,000 characters of program text beyond ASCII (the Mac set's e acute), written in the code
+  // page the header declares (ANSI_1252: one byte each) and cut at the line's room.
   std::string value = "a";
-  while (value.size() < 3000) value += "\xC3\xA9";
+  while (value.size() < 3000) value += "\x8E";
   std::string out = writeEntity([&] { return writeGroupStr(1, value.c_str()); });
   ASSERT_LT(out.size(), (size_t)kDxfLineBytes);
   ASSERT_EQ(out.substr(0, 4), "  1\n");
   ASSERT_EQ(out.back(), '\n');
   std::string kept = out.substr(4, out.size() - 5);
-  EXPECT_EQ(value.compare(0, kept.size(), kept), 0);
+  EXPECT_EQ(kept, "a" + std::string(kept.size() - 1, '\xE9'));
   EXPECT_GT(kept.size(), (size_t)kDxfLineBytes - 10);
-  EXPECT_NE((unsigned char)value[kept.size()] & 0xC0, 0x80) << "cut inside a character";
   EXPECT_EQ(writeEntity([] { return writeGroupStr(1, "two\r\nlines"); }), "  1\ntwo  lines\n");
+  EXPECT_EQ(writeEntity([] { return writeGroupStr(2, "\x80RMEL\xA7"); }), "  2\n\xC4RMEL\xDF\n")
+      << "a name in the declared code page";
 }
 
 TEST_F(DxfWriterTest, AFailedWriteIsShownTheRestIsWrittenAndTheResultIsZero) {
