@@ -213,9 +213,8 @@ bool isAxisRectangle(PatRec **pat, double box[4]) {
 
 /* A marker plot draws the fabric's edges round the pieces, once for the plot or once for each
    panel or strip it is drawn in; the clean-up joins them into rectangles round the pieces.
-   Pieces of a marker never lie inside one another, so a rectangle that holds other patterns
-   (those with an outline) and that none of them crosses is the fabric, not a piece: it is
-   taken out. A rectangle alone, or beside the others, is a piece. */
+   Pieces of a marker never lie inside one another, so a rectangle that holds other closed
+   outlines and that no pattern crosses is the fabric, not a piece: it is taken out. A rectangle alone, or beside the others, is a piece. */
 void dropFabricFrames(PatDoc **doc) {
   constexpr double kTol = 0.01;  /* pieces laid against the fabric's edge touch it */
   std::vector<PatRec **> frames;
@@ -235,7 +234,8 @@ void dropFabricFrames(PatDoc **doc) {
         v = v->next;
       } while (v && v != (*q)->outline);
       crossed = in && out;
-      inside += in && !out ? 1 : 0;
+      /* Open strokes inside (a piece's own marks and lines) make no fabric of a piece. */
+      inside += in && !out && !((*q)->attrs & kAttrOpen) ? 1 : 0;
     }
     if (!crossed && inside > 0) frames.push_back(frame);
   }

@@ -160,7 +160,8 @@ TEST_F(HpglImport, APlotWiderThanTheFabricWidensIt) {
 // What a marker plot draws besides its pieces is no piece: the fabric's edges, four strokes
 // that the clean-up joins into a rectangle round every piece, and the crossed box beside the
 // fabric at a split line; the edges of each panel of a plot drawn in panels. A rectangle that
-// holds no other outline, lies beside the others or is crossed by one, is a piece.
+// holds no other outline (its own open strokes aside), lies beside the others or is crossed by
+// one, is a piece.
 TEST_F(HpglImport, TheFabricEdgesAndTheSplitMarkOfAMarkerPlotAreNoPieces) {
   struct Case {
     const char *name, *plot;
@@ -179,7 +180,7 @@ TEST_F(HpglImport, TheFabricEdgesAndTheSplitMarkOfAMarkerPlotAreNoPieces) {
   const std::vector<std::pair<std::string, size_t>> cases = {
       {two, 2}, {frame + two.substr(3), 2}, {cross + two.substr(3), 2}, {frame + cross.substr(3) + two.substr(3), 2},
       {frame + beside.substr(3) + two.substr(3), 3}, {beside, 1}, {panels + two.substr(3), 2},
-      {crossing + two.substr(3), 3}};
+      {crossing + two.substr(3), 3}, {beside + "PU9500,1400;PD10500,1400;PU;", 1}};
   int n = 0;
   for (const auto &[text, pieces] : cases) {
     SCOPED_TRACE(text);
