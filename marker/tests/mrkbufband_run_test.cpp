@@ -62,8 +62,8 @@ TEST(MarkerBufferRun, TheDefaultBufferOfThePreferencesReachesAMarkerMadeHeadless
 namespace {
 
 /* The shirt marker made under a default buffer of bufferCm, its front dragged from the palette
-   onto the fabric and the view switched to filled pieces: pixels of the band's light grey in
-   the pane. */
+   onto the fabric (a new marker shows filled pieces): pixels of the band's light grey in the
+   pane. */
 int bandPixelsOfPlacedFront(const std::string &name, double bufferCm, const std::string &display = "headless") {
   /* The run's shirt files are dated long ago: the marker made from them warns of nothing. */
   RunFolder run(name);
@@ -73,8 +73,7 @@ int bandPixelsOfPlacedFront(const std::string &name, double bufferCm, const std:
   /* The front of size M (palette cell 1) dragged into the pane, the selection cleared. */
   run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + run.at("N.MRK") +
                             "\"\nkey return\nwait asleep\npress 184 131\nmove 300 300\nmove 300 400\n"
-                            "release 300 400\nwait asleep\nclick 800 600\nwait asleep\nmenu 1006 13\n"
-                            "wait asleep\nshot " + run.at("filled.png") +
+                            "release 300 400\nwait asleep\nclick 800 600\nwait asleep\nshot " + run.at("filled.png") +
                             /* saved, so that ending the program asks nothing */
                             "\nkey s cmd\nwait asleep\nshot " + run.at("saved.png") + "\n" +
                             (display == "sdl" ? markerrun::kQuit : ""));
