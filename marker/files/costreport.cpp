@@ -22,6 +22,7 @@
 #include "marker/files/piecelists.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/versions.h"
+#include "output/plot/outtext.h"
 #include "output/plot/pagelayout.h"
 #include "output/plot/printerdrv.h"
 #include "patmodel/plotconfig.h"
@@ -647,7 +648,9 @@ void drawReportFooter(short x0) {
   TextFace(italic);
   drawReportCText(x0, y, "Vestamo-Marker - Fabric Cost: ");
   TextFace(bold);
-  drawReportText(reportCm(8.5), y, (*(*gCurMarker)->patDoc)->fileInfo.name);
+  Str255 markerName;
+  fileNameToProgramText((*(*gCurMarker)->patDoc)->fileInfo.name, markerName);
+  drawReportText(reportCm(8.5), y, markerName);
   TextFace(normal);
 }
 

@@ -231,16 +231,43 @@ TEST(MarkerBufferRun, TheSavedBuffersAreTheBuiltBuffersOfTheSavedCutLines) {
       v = v->next;
     } while (v && v != built);
     disposeBound(built);
-    /* The same ring, whatever vertex it starts at. */
+    /* The same ring, whatever vertex it starts at: every corner of each on a corner of the
+       other, every vertex of each on the other's outline. A vertex in the middle of a straight
+       run (the fold's end on the straight hem of an unfolded piece) is no corner: the
+       program's placement ring may leave it out. */
     auto nearest = [](const Points &in, std::pair<double, double> p) {
       double best = 1e300;
       for (const auto &q : in) best = std::min(best, std::hypot(q.first - p.first, q.second - p.second));
       return best;
     };
+    auto nearestOnOutline = [](const Points &in, std::pair<double, double> p) {
+      double best = 1e300;
+      for (size_t i = 0; i < in.size(); i++) {
+        const auto &a = in[i], &b = in[(i + 1) % in.size()];
+        const double dx = b.first - a.first, dy = b.second - a.second, l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((p.first - a.first) * dx + (p.second - a.second) * dy) / l2, 0.0, 1.0) : 0;
+        best = std::min(best, std::hypot(a.first + t * dx - p.first, a.second + t * dy - p.second));
+      }
+      return best;
+    };
+    auto corners = [](const Points &in) {
+      Points out;
+      for (size_t i = 0; i < in.size(); i++) {
+        const auto &a = in[(i + in.size() - 1) % in.size()], &p = in[i], &b = in[(i + 1) % in.size()];
+        const double cross = (p.first - a.first) * (b.second - p.second) - (p.second - a.second) * (b.first - p.first);
+        if (std::fabs(cross) > 1e-6 * std::hypot(p.first - a.first, p.second - a.second) *
+                                   std::hypot(b.first - p.first, b.second - p.second))
+          out.push_back(p);
+      }
+      return out;
+    };
+    const Points myCorners = corners(mine), savedCorners = corners(saved);
     double worst = 0;
-    for (const auto &p : mine) worst = std::max(worst, nearest(saved, p));
-    for (const auto &p : saved) worst = std::max(worst, nearest(mine, p));
-    EXPECT_EQ(mine.size(), saved.size()) << "outline " << k;
+    for (const auto &p : myCorners) worst = std::max(worst, nearest(savedCorners, p));
+    for (const auto &p : savedCorners) worst = std::max(worst, nearest(myCorners, p));
+    for (const auto &p : mine) worst = std::max(worst, nearestOnOutline(saved, p));
+    for (const auto &p : saved) worst = std::max(worst, nearestOnOutline(mine, p));
+    EXPECT_EQ(myCorners.size(), savedCorners.size()) << "outline " << k;
     /* Within the construction's own tolerance (1e-4 of a model unit merges and straightens). */
     EXPECT_LT(worst, 1e-3) << "outline " << k;
   }
