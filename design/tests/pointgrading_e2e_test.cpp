@@ -90,7 +90,8 @@ TEST(PointGradingE2E, TypedStepIsGradedAndAnUntouchedOkChangesNothing) {
 namespace {
 
 /* The size colours of the dialog's swatch column are painted inside the dialog, beside the
-   size names, and nowhere on the pattern window behind it (they once landed on its palette). */
+   size names, and not on the pattern window's palette and ruler behind it, where they once
+   landed (the window's graded outlines have the size colours of their own). */
 TEST(PointGradingE2E, TheSizeSwatchesArePaintedInTheDialog) {
   RunFolder folder("gradeswatches");
   ASSERT_TRUE(writeDocument(folder.path("graded.PAT")));
@@ -108,8 +109,8 @@ TEST(PointGradingE2E, TheSizeSwatchesArePaintedInTheDialog) {
   ASSERT_FALSE(r == g && g == b) << std::hex << swatch << ": the swatch has a colour";
   long nBehind = 0;
   for (int y = 50; y < 700; y++)
-    for (int x = 30; x < kDialog.left - 4; x++) nBehind += im.at(x, y) == swatch;
-  EXPECT_EQ(nBehind, 0) << "the swatch colour on the pattern window behind the dialog";
+    for (int x = 30; x < kViewX; x++) nBehind += im.at(x, y) == swatch;
+  EXPECT_EQ(nBehind, 0) << "the swatch colour on the palette or ruler behind the dialog";
 }
 
 }  // namespace
