@@ -11,7 +11,6 @@
 #include "patmodel/pattern.h"
 #include "storage/commands/cmdhooks.h"
 #include "storage/commands/garmentcmds.h"
-#include "storage/files/fileinfo.h"
 
 namespace {
 
@@ -21,16 +20,8 @@ PatDoc **gFirstDoc = nullptr;
 
 void (*gDisposePWindow)(WindowPtr window) = nullptr;
 
-bool namesDocFile(GarmentRec **garment, PatDoc **doc) {
-  for (ArticleRec **a = (*garment)->articles; a; a = (*a)->next)
-    if (equalFileInfo((*a)->fileInfo, (*doc)->fileInfo)) return true;
-  return false;
-}
-
 bool isGarmentsOwnDoc(PatDoc **doc) {
-  if (!gCurGarment) return false;
-  if (doc == gFirstDoc && gFirstDocGarment == gCurGarment) return true;
-  return namesDocFile(gCurGarment, doc);
+  return gCurGarment && doc == gFirstDoc && gFirstDocGarment == gCurGarment;
 }
 
 void disposePWindowForgettingFirstDoc(WindowPtr window) {
@@ -55,7 +46,7 @@ void addSavedDocPatsToGarment(PatDoc **doc) {
   gStopAddingPats = 0;
   int added = 0;
   for (PatRec **p = (*doc)->firstPat; p && !gStopAddingPats; p = (*p)->next) {
-    if ((*p)->attrs & (kAttrLinkedCopy | kAttrOpen)) continue;
+    if ((*p)->attrs & (kAttrLinkedCopy | kAttrOpen | kAttrLocked)) continue;
     if (!(*p)->name || !(*p)->name[0]) continue;
     if (findArticleByName((*p)->name, (*gCurGarment)->articles)) continue;
     if (addPatAsArticle(p, 1, 1)) added = 1;
