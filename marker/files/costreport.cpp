@@ -67,14 +67,8 @@ void itemText(DialogPtr dialog, short item, StringPtr out) {
   if (item > 0) getItemText(dialog, item, out);
 }
 
-void controlTitle(DialogPtr dialog, short item, StringPtr out) {
-  short type;
-  Handle h;
-  Rect box;
-  GetDialogItem(dialog, item, &type, &h, &box);
-  out[0] = 0;
-  if (h) GetControlTitle((ControlHandle)h, out);
-}
+/* Dialog items are reached by number (their handle is nil): a control's title is its text. */
+void controlTitle(DialogPtr dialog, short item, StringPtr out) { GetDialogItemText(dialog, item, out); }
 
 void appendPStr(StringPtr dst, ConstStringPtr src) {
   for (int i = 1; i <= src[0] && dst[0] < 255; i++) dst[++dst[0]] = src[i];
