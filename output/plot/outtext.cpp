@@ -133,10 +133,6 @@ std::string programTextToUtf8(const char *text, long n) {
   return out;
 }
 
-std::string programTextToUtf8(ConstStringPtr text) {
-  return text ? programTextToUtf8((const char *)text + 1, text[0]) : std::string();
-}
-
 bool isUtf8(const char *text, long n) {
   const auto *p = (const unsigned char *)text;
   long i = 0;
