@@ -198,11 +198,13 @@ void dxfExportDialogProc(DialogPtr dialog) {
       case 6:
       case 7:
       case 8: setRadioGroup(dialog, item, 3, kaFormatItems); break;
+      /* The dialog manager has switched a clicked box already. */
       case kItemOptionB:
-        if (!isCtlItemOn(dialog, kItemOptionA)) toggleCtlItem(dialog, kItemOptionB);
+        /* Cut lines on their own layer mean nothing when only cut lines are written. */
+        if (isCtlItemOn(dialog, kItemOptionA)) setCtlItemValue(dialog, kItemOptionB, 0);
         break;
       case kItemOptionA: {
-        const Boolean on = toggleCtlItem(dialog, kItemOptionA) != 0;
+        const Boolean on = isCtlItemOn(dialog, kItemOptionA);
         if (isCtlItemOn(dialog, kItemOptionB)) setCtlItemValue(dialog, kItemOptionB, 0);
         dimOptionB(dialog, on);
         break;
