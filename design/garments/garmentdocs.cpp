@@ -65,6 +65,9 @@ void addSavedDocPatsToGarment(PatDoc **doc) {
   beginGarmentAddRun();
   for (PatRec **p = (*doc)->firstPat; p && !gStopAddingPats; p = (*p)->next) {
     if ((*p)->attrs & (kAttrLinkedCopy | kAttrOpen)) continue;
+    /* Deleted and hidden patterns (the size twins an import hides behind each piece) are no
+       articles, as the import's own garment leaves them out. */
+    if (!isPatVisible(p) || ((*p)->attrs & kAttrLocked)) continue;
     if (!(*p)->name || !(*p)->name[0]) continue;
     if (names.count((*p)->name)) continue;
     if (addPatAsArticle(p, 1, 1)) {
