@@ -129,6 +129,38 @@ function(vestamo_test_pch target)
   endif()
 endfunction()
 
+# Test files compiled together: cmake/unity_groups.txt (written by scripts/unity_groups.py)
+# lists, for each large test executable, groups of its files that compile as one file; each group
+# is one compiler run, so what every test file pulls in (GoogleTest's and the standard library's
+# templates, instantiated and instrumented anew in every object file) is compiled once a group.
+# This halves the time the test files take to compile. A file not listed (a new one, or one whose
+# helpers share names with another file's) is compiled alone. A group that stops compiling
+# because of a name two of its files now share: rename one, or rerun the script.
+# -Wsubobject-linkage warns of types in anonymous namespaces of included files, which every
+# grouped test file now is; it is meant for headers and is off for these targets only.
+option(VESTAMO_UNITY "Compile the test files in the groups of cmake/unity_groups.txt" ON)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity_groups.txt VESTAMO_UNITY_LINES REGEX "^[^#]")
+
+function(vestamo_test_unity target)
+  if(NOT VESTAMO_UNITY)
+    return()
+  endif()
+  set(grouped FALSE)
+  foreach(line IN LISTS VESTAMO_UNITY_LINES)
+    if(NOT line MATCHES "^${target} ([0-9]+) (.+)$")
+      continue()
+    endif()
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_2} PROPERTIES UNITY_GROUP ${CMAKE_MATCH_1})
+    set(grouped TRUE)
+  endforeach()
+  if(grouped)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
 function(vestamo_target_name out)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" name "${rel}")
@@ -174,6 +206,7 @@ function(vestamo_library)
       VESTAMO_BINARY_DIR="${PROJECT_BINARY_DIR}")
     vestamo_compile_options(${lib}_tests)
     vestamo_test_pch(${lib}_tests)
+    vestamo_test_unity(${lib}_tests)
     vestamo_add_gtest(${lib}_tests SHARDS "${ARG_TEST_SHARDS}" ENVIRONMENT "VESTAMO_DISPLAY=headless")
   endif()
 
@@ -189,11 +222,22 @@ function(vestamo_library)
     else()
       add_executable(${lib}_bench ${benches})
     endif()
+    set_property(GLOBAL APPEND PROPERTY VESTAMO_BENCH_TARGETS ${lib}_bench)
     target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_TEST_DEPS} benchmark::benchmark_main)
     target_compile_definitions(${lib}_bench PRIVATE
       VESTAMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       VESTAMO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
     vestamo_compile_options(${lib}_bench)
+  endif()
+endfunction()
+
+# The target `benchmarks`: every benchmark executable of the tree and what it links, and no
+# test, so that `make bench` builds no more than it runs. Called once, after every folder has
+# joined the build.
+function(vestamo_benchmarks_target)
+  get_property(benches GLOBAL PROPERTY VESTAMO_BENCH_TARGETS)
+  if(benches)
+    add_custom_target(benchmarks DEPENDS ${benches})
   endif()
 endfunction()
 

@@ -70,6 +70,7 @@ function(vestamo_program name)
         VESTAMO_RESOURCE_SOURCES="${PROJECT_SOURCE_DIR}/resources/${name}")
       vestamo_compile_options(${name}_program_tests)
       vestamo_test_pch(${name}_program_tests)
+      vestamo_test_unity(${name}_program_tests)
       add_dependencies(${name}_program_tests ${name})
       # The cases are found when the tests run, after the sanitizer options were handed out.
       set(case_properties ENVIRONMENT "VESTAMO_DISPLAY=headless")
