@@ -130,7 +130,7 @@ function(vestamo_test_pch target)
 endfunction()
 
 # Test files compiled together: cmake/unity_groups.txt (written by scripts/unity_groups.py)
-# lists, for each large test executable, groups of its files that compile as one file; each group
+# lists, for each test executable of several files, groups of its files that compile as one file; each group
 # is one compiler run, so what every test file pulls in (GoogleTest's and the standard library's
 # templates, instantiated and instrumented anew in every object file) is compiled once a group.
 # This halves the time the test files take to compile. A file not listed (a new one, or one whose
