@@ -48,10 +48,11 @@ build-release: deps
 run: build-release
 	$(RELEASE_DIR)/design/design $(ARGS)
 
-# Benchmarks are built optimised, without sanitizers, and run one after another.
+# Benchmarks are built optimised, without sanitizers, and run one after another. Only the
+# benchmark executables and what they link are built (the target `benchmarks`), no test.
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BENCH_DIR) -j $(JOBS)
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks
 	for b in $$(find $(BENCH_DIR) -name 'vestamo_*_bench' -type f -perm -u+x | sort); do echo "== $$b"; $$b; done
 
 # The nesting engine through its strip-packing driver (linked to libquarlex2.so, as a host is):

@@ -225,11 +225,22 @@ function(vestamo_library)
     else()
       add_executable(${lib}_bench ${benches})
     endif()
+    set_property(GLOBAL APPEND PROPERTY VESTAMO_BENCH_TARGETS ${lib}_bench)
     target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_TEST_DEPS} benchmark::benchmark_main)
     target_compile_definitions(${lib}_bench PRIVATE
       VESTAMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       VESTAMO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
     vestamo_compile_options(${lib}_bench)
+  endif()
+endfunction()
+
+# The target `benchmarks`: every benchmark executable of the tree and what it links, and no
+# test, so that `make bench` builds no more than it runs. Called once, after every folder has
+# joined the build.
+function(vestamo_benchmarks_target)
+  get_property(benches GLOBAL PROPERTY VESTAMO_BENCH_TARGETS)
+  if(benches)
+    add_custom_target(benchmarks DEPENDS ${benches})
   endif()
 endfunction()
 

@@ -31,6 +31,7 @@
 #include "design/garments/articlepat.h"
 #include "design/garments/digitpen.h"
 #include "design/garments/garmentcmds.h"
+#include "design/garments/garmentdocs.h"
 #include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
 #include "design/garments/garmentinfo.h"
@@ -388,6 +389,7 @@ static void installDocCmdHooks(void) {
   gDocCmdHooks.exitEditMode = endEditModeForDocCmds;
   gDocCmdHooks.returnToArrowTool = returnToArrowTool;
   installGarmentWindowHooks();
+  installGarmentDocHooks();
   /* The garment-wide changes mark documents and refresh graded outlines as commands do. */
   gGarmentDocHooks.setDocModified = setDocModified;
   gGarmentDocHooks.refreshChangedGradedPats = refreshChangedGradedPats;

@@ -106,6 +106,10 @@ static const unsigned char kNamelessArticle[] = "\x23" "addArticle: name of arti
 static_assert(sizeof kNamelessArticle == 0x23 + 2, "length byte of kNamelessArticle");
 
 int addArticle(GarmentRec **garment, PatDoc **doc, PatRec **pat) {
+  return addArticleAfter(garment, doc, pat, nullptr);
+}
+
+int addArticleAfter(GarmentRec **garment, PatDoc **doc, PatRec **pat, ArticleRec **last) {
   if (NEVER(garment == nullptr || doc == nullptr || pat == nullptr)) return 0;
   /* Checked before anything is made, so that a refused pattern leaves nothing behind. */
   if ((*pat)->name == nullptr) {
@@ -128,7 +132,7 @@ int addArticle(GarmentRec **garment, PatDoc **doc, PatRec **pat) {
   if ((*garment)->articleCount == 0) {
     (*garment)->articles = article;
   } else {
-    ArticleRec **last = getArticleFromIndex((*garment)->articleCount - 1, garment);
+    if (last == nullptr) last = getArticleFromIndex((*garment)->articleCount - 1, garment);
     if (NEVER(last == nullptr)) {
       disposeArticle(article);
       return 0;

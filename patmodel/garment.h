@@ -73,6 +73,8 @@ void setArticleMaterial(ArticleRec **article, const char *material);
    position articleCount; 1, or 0 when memory is short or pat has no name. The caller counts
    the article. */
 int addArticle(GarmentRec **garment, PatDoc **doc, PatRec **pat);
+/* addArticle with the article at position articleCount - 1 given (nil: looked for). */
+int addArticleAfter(GarmentRec **garment, PatDoc **doc, PatRec **pat, ArticleRec **last);
 ArticleRec **removeArticle(ArticleRec **article);     /* frees it, returns its follower */
 ArticleRec **removeNextArticle(ArticleRec **article); /* frees the follower, returns article */
 ArticleRec **findArticleByName(const char *name, ArticleRec **first);  /* exact match or nil */

@@ -5,6 +5,9 @@
 
 #include <stdio.h>
 
+#include <string>
+#include <unordered_set>
+
 #include "patmodel/garment.h"
 #include "patmodel/grule.h"
 #include "patmodel/modelhooks.h"
@@ -22,6 +25,49 @@
 #include "services/util/pstrconcat.h"
 
 uint8_t gStopAddingPats = 0;
+
+namespace {
+
+/* What a run of additions keeps of the garment (see beginGarmentAddRun). */
+struct AddRun {
+  GarmentRec **garment = nullptr;
+  std::unordered_set<std::string> names;  /* of every article of the garment */
+  ArticleRec **known = nullptr;           /* an article of the garment, at position knownAt */
+  int32_t knownAt = -1;
+};
+AddRun *sRun = nullptr;
+
+AddRun *runOf(GarmentRec **garment) { return sRun && sRun->garment == garment ? sRun : nullptr; }
+
+/* The article at position index, walked to from the one the run knows when it lies before. */
+ArticleRec **runArticleAt(AddRun *run, int32_t index) {
+  ArticleRec **a = run->known;
+  int32_t at = run->knownAt;
+  if (!a || at > index) {
+    a = (*run->garment)->articles;
+    at = 0;
+  }
+  for (; a && at < index; at++) a = (*a)->next;
+  run->known = a;
+  run->knownAt = a ? index : -1;
+  return a;
+}
+
+}  // namespace
+
+void beginGarmentAddRun(void) {
+  endGarmentAddRun();
+  if (gCurGarment == nullptr) return;
+  sRun = new AddRun;
+  sRun->garment = gCurGarment;
+  for (ArticleRec **a = (*gCurGarment)->articles; a; a = (*a)->next)
+    if ((*a)->name) sRun->names.insert((*a)->name);
+}
+
+void endGarmentAddRun(void) {
+  delete sRun;
+  sRun = nullptr;
+}
 
 /* Position of addGarmentListRow that appends the row. */
 static const short kRowAtEnd = 32767;
@@ -49,7 +95,11 @@ int addPatAsArticle(PatRec **pat, uint8_t ask, uint8_t adoptSizes) {
     gStopAddingPats = 1;
     return 0;
   }
-  if (!addArticle(garment, gCurPatDoc, pat)) return 0;
+  AddRun *run = runOf(garment);
+  ArticleRec **last =
+      run && (*garment)->articleCount > 0 ? runArticleAt(run, (*garment)->articleCount - 1) : nullptr;
+  if (!addArticleAfter(garment, gCurPatDoc, pat, last)) return 0;
+  if (run) run->names.insert((*pat)->name);
   (*garment)->articleCount++;
   gAddGarmentListRowHook(kRowAtEnd, (*pat)->name, (*garment)->articleCount);
   return 1;
@@ -68,7 +118,8 @@ static void updateArticlesOfPat(PatRec **pat) {
 int addPatToGarment(PatRec **pat) {
   if (gStopAddingPats || gCurGarment == nullptr) return 0;
   int answer = 0;
-  if ((*pat)->name != nullptr) {
+  AddRun *run = runOf(gCurGarment);
+  if ((*pat)->name != nullptr && (!run || run->names.count((*pat)->name) != 0)) {
     if (gProgram == kProgramMarker) {
       /* marker asks nothing: it updates the articles of the name and adds the pattern. */
       if (findArticleByName((*pat)->name, (*gCurGarment)->articles)) answer = kDupUpdateAndAdd;

@@ -37,6 +37,14 @@ extern uint8_t gStopAddingPats;
 int addDocPatsToGarment(void);
 /* Adds pat, handling an article of the same name; 1 when an article was added or updated. */
 int addPatToGarment(PatRec **pat);
+/* An import adds thousands of patterns in a row. Between these two, addPatToGarment keeps
+   the names of the current garment's articles and the position of its last one: a name no
+   article has is added without the duplicate question (which finds no article of that name),
+   and the place to append is not looked for from the first article every time. Only for a run
+   in which the garment's articles change by addPatToGarment and by articles added at the
+   end. endGarmentAddRun without a begin does nothing. */
+void beginGarmentAddRun(void);
+void endGarmentAddRun(void);
 /* Appends pat as a new article (its count and row in the garment window). With adoptSizes an
    empty garment takes a graded pattern's sizes when they differ from the current size list,
    after asking when ask is set; otherwise the pattern's sizes must be the garment's. 1, or 0

@@ -10,6 +10,7 @@
 # BUILD_DIR/corpus/<name>, and whatever it finds lands in BUILD_DIR/findings/<name>/: copy a
 # finding into the target's regressions/ folder once it is mended, so that `make test` replays it.
 # Each run has a memory cap (FUZZ_RSS_MB, 2048) and a time limit per input (FUZZ_TIMEOUT, 10 s).
+# FUZZ_PARALLEL (1) targets run at once; a long run of every target is only practical that way.
 set -euo pipefail
 
 build=${1:?build directory}
@@ -19,6 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 rss_mb=${FUZZ_RSS_MB:-2048}
 timeout_s=${FUZZ_TIMEOUT:-10}
 jobs=${JOBS:-$(nproc)}
+parallel=${FUZZ_PARALLEL:-1}
 
 declare -A source_of
 for f in $(cd "$root" && find . -path ./build -prune -o -path '*/fuzz/fuzz_*.cpp' -print | sort); do
@@ -35,34 +37,47 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS
 cmake --build "$build" -j "$jobs" --target $(printf 'fuzz_%s ' "${names[@]}")
 
 build=$(cd "$build" && pwd)
-rows=()
-status=0
-for name in "${names[@]}"; do
-  dir="$root/${source_of[$name]}/$name"
-  corpus="$build/corpus/$name"
-  findings="$build/findings/$name"
-  log="$build/logs/$name.log"
+
+# One target's run; its summary line goes to logs/<name>.row so that parallel runs do not mix.
+fuzz_one() {
+  local name=$1
+  local dir="$root/${source_of[$name]}/$name"
+  local corpus="$build/corpus/$name"
+  local findings="$build/findings/$name"
+  local log="$build/logs/$name.log"
   mkdir -p "$corpus" "$findings" "$build/logs"
   for seeds in "$dir/corpus" "$dir/regressions"; do
     [ -d "$seeds" ] && cp -p "$seeds"/* "$corpus"/ 2>/dev/null || true
   done
   echo "== fuzz_$name: $seconds s" >&2
-  set +e
+  local rc=0
   (cd "$build/logs" && VESTAMO_DISPLAY=headless "$(find "$build" -name "fuzz_$name" -type f -perm -u+x | head -1)" \
      -max_total_time="$seconds" -rss_limit_mb="$rss_mb" -timeout="$timeout_s" -close_fd_mask=1 \
-     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus") >"$log" 2>&1
-  rc=$?
-  set -e
+     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus") >"$log" 2>&1 || rc=$?
+  local runs speed cov found
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   found=$(find "$findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'slow-unit-*' \) | wc -l)
   [ "$rc" -eq 0 ] || [ "$found" -gt 0 ] || found="run failed (see $log)"
-  [ "$found" = 0 ] || status=1
-  rows+=("$(printf '%-22s %12s %10s %8s  %s' "$name" "${runs:-?}" "${speed:-?}" "${cov:-?}" "$found")")
-done
+  printf '%-22s %12s %10s %8s  %s\n' "$name" "${runs:-?}" "${speed:-?}" "${cov:-?}" "$found" >"$build/logs/$name.row"
+}
 
+running=0
+for name in "${names[@]}"; do
+  rm -f "$build/logs/$name.row"
+  fuzz_one "$name" &
+  running=$((running + 1))
+  if [ "$running" -ge "$parallel" ]; then wait -n || true; running=$((running - 1)); fi
+done
+wait
+
+status=0
 printf '\n%-22s %12s %10s %8s  %s\n' target runs runs/s coverage findings
-printf '%s\n' "${rows[@]}"
+for name in "${names[@]}"; do
+  row=$(cat "$build/logs/$name.row" 2>/dev/null || printf '%-22s  %s' "$name" "no result")
+  echo "$row"
+  case "$row" in *"  0") ;; *) status=1 ;; esac
+done
 echo "(corpora in $build/corpus, findings in $build/findings, logs in $build/logs)"
 exit $status

@@ -5,6 +5,8 @@
 
 #include <math.h>
 
+#include <initializer_list>
+
 #include "design/commands/gradedrefresh.h"
 #include "design/commands/links.h"
 #include "design/commands/undocmd.h"
@@ -20,6 +22,7 @@
 #include "patmodel/pattern.h"
 #include "platform/toolbox/menus.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/ui/beeps.h"
 #include "services/ui/dialogitems.h"
 #include "services/ui/dialogrunner.h"
 #include "services/ui/strutils.h"
@@ -55,6 +58,15 @@ int rebuildSelPat(void *o) {
 }
 
 void drawLine(DialogPtr dialog, short item) { drawItemBottomLine(dialog, item); }
+
+/* The first of the two shift fields whose text is no number, 0 when both are. */
+short firstNonNumberField(DialogPtr dialog) {
+  for (short item : {(short)kNsX, (short)kNsY}) {
+    double v = 0.0;
+    if (!getItemReal(dialog, item, nullptr, true, true, &v)) return item;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -135,6 +147,15 @@ void nestShiftDialogProc(DialogPtr dialog) {
     short item = 0;
     ModalDialog(dialogKeyFilter, &item);
     if (item == kNsOK) {
+      /* A shift that is no number is refused with its explanation, and its field is selected
+         for typing it again. */
+      const short bad = firstNonNumberField(dialog);
+      if (bad != 0) {
+        beepWithMessage(kBeepBadNestShift);
+        doBeepMessage(kBeepBadNestShift);
+        SelectDialogItemText(dialog, bad, 0, 32767);
+        continue;
+      }
       readNestShiftDialog(dialog);
       gNestShiftAccepted = 1;
       break;

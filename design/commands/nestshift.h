@@ -28,6 +28,8 @@ extern double gNestShiftY;
 enum { kNestShiftHelpVariant = 4 };
 enum { kNsOK = 1, kNsCancel = 2, kNsTitle = 3, kNsLabelX = 4, kNsLabelY = 5, kNsX = 6,
        kNsY = 7, kNsUnitX = 8, kNsUnitY = 9, kNsCheck10 = 10, kNsLine = 11, kNsCheck12 = 12 };
+/* Entry of string list 1006: a shift that is no number. */
+enum { kBeepBadNestShift = 129 };
 /* Prompts of string list 1005: the labels of the two fields. */
 enum { kPromptNestShiftX = 58, kPromptNestShiftY = 59 };
 
@@ -42,7 +44,8 @@ int makeNestShiftRule(PatRec **pat, VertexRec *v, int32_t set);
 int shiftPatNest(PatRec **pat);
 
 /* Dialog 412's nest-shift form: the items filled from the globals, and on OK read back (a
-   decimal comma counts as a point; text that is no number gives 0). */
+   decimal comma counts as a point). OK with a field that holds no number is refused with
+   explanation kBeepBadNestShift and the field selected. */
 void fillNestShiftDialog(DialogPtr dialog);
 void readNestShiftDialog(DialogPtr dialog);
 void nestShiftDialogProc(DialogPtr dialog);

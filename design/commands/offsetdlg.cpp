@@ -311,7 +311,7 @@ void offsetDlgProc(DialogPtr dialog) {
     } else if (item == kOdCancel) {
       break;
     } else if (item == kOdCheck9 || item == kOdCheck10 || item == kOdCheck15) {
-      toggleCtlItem(dialog, item);
+      /* The dialog manager has switched the clicked box already. */
       if (item == kOdCheck9 && gOffsetMode == 2) {
         gOffsetOptC9 = isCtlItemOn(dialog, kOdCheck9) ? 1 : 0;
         showSpreadPictures(dialog);

@@ -390,11 +390,8 @@ void spreadDialog(DialogPtr dialog) {
         return;
       case kItemSmooth1:
       case kItemSmooth2:
-        toggleCtlItem(dialog, item);
+        /* The dialog manager has switched the clicked box already. */
         updateKeepLines(dialog);
-        break;
-      case kItemKeepLines:
-        toggleCtlItem(dialog, item);
         break;
       case kItemSection0:
       case kItemSection1:

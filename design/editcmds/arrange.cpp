@@ -88,13 +88,17 @@ void placePatInRow(PatRec **pat, DPoint *row, DPoint *lastCorner, double *lowest
   if (right < lastCorner->x + w + kArrangeGap) to = makeDPt(kArrangeGap, *lowestBottom + kArrangeGap);
   else to = makeDPt(row->x + *lastWidth + kArrangeGap, row->y);
   const double dx = to.x - at.x, dy = to.y - at.y;
+  /* The place is the region's box before the move (the geometry is homed, so the box is
+     small) moved with the pattern, in doubles: far down a long layout the move is applied to
+     the geometry, whose region box would wrap past the 16-bit range. */
+  if (!(*pat)->region || ((*pat)->status & kStatusRgnStale)) refreshPatRgn(pat);
+  Rect r = {0, 0, 0, 0};
+  if ((*pat)->region) GetRegionBounds((*pat)->region, &r);
   setPatOffset(pat, off.x + dx, off.y + dy);
   moveCopiesWithPat(pat, dx, dy);
   if (withTwins) gMoveHiddenTwinPatsHook(pat, dx, dy);
   refreshPatRgn(pat);
-  Rect r = {0, 0, 0, 0};
-  if ((*pat)->region) GetRegionBounds((*pat)->region, &r);
-  const DPoint o = (*pat)->pendingOffset;
+  const DPoint o = makeDPt(off.x + dx, off.y + dy);
   *row = makeDPt(o.x + r.left, o.y + r.top);
   *lastCorner = makeDPt(o.x + r.right, o.y + r.bottom);
   *lastWidth = w;

@@ -15,6 +15,7 @@
 #include "geometry/bound.h"
 #include "geometry/edge.h"
 #include "geometry/spline.h"
+#include "geometry/units.h"
 #include "design/exchange/dxfmessages.h"
 #include "design/exchange/rulfile.h"
 #include "patmodel/mirrorline.h"
@@ -33,7 +34,6 @@ uint8_t gDxfStylePrefix = 0;
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kModelUnitsPerCm = 5.0;
 constexpr double kHeaderTextCm = 5.0;
 constexpr double kTextHeight = 10.0;
 constexpr const char *kRuleTableText = "GRADE RULE TABLE:";
@@ -252,7 +252,9 @@ int notchExportSlot(const VertexRec *v) {
 }
 
 namespace {
-int addNotchLine(DxfBlock *block, DPoint a, DPoint b) {
+/* The line from a to b on the block's layer slot: 1; 0 when no line could be made (said);
+   -1 when the layer could not take it (the line is gone, nothing said). */
+int appendSlotLine(DxfBlock *block, int slot, DPoint a, DPoint b) {
   DxfLine *l = newDxfLine();
   if (!l) {
     dxfOutOfMemory();
@@ -262,10 +264,15 @@ int addNotchLine(DxfBlock *block, DPoint a, DPoint b) {
   l->y1 = a.y;
   l->x2 = b.x;
   l->y2 = b.y;
-  if (appendDxfLine(block->layers[kDxfExportSlotNotch], l)) return 1;
+  if (appendDxfLine(block->layers[slot], l)) return 1;
   disposeDxfLine(l);
-  dxfOutOfMemory();
-  return 0;
+  return -1;
+}
+
+int addNotchLine(DxfBlock *block, DPoint a, DPoint b) {
+  const int r = appendSlotLine(block, kDxfExportSlotNotch, a, b);
+  if (r < 0) dxfOutOfMemory();
+  return r > 0;
 }
 }  // namespace
 
@@ -328,18 +335,7 @@ enum { kSlotText = 0, kSlotMirror = 5, kSlotGrain = 6, kSlotDrill = 12 };
 enum { kMsgNoBlockName = 14 };
 
 int addSlotLine(DxfBlock *block, int slot, DPoint a, DPoint b) {
-  DxfLine *l = newDxfLine();
-  if (!l) {
-    dxfOutOfMemory();
-    return 0;
-  }
-  l->x1 = a.x;
-  l->y1 = a.y;
-  l->x2 = b.x;
-  l->y2 = b.y;
-  if (appendDxfLine(block->layers[slot], l)) return 1;
-  disposeDxfLine(l);
-  return 0;
+  return appendSlotLine(block, slot, a, b) > 0;
 }
 
 /* A text on a slot (a label when it starts with "#"); a missing value adds nothing. */

@@ -521,7 +521,7 @@ int writeGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID) {
   return ok;
 }
 
-void exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID) {
+int exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID) {
   gDxfLastExportOk = 0;
   resetDxfWarnings();
   gDxfMemFailed = 0;
@@ -529,7 +529,7 @@ void exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID)
   if (!g || !(*g)->articles) {
     dxfWarn(nullptr, kMsgNoArticles);
     showImportWarnings();
-    return;
+    return 0;
   }
   sRun.mode = gDxfExportMode == 1 || gDxfExportMode == 2 ? (int)gDxfExportMode : 3;
   PatDoc **front = gCurPatDoc;
@@ -554,7 +554,7 @@ void exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID)
     sArticlePats.clear();
     useArrowCursor();
     showImportWarnings();
-    return;
+    return 0;
   }
   sRun.metric = !front || (*front)->units != kUnitsImperial;
   sRun.k = dxfExportUnitFactor(sRun.metric);
@@ -582,4 +582,5 @@ void exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID)
     InvalWindowRect(gCurPatWindow, &all);
   }
   showImportWarnings();
+  return gDxfLastExportOk;
 }

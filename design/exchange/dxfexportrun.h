@@ -35,8 +35,9 @@ extern int32_t *gExportRuleStart;   /* and the rule table's count then */
 extern uint8_t gDxfLastExportOk;     /* the last export wrote all its files */
 
 /* The export of the current garment into the open file ref (single file) or into files of its
-   own made in the folder; base name without ".DXF". Warnings are shown at the end. */
-void exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID);
+   own made in the folder; base name without ".DXF". Warnings are shown at the end. 1 when
+   every file was written (gDxfLastExportOk). */
+int exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID);
 /* The model and the rule table built and written; everything freed again. 1 when written. */
 int writeGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID);
 /* The garment into gDxfModel: the articles' blocks, free annotations and header texts. 1, or

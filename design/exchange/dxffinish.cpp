@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "design/commands/patscale.h"
@@ -29,6 +30,7 @@
 #include "design/exchange/importcmds.h"
 #include "design/exchange/importstate.h"
 #include "design/exchange/notchgrade.h"
+#include "design/exchange/twins.h"
 #include "design/tools/hiding.h"
 #include "design/tools/selection.h"
 #include "exchange/hpgl/plotcleanup.h"
@@ -163,13 +165,12 @@ void finishPlainPats(bool onlyNew) {
 }
 
 /* The name unique among the garment's patterns met so far: a number appended. */
-void uniqueName(PatRec **pat, std::vector<std::string> &taken) {
+void uniqueName(PatRec **pat, std::unordered_set<std::string> &taken) {
   std::string base = (*pat)->name ? (*pat)->name : "";
   std::string name = base;
-  for (int k = 2; std::find(taken.begin(), taken.end(), name) != taken.end(); k++)
-    name = base + std::to_string(k);
+  for (int k = 2; taken.count(name) != 0; k++) name = base + std::to_string(k);
   if (name != base) setPatName(pat, name.c_str());
-  taken.push_back(name);
+  taken.insert(name);
 }
 
 /* The article's counts from a quantity text: "n" the count, "n,m" both. */
@@ -195,8 +196,11 @@ void setQuantity(ArticleRec **article, const char *text, bool consult) {
   if (second >= 0 && second <= 9999) (*article)->quantity2 = (int32_t)second;
 }
 
-ArticleRec **lastArticle(void) {
-  ArticleRec **a = (*gCurGarment)->articles;
+/* The last article of the current garment, looked for from `from` on (an article of the
+   garment, or nil for its first): the import only appends articles, so it goes on from the
+   last one it found. */
+ArticleRec **lastArticle(ArticleRec **from) {
+  ArticleRec **a = from ? from : (*gCurGarment)->articles;
   while (a && (*a)->next) a = (*a)->next;
   return a;
 }
@@ -429,8 +433,10 @@ void garmentFromImport(short vol, long dirID) {
   const char *prefix = gCurGarment && (*gCurGarment)->styleName && (*gCurGarment)->styleName[0]
                            ? (*gCurGarment)->styleName
                            : gDxfImport.importName;
-  std::vector<std::string> taken;
+  std::unordered_set<std::string> taken;
+  ArticleRec **last = nullptr;
   bool anyAssyst = false;
+  beginGarmentAddRun();
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
     const int32_t origin = originOf(p);
     anyAssyst |= origin == kDxfOriginAssyst;
@@ -456,7 +462,7 @@ void garmentFromImport(short vol, long dirID) {
     }
     const int32_t before = (*gCurGarment)->articleCount;
     if (!addPatToGarment(p) || (*gCurGarment)->articleCount == before) continue;
-    ArticleRec **article = lastArticle();
+    ArticleRec **article = last = lastArticle(last);
     if (!article) continue;
     const bool consult = origin == kDxfOriginConsult;
     setQuantity(article, dxfPatText(p, kDxfInfoQuantity), consult);
@@ -471,6 +477,7 @@ void garmentFromImport(short vol, long dirID) {
       if (!m[0] || !(at = addMaterialCopy(at, m))) break;
     }
   }
+  endGarmentAddRun();
   if (gImportSeparateSizes) sortGarmentArticles();
   if (anyAssyst && gAssystCompanionList) readDxfPieceInfo(vol, dirID);
   if (garmentHasFile()) saveGarmentFile();
@@ -491,7 +498,9 @@ void finishDXFImport(short vol, long dirID) {
     /* A half piece keeps its mirror line: it is drawn, plotted and laid in the marker unfolded
        about it, and the export writes it back as the fold line. */
     scaleImportedPats(gDxfImport.scale, gDxfImport.rulResult < 1);
+    beginTwinMoves();
     gDxfArrangePatsHook(1, 1);
+    endTwinMoves();
     if (gImportSeparateSizes) showAllHidden();
     for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
       if (originOf(p) == kDxfOriginLectra) gradeNotchesByDistance(p, 0);

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "design/exchange/dxffinish.h"
@@ -359,6 +360,11 @@ int inferGradedNests(void) {
   (*gCurPatDoc)->firstPat = reversed;
   std::vector<PatRec **> list;
   for (PatRec **p = reversed; p; p = (*p)->next) list.push_back(p);
+  /* The patterns of each piece name, in list order: a file of thousands of pieces is then
+     not searched once for every piece. The names do not change while the nests are made. */
+  std::unordered_map<std::string, std::vector<PatRec **>> byPiece;
+  for (PatRec **q : list)
+    if (const DxfPatInfo *qinfo = dxfPatInfo(q, 0)) byPiece[qinfo->texts[kDxfInfoPieceName]].push_back(q);
   int graded = 0;
   for (PatRec **p : list) {
     const DxfPatInfo *pinfo = dxfPatInfo(p, 0);
@@ -369,9 +375,9 @@ int inferGradedNests(void) {
     std::vector<PatRec **> nest;
     bool placed = false;
     int32_t sizes = 0;
-    for (PatRec **q : list) {
+    for (PatRec **q : byPiece[piece]) {
       const DxfPatInfo *qinfo = dxfPatInfo(q, 0);
-      if (q == p || !qinfo || strcmp(qinfo->texts[kDxfInfoPieceName], piece) != 0) continue;
+      if (q == p || !qinfo) continue;
       if (qinfo->marks & kDxfPatSizeTwin) continue;  /* a size of a nest graded before */
       if (sizes >= kDxfNestMax - 1) {
         dxfWarn(blockOf(q), kDxfMsgNestUnpaired);  /* beyond the nest: stays ungraded */

@@ -12,6 +12,7 @@
 
 #include "design/exchange/aamaformat.h"
 #include "design/exchange/dxfmessages.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/alerts.h"
 #include "storage/files/progress.h"
@@ -418,6 +419,12 @@ long readDXFTextLine(char *buffer, long size) {
 
 int readDXFGroup(DxfGroup *group) {
   if (sEndFlag || sBadCode) return 0;
+  /* A termination request ends a long read as a damaged file does: nothing of it is kept. */
+  if (tbTerminationRequested()) {
+    sBadCode = 1;
+    dxfReadFailed("The reading was ended by a termination request.");
+    return 0;
+  }
   sGroupStart = sPos;
   sGroupLine = sLine;
   const bool counted = !sPushedBack;

@@ -16,6 +16,8 @@
 
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "design/commands/patscale.h"
@@ -45,6 +47,7 @@
 #include "patmodel/patxform.h"
 #include "patmodel/pattern.h"
 #include "patmodel/splineruns.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 #include "services/prefs/shapeprefs.h"
@@ -1113,6 +1116,36 @@ void placeAsInserted(PatRec **pat, const DxfInsert *ins) {
 
 }  // namespace
 
+namespace {
+
+/* The first insert of each block name, while translateDXFModel goes through the blocks: a
+   file of thousands of pieces is then not searched once for every block. */
+const std::unordered_map<std::string, const DxfInsert *> *sFirstInserts = nullptr;
+
+std::unordered_map<std::string, const DxfInsert *> firstInsertsOfModel(void) {
+  std::unordered_map<std::string, const DxfInsert *> first;
+  for (int32_t i = 0; i < gDxfModel->inserts.count; i++) {
+    const DxfInsert *ins = at<DxfInsert>(gDxfModel->inserts, i);
+    if (ins->blockName) first.emplace(ins->blockName, ins);
+  }
+  return first;
+}
+
+/* The first insert of the model that places the block named name; nil when none does. */
+const DxfInsert *firstInsertOf(const char *name) {
+  if (sFirstInserts) {
+    auto found = sFirstInserts->find(name);
+    return found == sFirstInserts->end() ? nullptr : found->second;
+  }
+  for (int32_t i = 0; i < gDxfModel->inserts.count; i++) {
+    const DxfInsert *ins = at<DxfInsert>(gDxfModel->inserts, i);
+    if (ins->blockName && strcmp(ins->blockName, name) == 0) return ins;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int translateDXFBlock(DxfBlock *block, int32_t index) {
   /* 1. The boundary. */
   int32_t bslot = kDxfSlotBoundary;
@@ -1238,17 +1271,10 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
     return 0;
   }
   DPoint pos = makeDPt(0, 0);
-  const DxfInsert *placed = nullptr;
-  for (int32_t i = 0; i < gDxfModel->inserts.count; i++) {
-    DxfInsert *ins = at<DxfInsert>(gDxfModel->inserts, i);
-    if (ins->blockName && strcmp(ins->blockName, block->name) == 0) {
-      if (finitePt(ins->x, ins->y)) {
-        double s = gDxfOrigin == kDxfOriginPad ? 1.0 : gDxfImport.scale;
-        pos = makeDPt(ins->x * s, ins->y * s);
-      }
-      placed = ins;
-      break;
-    }
+  const DxfInsert *placed = firstInsertOf(block->name);
+  if (placed && finitePt(placed->x, placed->y)) {
+    double s = gDxfOrigin == kDxfOriginPad ? 1.0 : gDxfImport.scale;
+    pos = makeDPt(placed->x * s, placed->y * s);
   }
   setPatInfoOffset(pat, pos);
   setPatOffset(pat, pos.x, pos.y);
@@ -1284,16 +1310,14 @@ bool isLayoutBlock(const DxfBlock *block) {
 
 /* Some piece name on two blocks of the model: the file gives a piece's sizes as blocks. */
 bool hasSizeBlocks(void) {
-  std::vector<std::string> names;
+  std::unordered_set<std::string> names;
   for (int32_t i = 0; i < gDxfModel->blocks.count; i++) {
     const DxfLayerSet *set = slotSet(at<DxfBlock>(gDxfModel->blocks, i), kDxfSlotBoundary);
     for (int32_t k = 0; set && k < set->texts.count; k++) {
       const DxfText *t = at<DxfText>(set->texts, k);
       const char *value = nullptr;
       if (!t->string || dxfPieceAttrKey(t->string, &value) != kDxfAttrPieceName || !value[0]) continue;
-      for (const std::string &n : names)
-        if (n == value) return true;
-      names.emplace_back(value);
+      if (!names.insert(value).second) return true;
       break;
     }
   }
@@ -1327,6 +1351,12 @@ int translateDXFModel(short vol, long dirID) {
   gDxfImport.sizeBlocks = !dxfHeaderValue(kDxfHeaderRuleTable)[0] && hasSizeBlocks();
   openBlockProgress(gDxfModel->blocks.count);
   deselectAll(gCurPatDoc, 1);
+  const std::unordered_map<std::string, const DxfInsert *> firstInserts = firstInsertsOfModel();
+  sFirstInserts = &firstInserts;
+  /* Whichever way the loop ends, the index goes with it. */
+  struct IndexEnd {
+    ~IndexEnd() { sFirstInserts = nullptr; }
+  } indexEnd;
   for (int32_t i = 0; i < gDxfModel->blocks.count; i++) {
     DxfBlock *block = at<DxfBlock>(gDxfModel->blocks, i);
     if (isLayoutBlock(block)) {
@@ -1334,6 +1364,11 @@ int translateDXFModel(short vol, long dirID) {
       continue;
     }
     gDxfImport.pieceBlocks++;
+    /* A termination request ends the import between two pieces. */
+    if (tbTerminationRequested()) {
+      closeProgressDlog();
+      return 0;
+    }
     if (!translateDXFBlock(block, i)) {
       dxfWarn(block, kDxfMsgBlockFailed);
       if (gDxfMemFailed) {

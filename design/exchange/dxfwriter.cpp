@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/toolbox/events.h"
 #include "storage/files/docfiles.h"
 
 short gDxfOutFile = 0;
@@ -22,6 +23,12 @@ enum { kNotchKindFirst = 15, kNotchKindLast = 18 };
 constexpr double kSmall = 0.0001;
 
 int putLine(const char *line, size_t size) {
+  /* A termination request ends the writing as a failed write does: the export then keeps
+     nothing of it, and the file it would replace stays as it was. */
+  if (tbTerminationRequested()) {
+    sAllWritten = false;
+    return 0;
+  }
   long count = (long)size;
   if (writeDocFile(gDxfOutFile, &count, line)) return 1;
   sAllWritten = false;

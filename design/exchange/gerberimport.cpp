@@ -26,6 +26,7 @@
 #include "patmodel/seam.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/windowinfo.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/windows.h"
@@ -385,7 +386,8 @@ long importGerberCmd(int32_t kind) {
   bool go = picks != nullptr;
   if (go && kind == kGerberModel) go = closeGarment() != 0;
   if (go && kind == kGerberPiece) go = newImportWindow() != 0;
-  for (int32_t i = 0; go && i < picks->count; i++) {
+  /* A termination request ends the import between two objects. */
+  for (int32_t i = 0; go && !tbTerminationRequested() && i < picks->count; i++) {
     const PickItem &row = picks->items[i];
     if (!row.chosen) continue;
     if (kind == kGerberModel) {

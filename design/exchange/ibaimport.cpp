@@ -10,6 +10,7 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/windowinfo.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/regions.h"
 #include "services/ui/dialogitems.h"
@@ -107,6 +108,7 @@ int importIbaFolder(short vol, long dirID) {
   int read = 0;
   CatInfo info;
   for (int16_t index = 1; GetCatInfoByIndex(vol, (int32_t)dirID, index, &info) == noErr; index++) {
+    if (tbTerminationRequested()) break;  /* ends the import between two files */
     animateBusyCursor();
     if (!(info.attributes & kioFlAttribDirMask) && hasFileExtension(info.name, ".IBA")) {
       seen = true;

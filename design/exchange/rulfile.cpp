@@ -27,6 +27,7 @@
 #include "patmodel/nodegrules.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "platform/toolbox/events.h"
 #include "patmodel/pieceinfo.h"
 #include "patmodel/sizename.h"
 #include "platform/toolbox/memory.h"
@@ -158,6 +159,8 @@ std::string rulTableText(const char *nameWithExt, int32_t first, int32_t end) {
 }
 
 int writeRulTable(short ref, const char *nameWithExt, int32_t first, int32_t end) {
+  /* After a termination request nothing more is written: the file keeps what it held. */
+  if (tbTerminationRequested()) return 0;
   std::string text = rulTableText(nameWithExt, first, end);
   long count = (long)text.size();
   if (!writeDocFile(ref, &count, text.data())) return 0;

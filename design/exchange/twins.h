@@ -19,4 +19,11 @@ struct PatRec;
    annotations and images with it. A pattern without a piece name moves nothing. */
 void moveHiddenTwinPats(PatRec **pat, double dx, double dy);
 
+/* Between these two, moveHiddenTwinPats finds the twins in an index of the current
+   document's hidden patterns made at the start, instead of walking the whole list for every
+   pattern moved: for a layout of the whole document, during which no pattern is added,
+   removed, hidden, shown or renamed. endTwinMoves without a begin does nothing. */
+void beginTwinMoves(void);
+void endTwinMoves(void);
+
 #endif

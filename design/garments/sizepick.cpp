@@ -38,6 +38,9 @@ namespace {
 
 constexpr short kStrListPrompts = 1005;
 constexpr short kScrollStrip = 16;
+/* Several rows by click or drag; Shift extends the run from the last click, Command turns one
+   row over and the rows dragged over after it take its new state. */
+constexpr short kSizePickListFlags = lExtendDrag | lNoRect | lUseSense;
 
 ListHandle sList = nullptr;
 Rect sListBox;   /* item 3 with the scroll bar strip */
@@ -150,7 +153,7 @@ void sizePickDialogProc(DialogPtr dialog) {
   sList = LNew(&view, &bounds, Point{0, 0}, 0, dialog, 1, 0, 0, 1);
   SetPort(saved);
   if (allocFailed(sList)) return;
-  SetListSelectionFlags(sList, 0x5C);
+  SetListSelectionFlags(sList, kSizePickListFlags);
   for (short i = 0; i < gSizePickCount; i++) {
     const char *n = gSizePickNames[i] ? gSizePickNames[i] : "";
     LSetCell(n, (short)strlen(n), Cell{i, 0}, sList);

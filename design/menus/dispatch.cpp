@@ -29,6 +29,7 @@
 #include "design/exchange/importcmds.h"
 #include "design/exchange/vetimport.h"
 #include "design/garments/garmentcmds.h"
+#include "design/garments/garmentdocs.h"
 #include "design/garments/measuretables.h"
 #include "design/garments/patdims.h"
 #include "design/tools/selsummary.h"
@@ -49,6 +50,7 @@
 #include "patmodel/savedstate.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/drawing.h"
+#include "platform/toolbox/resources.h"
 #include "shell/app/aboutbox.h"
 #include "shell/app/eventloop.h"
 #include "shell/app/startup.h"
@@ -60,6 +62,7 @@
 #include "shell/prefsdialogs/prefsdialogs.h"
 #include "services/ui/alerts.h"
 #include "services/ui/beeps.h"
+#include "services/ui/osdialogs.h"
 #include "services/ui/questions.h"
 #include "design/editcmds/arrange.h"
 #include "design/editcmds/curvepoints.h"
@@ -96,6 +99,17 @@ long modeDeselecting(int32_t mode) { return setEditMode(mode, 1); }
 long modeKeepingSelection(int32_t mode) {
   redrawSelectedObjects();
   return setEditMode(mode, 0);
+}
+
+/* The prompts of the menus' file dialogs, in the prompt list: what each dialog is for. */
+enum {
+  kPromptList = 1005, kPromptOpenPattern = 68, kPromptSaveAsPattern = 69, kPromptAddPatFile = 70,
+  kPromptOpenGarment = 71, kPromptGarmentClosed = 72
+};
+void promptNextFileDialog(short entry) {
+  Str255 prompt;
+  GetIndString(prompt, kPromptList, entry);
+  setNextFileDialogPrompt(prompt);
 }
 
 long doMenuChoiceHook(long menuResult, Boolean fromKey) { return doMenuChoice(menuResult, fromKey); }
@@ -184,11 +198,17 @@ long doFileMenu(short item) {
   long r = 0;
   switch (item) {
     case 1: r = newUntitledPWindow(); break;
-    case 2: r = openPatternCmd(); break;
+    case 2:
+      promptNextFileDialog(kPromptOpenPattern);
+      r = openPatternCmd();
+      break;
     case 4: closeDocWindow(front); break;
     case 5: r = closeAllPatWindows(front); break;
     case 6: r = savePatternCmd(front); break;
-    case 7: r = saveAsPatternCmd(front); break;
+    case 7:
+      promptNextFileDialog(kPromptSaveAsPattern);
+      r = saveAsPatternCmd(front);
+      break;
     case 8: r = exportDXFCmd(); break;
     case 9:
       r = revertPatternCmd(front);
@@ -519,11 +539,23 @@ long doGarmentMenu(short item) {
   long r = 0;
   static const unsigned char kNoName[] = {0};
   switch (item) {
-    case 1: r = saveGarmentCmd(kNoName, 1); break;
-    case 2: openGarmentCmd(); break;
+    case 1: {
+      PatDoc **before = gCurPatDoc;
+      r = saveGarmentCmd(kNoName, 1);
+      if (r && gCurPatDoc && gCurPatDoc != before) noteGarmentFirstDoc();
+      break;
+    }
+    case 2:
+      promptNextFileDialog(kPromptOpenGarment);
+      openGarmentCmd();
+      break;
     case 3: saveGarmentCopyCmd(); break;
     case 4:
-      if (closeGarment()) openGarmentCmd();
+      /* The open dialog that follows says that the garment is closed and what it is for. */
+      if (closeGarment()) {
+        promptNextFileDialog(kPromptGarmentClosed);
+        openGarmentCmd();
+      }
       break;
     case 6: r = editGarmentSizes(0); break;
     case 7: r = garmentListDialog(); break;
@@ -535,7 +567,10 @@ long doGarmentMenu(short item) {
     case 14: openSelArticle(); break;
     case 15: r = addSelPatsToGarment(); break;
     case 16: r = removeSelGarmentRow(); break;
-    case 17: r = addPatFileToGarment(); break;
+    case 17:
+      promptNextFileDialog(kPromptAddPatFile);
+      r = addPatFileToGarment();
+      break;
     case 18: r = addGarmentFileCmd(); break;
     case 20: exportPatternDataFile(); break;
     case 21: exportStyleToDatabase(gCurGarment); break;

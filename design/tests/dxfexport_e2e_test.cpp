@@ -301,3 +301,37 @@ TEST(DxfExportE2E, ChosenSizesThroughTheSizeDialogWriteTheBaseSizeAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The size dialog of a per-size export: a click on the first size and a Shift-click on the
+   third pick the three sizes from the first to the third. */
+TEST(DxfExportE2E, AShiftClickInTheSizeListPicksTheRange) {
+  RunFolder folder("dxfexport_range");
+  folder.write("piece.dxf", readFile(fixture("aama_piece.dxf")));
+  const DialogAt exportDialog = ruled(420, 260), sizes = ruled(300, 340);
+  auto row = [&](int n, const char *zMods) {
+    return "click " + std::to_string(sizes.left + 60) + " " + std::to_string(sizes.top + 40 + 16 * n + 8) +
+           (*zMods ? " " : "") + zMods + "\n";
+  };
+  folder.write("script.txt",
+               "click 5 740\nkey n cmd shift\ntext \"start.GAR\"\nkey return\nkey escape\n" +
+                   importItem(1) + "text \"piece.dxf\"\nkey return\n" + "text \"shirt.GAR\"\nkey return\n" +
+                   menuChoice(kFileLeft, itemMiddle(8)) + clickAt(exportDialog, 40, 100, 58, 400) +
+                   "key return\n" +  // dialog 454: OK
+                   row(0, "") + row(2, "shift") +
+                   "key return\n" +  // dialog 451: OK
+                   "text \"range.DXF\"\nkey return\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run, 120), 0) << readFile(run.errPath);
+  std::vector<std::string> aFile;
+  for (const auto &e : std::filesystem::directory_iterator(folder.root))
+    if (e.path().extension() == ".DXF") aFile.push_back(e.path().filename().string());
+  std::sort(aFile.begin(), aFile.end());
+  std::string all;
+  for (const std::string &f : aFile) all += f + " ";
+  EXPECT_EQ(aFile.size(), 3u) << all;
+}
+
+}  // namespace

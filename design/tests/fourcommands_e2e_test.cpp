@@ -73,12 +73,6 @@ long vertexCount(PatRec **p) {
   return n;
 }
 
-/* The length-prefixed, zero-ended name as the garment file stores an article's name. */
-bool hasArticle(const std::string &garment, const std::string &name) {
-  return garment.find(std::string(1, (char)name.size()) + name + std::string(1, '\0')) !=
-         std::string::npos;
-}
-
 TEST(FourCommandsE2E, AddSelectedPatternsMakesEachSelectedPatternAnArticle) {
   /* Only the back selected: it becomes an article, the front does not. */
   ScriptRun one = runSteps("addselone", click(340, 250) + menu(1011, 15) + "key return\n");

@@ -132,8 +132,8 @@ TEST(DesignImageOutput, ImageReportWritesItsPagesBesideTheGarment) {
   EXPECT_EQ(openerLines(folder).size(), pages.size());
   if (pages.empty()) return;
   const std::string page = readFile(folder.path("coat-front-M-1.html"));
-  for (const char *text : {"Pattern: front", "Size: M", "Pattern file: a.PAT", "Width:  4.00",
-                           "Height:  2.00", "Reference: logo.png", "Type: Print"})
+  for (const char *text : {"Pattern: front", "Size: M", "Pattern file: a.PAT", "Width:  4.00 cm",
+                           "Height:  2.00 cm", "Reference: logo.png", "Type: Print"})
     EXPECT_NE(page.find(text), std::string::npos) << text;
 }
 

@@ -190,13 +190,21 @@ TEST(NewUser, FileMessagesWithCodesSayWhatTheCodeMeans) {
                       "", prefix);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("alerts.txt"));
-  EXPECT_NE(trace.find("Create File Error: -61 (the file or its folder is write-protected)"),
+  EXPECT_NE(trace.find("The file or its folder is write-protected (Create File Error -61)."),
             std::string::npos) << trace;
-  EXPECT_NE(trace.find("Read Error: -39 (the file ends too soon: it is empty or cut short)"),
+  EXPECT_NE(trace.find("The file ends too soon: it is empty or cut short (Read Error -39)."),
             std::string::npos) << trace;
   struct stat st;
   EXPECT_NE(stat(folder.path("ro/copy.PAT").c_str(), &st), 0);
   EXPECT_EQ(readFile(folder.path("empty.PAT")), "");
+}
+
+/* Ink in the line above a file dialog's list, where the prompt stands before the folder. */
+long inkOfPromptLine(const Image &im) {
+  long n = 0;
+  for (int y = 52; y < 70; y++)
+    for (int x = 60; x < 500; x++) n += dark(im.at(x, y));
+  return n;
 }
 
 /* New Garment asks for the garment's name and then its first pattern's, each dialog with its
@@ -214,16 +222,14 @@ TEST(NewUser, TheNewGarmentsTwoDialogsSayWhatTheyNameAndShareTheFolder) {
   struct stat st;
   EXPECT_EQ(stat(folder.path("sub/shirt.GAR").c_str(), &st), 0);
   EXPECT_EQ(stat(folder.path("sub/first.PAT").c_str(), &st), 0) << "the pattern beside its garment";
-  /* The line above the file list: the prompt before the folder, which the open dialog (no
-     prompt) shows alone. */
-  const Image pattern = shotOf(folder, "pattern"), open = shotOf(folder, "open");
-  auto inkOfPromptLine = [](const Image &im) {
-    long n = 0;
-    for (int y = 52; y < 70; y++)
-      for (int x = 60; x < 500; x++) n += dark(im.at(x, y));
-    return n;
-  };
-  EXPECT_GT(inkOfPromptLine(pattern), inkOfPromptLine(open) + 80) << "\"Name its first pattern\"";
+  /* The line above the file list: the prompt before the folder; the open dialog that follows
+     has a prompt of its own. */
+  const Image garment = shotOf(folder, "garment"), pattern = shotOf(folder, "pattern"), open = shotOf(folder, "open");
+  long nDiffer = 0;
+  for (int y = 52; y < 70; y++)
+    for (int x = 60; x < 500; x++) nDiffer += dark(pattern.at(x, y)) != dark(open.at(x, y));
+  EXPECT_GT(nDiffer, 80) << "\"Name its first pattern\", then the open dialog's own prompt";
+  EXPECT_GT(inkOfPromptLine(garment), 80) << "\"Name the new garment\"";
 }
 
 /* With nothing to do the program waits for input instead of asking for it again at once: the
@@ -293,4 +299,93 @@ TEST(NewUser, AClosedTooltipLeavesNothingBehind) { expectClosedTipLeavesNothing(
 TEST(SdlProgram, AClosedTooltipLeavesNothingBehind) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   expectClosedTipLeavesNothing("sdl");
+}
+
+/* The patterns drawn in the garment's first pattern document are the garment's: saved with
+   File > Save or through the close question, each is an article of the saved garment file;
+   after the garment is reopened, a pattern added to that document joins them when saved. */
+TEST(NewUser, TheGarmentKeepsThePatternsOfItsFirstPatternDocument) {
+  RunFolder folder("firstpattern");
+  seedPrefs(folder);
+  /* The rectangle tool (the palette's second button) from corner to corner. */
+  auto rectangle = [](int x0, int y0) {
+    return "click 45 92\nclick " + std::to_string(x0) + " " + std::to_string(y0) + "\nclick " +
+           std::to_string(x0 + 100) + " " + std::to_string(y0 + 60) + "\n";
+  };
+  folder.write("script1.txt", "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\n"
+                              "key return\n" +  /* the first pattern shirt.PAT */
+                                  rectangle(150, 340) + "key s cmd\n" + rectangle(300, 340) +
+                                  "key w cmd\nkey return\n");  /* the close question's Save */
+  Started run = start(folder, folder.path("script1.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  std::string garment = readFile(folder.path("shirt.GAR"));
+  EXPECT_TRUE(hasArticle(garment, "shirt_1")) << "saved with File > Save";
+  EXPECT_TRUE(hasArticle(garment, "shirt_2")) << "saved through the close question";
+  /* Reopened: the document the articles name keeps adding its new patterns. */
+  folder.write("script2.txt", "click 5 740\ndrop " + folder.path("shirt.GAR") + "\nwait opened " +
+                                  folder.path("shirt.GAR") + "\nkey o cmd\ntext \"shirt.PAT\"\nkey return\n" +
+                                  rectangle(450, 340) + "key s cmd\n");
+  run = start(folder, folder.path("script2.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  garment = readFile(folder.path("shirt.GAR"));
+  EXPECT_TRUE(hasArticle(garment, "shirt_1") && hasArticle(garment, "shirt_2"));
+  EXPECT_TRUE(hasArticle(garment, "shirt_3")) << "added after reopening";
+  /* Another document is not the garment's: its patterns wait for Add Selected Patterns. */
+  folder.write("script3.txt", "click 5 740\ndrop " + folder.path("shirt.GAR") + "\nwait opened " +
+                                  folder.path("shirt.GAR") + "\nkey n cmd\n" + rectangle(150, 340) +
+                                  "key s cmd\ntext \"other.PAT\"\nkey return\n");
+  run = start(folder, folder.path("script3.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  struct stat st;
+  EXPECT_EQ(stat(folder.path("other.PAT").c_str(), &st), 0);
+  EXPECT_FALSE(hasArticle(readFile(folder.path("shirt.GAR")), "other_1"));
+}
+
+/* In the plot dialog's file field, Command-A and a triple click each select the whole name,
+   so that the name typed next replaces it. */
+TEST(NewUser, CommandAAndATripleClickSelectTheWholeFieldText) {
+  struct Case {
+    const char *zName, *zSelect, *zFile;
+  };
+  const DialogAt device = ruled(420, 240);
+  const std::string field = "click " + std::to_string(device.left + 330) + " " + std::to_string(device.top + 153) + "\n";
+  for (const Case &c : {Case{"selectall", "key a cmd\n", "p3.PLT"}, Case{"tripleclick", "", "p4.PLT"}}) {
+    SCOPED_TRACE(c.zName);
+    RunFolder folder(c.zName);
+    const std::string select = *c.zSelect ? field + c.zSelect : field + field + field;
+    folder.write("script.txt", openBoxes(folder) + menuChoice(kFileLeft, itemMiddle(14)) +
+                                   clickAt(device, 116, 20, 134, 60) +  /* Write to the file */
+                                   select + "text \"" + c.zFile + "\"\n" +
+                                   clickAt(device, 200, 330, 220, 400));  /* Plot */
+    Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                        {"VESTAMO_ALERT_TRACE=" + folder.path("alerts.txt")});
+    ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+    EXPECT_EQ(readFile(folder.path("alerts.txt")), "");
+    EXPECT_EQ(readFile(folder.path(c.zFile)).substr(0, 7), "IN\rCS0\r") << "the plot went to the typed name";
+  }
+}
+
+/* The file dialogs of File > Open, File > Save As, Garment > Add Pattern File and the open
+   dialog that follows Garment > Close Garment each say what they are for: their prompt line
+   holds more than the folder that an import's dialog shows alone. */
+TEST(NewUser, TheMenusFileDialogsSayWhatTheyAreFor) {
+  RunFolder folder("prompts");
+  seedPrefs(folder);
+  const std::initializer_list<int> kaGarmentSeparators = {5, 13, 19};
+  const std::string importDxf = "press 85 10\nmove 105 " + std::to_string(fileItemTop(18) + kItemHeight / 2) +
+                                "\nmove 420 " + std::to_string(fileItemTop(18) + kItemHeight / 2) + "\nrelease 420 " +
+                                std::to_string(fileItemTop(18) + kItemHeight / 2) + "\n";
+  folder.write("script.txt", std::string(kzNewGarment) + importDxf + shot(folder, "none") + "key escape\n" +
+                                 "key o cmd\n" + shot(folder, "open") + "key escape\n" +
+                                 menuChoice(kFileLeft, itemMiddle(7)) + shot(folder, "saveas") + "key escape\n" +
+                                 menuChoice(kGarmentLeft, menuItemMiddle(17, kaGarmentSeparators)) +
+                                 shot(folder, "addfile") + "key escape\n" +
+                                 menuChoice(kGarmentLeft, menuItemMiddle(4, kaGarmentSeparators)) +
+                                 shot(folder, "closed") + "key escape\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const long nFolderAlone = inkOfPromptLine(shotOf(folder, "none"));
+  EXPECT_GT(nFolderAlone, 20) << "the import's dialog shows its folder";
+  for (const char *zShot : {"open", "saveas", "addfile", "closed"})
+    EXPECT_GT(inkOfPromptLine(shotOf(folder, zShot)), nFolderAlone + 80) << zShot;
 }

@@ -202,6 +202,13 @@ inline long countOf(const std::string &text, const std::string &what) {
   return n;
 }
 
+/* Whether the garment file's bytes hold an article of the name: the length-prefixed,
+   zero-ended name as the garment file stores it. */
+inline bool hasArticle(const std::string &garment, const std::string &name) {
+  return garment.find(std::string(1, (char)name.size()) + name + std::string(1, '\0')) !=
+         std::string::npos;
+}
+
 /* Polls (bounded) until check() holds; false when it never did. The bound is generous: a
    sanitizer build of the program under a virtual X server on a loaded machine can take half a
    minute to reach its last screenshot, and the bound only matters when something hangs. */

@@ -126,8 +126,12 @@ TEST(DesignProgram, KeepsTheProfilesOwnKeysAndReadsItsMDISettings) {
   EXPECT_EQ(keys["FRAME.right"], "1024");
 }
 
-TEST(DesignProgram, ASecondStartHandsItsFilesToTheFirstAndEnds) {
+/* The hand-over between copies that show windows on one display (headless starts never hand
+   over, see below): both copies run with the SDL backend on the virtual X server. */
+TEST(SdlProgram, ASecondStartHandsItsFilesToTheFirstAndEnds) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   RunFolder folder("instance");
+  seedPrefs(folder);
   folder.write("a.PAT", "pattern");
   folder.write("b.gar", "garment");
   folder.write("c.PAT", "pattern");
@@ -145,8 +149,8 @@ TEST(DesignProgram, ASecondStartHandsItsFilesToTheFirstAndEnds) {
                              "key return\n" +  /* not a garment file: the message */
                              "wait opened " + folder.path("a.PAT") + "\n" +
                              "key escape\n" +
-                             "wait refused 4\n");
-  Started first = start(folder, folder.path("script.txt"), {folder.path("c.PAT")});
+                             "wait refused 4\n" + kQuit);
+  Started first = start(folder, folder.path("script.txt"), {folder.path("c.PAT")}, "sdl");
   /* The socket: "design-" and a digest of the display and configuration, in the private
      folder. */
   auto findSocket = [&] {
@@ -171,11 +175,13 @@ TEST(DesignProgram, ASecondStartHandsItsFilesToTheFirstAndEnds) {
 
   /* The handed-over files come once the first has taken its own. */
   ASSERT_TRUE(eventually([&] { return stat(folder.path("ready.png").c_str(), &st) == 0; }));
-  Started second = start(folder, "", {"a.PAT"}, "headless", folder.root);  /* relative to its folder */
+  Started second = start(folder, "", {"a.PAT"}, "sdl", folder.root);  /* relative to its folder */
   EXPECT_EQ(finish(second), 0);
-  EXPECT_EQ(readFile(second.errPath), "");
+  /* It says nothing (the sanitizer may list the display library's suppressed leaks). */
+  EXPECT_EQ(readFile(second.errPath).find("rror"), std::string::npos) << readFile(second.errPath);
   Started third = start(folder, "", {folder.path("missing.PAT"), folder.path("notes.txt"),
-                                 folder.path("folder.PAT"), "/" + std::string(300, 'x') + ".PAT"});
+                                 folder.path("folder.PAT"), "/" + std::string(300, 'x') + ".PAT"},
+                        "sdl");
   EXPECT_EQ(finish(third), 0);
 
   ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
@@ -190,6 +196,34 @@ TEST(DesignProgram, ASecondStartHandsItsFilesToTheFirstAndEnds) {
   /* The accepted ones reached the file commands (the script's "opened" waits were met). */
   EXPECT_NE(stat(socket.c_str(), &st), 0) << "the socket goes with the program";
   EXPECT_NE(stat(findSocket().c_str(), &st), 0);
+}
+
+/* A headless start (a script, a test, a command line) runs on its own: no copy listens for the
+   files of later starts, and a later headless start opens its file itself instead of handing
+   it to a copy whose window nobody sees. */
+TEST(DesignProgram, AHeadlessStartNeverHandsItsFilesToAnotherCopy) {
+  RunFolder folder("instance_headless");
+  folder.write("a.PAT", readFile(std::string(VESTAMO_SOURCE_DIR) +
+                                 "/storage/patfile/fuzz/pat_document/corpus/full_document.pat"));
+  folder.write("first.txt", "click 5 740\nshot " + folder.path("ready.png") + "\nwait forever\n");
+  Started first = start(folder, folder.path("first.txt"), {});
+  struct stat st;
+  ASSERT_TRUE(eventually([&] { return stat(folder.path("ready.png").c_str(), &st) == 0; }));
+  bool listening = false;
+  if (DIR *d = opendir(folder.path("runtime/vestamo").c_str())) {
+    while (struct dirent *e = readdir(d)) listening |= std::string(e->d_name).find(".sock") != std::string::npos;
+    closedir(d);
+  }
+  EXPECT_FALSE(listening) << "a headless copy takes no files of later starts";
+  /* The second opens a.PAT itself (its script's wait is met) and ends when its script does. */
+  folder.write("second.txt", "click 5 740\nwait opened " + folder.path("a.PAT") + "\nshot " +
+                                 folder.path("opened.png") + "\n");
+  Started second = start(folder, folder.path("second.txt"), {folder.path("a.PAT")});
+  EXPECT_EQ(finish(second), 0) << readFile(second.errPath);
+  EXPECT_EQ(stat(folder.path("opened.png").c_str(), &st), 0) << readFile(second.errPath);
+  EXPECT_EQ(readFile(second.errPath).find("event script"), std::string::npos) << readFile(second.errPath);
+  kill(first.pid, SIGTERM);
+  ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
 }
 
 TEST(DesignProgram, SigtermClosesTheFrameAndTheProfileIsWritten) {

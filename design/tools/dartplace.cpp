@@ -166,7 +166,7 @@ void dartDialogProc(DialogPtr dialog) {
     }
     if (item == kDartItemChoice1Text || item == kDartItemChoice1) setChoice(dialog, 1);
     else if (item == kDartItemChoice2Text || item == kDartItemChoice2) setChoice(dialog, 2);
-    else if (item == kDartItemOption) toggleCtlItem(dialog, kDartItemOption);
+    /* The option box: the dialog manager switches a clicked box itself. */
   }
   gCurDialogId = 0;
 }

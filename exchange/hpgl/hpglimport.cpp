@@ -149,9 +149,8 @@ void hpglOptionsDlgProc(DialogPtr dialog) {
       return;
     } else if (item >= kHpglItemStandard && item <= kHpglItemPerInch) {
       setRadioGroup(dialog, item, 3, kUnitItems);
-    } else if (item >= kHpglItemNotches && item <= kHpglItemTexts) {
-      toggleCtlItem(dialog, item);
     }
+    /* The option boxes: the dialog manager switches a clicked box itself. */
   }
 }
 

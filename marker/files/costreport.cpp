@@ -22,6 +22,7 @@
 #include "marker/files/piecelists.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/versions.h"
+#include "output/plot/outtext.h"
 #include "output/plot/pagelayout.h"
 #include "output/plot/printerdrv.h"
 #include "patmodel/plotconfig.h"
@@ -66,14 +67,8 @@ void itemText(DialogPtr dialog, short item, StringPtr out) {
   if (item > 0) getItemText(dialog, item, out);
 }
 
-void controlTitle(DialogPtr dialog, short item, StringPtr out) {
-  short type;
-  Handle h;
-  Rect box;
-  GetDialogItem(dialog, item, &type, &h, &box);
-  out[0] = 0;
-  if (h) GetControlTitle((ControlHandle)h, out);
-}
+/* Dialog items are reached by number (their handle is nil): a control's title is its text. */
+void controlTitle(DialogPtr dialog, short item, StringPtr out) { GetDialogItemText(dialog, item, out); }
 
 void appendPStr(StringPtr dst, ConstStringPtr src) {
   for (int i = 1; i <= src[0] && dst[0] < 255; i++) dst[++dst[0]] = src[i];
@@ -653,7 +648,9 @@ void drawReportFooter(short x0) {
   TextFace(italic);
   drawReportCText(x0, y, "Vestamo-Marker - Fabric Cost: ");
   TextFace(bold);
-  drawReportText(reportCm(8.5), y, (*(*gCurMarker)->patDoc)->fileInfo.name);
+  Str255 markerName;
+  fileNameToProgramText((*(*gCurMarker)->patDoc)->fileInfo.name, markerName);
+  drawReportText(reportCm(8.5), y, markerName);
   TextFace(normal);
 }
 

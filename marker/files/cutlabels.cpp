@@ -21,6 +21,7 @@
 #include "marker/model/pieceoutline.h"
 #include "marker/model/placed.h"
 #include "marker/model/queries.h"
+#include "output/plot/outtext.h"
 #include "output/plot/strokefont.h"
 
 namespace {
@@ -40,7 +41,8 @@ struct PieceTexts {
   std::string name, model, size, code, bundle;
 };
 
-std::string fromPStr(ConstStringPtr s) { return std::string((const char *)s + 1, s[0]); }
+/* The cutter reads ASCII: a program text as the device text spells it. */
+std::string fromPStr(ConstStringPtr s) { return deviceText(s + 1, s[0]); }
 
 PieceTexts textsOf(PatInstance **p) {
   PieceTexts t;
@@ -51,7 +53,7 @@ PieceTexts textsOf(PatInstance **p) {
   t.size = fromPStr(size);
   const char *code = gCurMarker && (*gCurMarker)->params ? (*(*gCurMarker)->params)->markerCode
                                                          : nullptr;
-  t.code = code ? code : "";
+  t.code = code ? deviceText((const uint8_t *)code, (long)strlen(code)) : "";
   pieceBundleText(p, bundle);
   t.bundle = fromPStr(bundle);
   return t;

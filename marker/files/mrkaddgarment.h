@@ -26,6 +26,7 @@
 #include <stdint.h>
 
 #include "marker/app/shell/mrkhooks.h"
+#include "marker/model/mgarment.h"
 #include "platform/toolbox/types.h"
 
 struct ArticleRec;
@@ -59,8 +60,9 @@ enum {
 enum { kPatOptGeneratedPartner = 0x04, kAnnotGeneratedPartner = 0x400 };
 /* Bit of MGarmentRec.pieceByte1: the pattern carries a pair of x and y values. */
 enum { kPieceHasPatValues = 0x04 };
-/* Bits of MGarmentRec.flags */
-enum { kGarmentMarkerMade = 0x01, kGarmentSecondMark = 0x02 };
+/* Bits of MGarmentRec.flags. A marker-made entry is the marker's one kind of set-aside
+   garment: the same bit keeps it out of the used area, the models and the active garments. */
+enum { kGarmentMarkerMade = kGarmentSetAside, kGarmentSecondMark = 0x02 };
 
 /* The preference: warn (message 66) after adding a garment none of whose pieces is graded. */
 extern Boolean gWarnNoGradeRules;

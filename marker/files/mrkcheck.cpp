@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "marker/app/palette/mrkstatus.h"
 #include "marker/files/mrkfile.h"
 #include "marker/files/mrkkept.h"
 #include "marker/model/mgarment.h"
@@ -175,10 +176,18 @@ int runMarkerCheck(int argc, char **argv) {
     const std::string entries = ", \"entries\": [" + entriesText(doc) + "]";
     std::string legal;
     if (gMrkCheckLegal) legal = gMrkCheckLegal(doc) ? ", \"legal\": true" : ", \"legal\": false";
+    /* The figures of the status strip, by its own routine: used length (cm, or feet in an
+       imperial marker), efficiency, and placed out of ordered pieces. */
+    double length = 0, efficiency = 0;
+    int32_t shownPlaced = 0, ordered = 0;
+    Boolean overlap = 0, matching = 0;
+    calcMarkerStats(&length, &efficiency, &shownPlaced, &ordered, &overlap, &matching);
     printf("{\"version\": %ld, \"garments\": %d, \"outlines\": %d, \"pieces\": %d, \"sizes\": %d, "
-           "\"placed\": %d, \"hidden\": %d, \"stored\": %d, \"versions\": [%s], \"locked\": [%s]%s%s}\n",
+           "\"placed\": %d, \"hidden\": %d, \"stored\": %d, \"versions\": [%s], \"locked\": [%s], "
+           "\"length\": %.2f, \"efficiency\": %.2f, \"ordered\": %d%s%s}\n",
            gMrkFileVersion, (*doc)->garmentCount, outlines, (*doc)->pieceCount, sizes, placed,
-           hidden, stored, yields.c_str(), locked.c_str(), legal.c_str(), entries.c_str());
+           hidden, stored, yields.c_str(), locked.c_str(), length, efficiency, (int)ordered,
+           legal.c_str(), entries.c_str());
     rc = 0;
   } else {
     rc = refused(gMrkLastRefusal.number < 0 ? 0 : gMrkLastRefusal.number, gMrkLastRefusal.text);

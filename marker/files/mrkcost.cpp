@@ -9,6 +9,7 @@
 
 #include "marker/model/mgarment.h"
 #include "marker/model/refresh.h"
+#include "output/plot/outtext.h"
 #include "patmodel/garment.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
@@ -93,7 +94,8 @@ MGarmentRec **firstModelGarment() {
 void garmentNamePStr(MGarmentRec **g, StringPtr out) {
   out[0] = 0;
   GarmentRec **rec = (*g)->garmentRec;
-  if (rec) memcpy(out, (*rec)->fileInfo.name, (size_t)(*rec)->fileInfo.name[0] + 1);
+  /* The file system's name, shown and printed in the program's set. */
+  if (rec) fileNameToProgramText((*rec)->fileInfo.name, out);
 }
 
 const char *sizeNameOf(MGarmentRec **g, int32_t s) {

@@ -13,6 +13,7 @@
 #include "marker/files/mrkremove.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "output/plot/outtext.h"
 #include "output/plot/plotfile.h"
 #include "output/svg/svgwriter.h"
 #include "patmodel/garment.h"
@@ -21,6 +22,7 @@
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/tbtime.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/prefs/newdocprefs.h"
 #include "services/util/chartables.h"
 #include "storage/database/dbrest.h"
 #include "storage/files/fileinfo.h"
@@ -48,24 +50,26 @@ std::string format(const char *pattern, ...) {
 std::string pText(ConstStringPtr p) { return std::string((const char *)p + 1, p[0]); }
 std::string cText(const char *z) { return z ? z : ""; }
 
-/* The text in the file character set, which the declaration names. */
-std::string fileChars(std::string text) {
-  if (!text.empty())
-    translateChars((long)text.size(), (unsigned char *)text.data(), kToFileChars);
-  return text;
-}
 
 int writeLine(const std::string &line) { return writePlotCStr(line.c_str(), sRef); }
 
-/* An attribute: name = "value", the value escaped. */
+/* A program text as the file's UTF-8. */
+std::string utf8(const std::string &text) { return programTextToUtf8(text.data(), (long)text.size()); }
+
+/* An attribute: name = "value", the program text value as UTF-8, escaped. */
 std::string attribute(const char *name, const std::string &value) {
-  return std::string(name) + " = \"" + markupEscape(value) + "\"";
+  return std::string(name) + " = \"" + markupEscape(utf8(value)) + "\"";
 }
 
 struct Writer {
   bool ok = true;
+  /* content: program text. */
   void leaf(int level, const char *name, const std::string &content) {
-    ok = ok && writeXmlElement(level, name, content, kXmlLeaf);
+    ok = ok && writeXmlElement(level, name, utf8(content), kXmlLeaf);
+  }
+  /* A name the file system gave. */
+  void fileLeaf(int level, const char *name, ConstStringPtr fileName) {
+    ok = ok && writeXmlElement(level, name, fileNameToUtf8(fileName), kXmlLeaf);
   }
   void open(int level, const char *name) { ok = ok && writeXmlElement(level, name, "", kXmlOpen); }
   void close(int level, const char *name) { ok = ok && writeXmlEndTag(level, name); }
@@ -125,7 +129,7 @@ std::string today(void) {
 
 int writeXmlElement(int level, const char *name, const std::string &content, int kind) {
   std::string line(level > 0 ? (size_t)level : 0, '\t');
-  const std::string text = fileChars(kind == kXmlLeaf || kind == kXmlOpen ? markupEscape(content) : content);
+  const std::string text = kind == kXmlLeaf || kind == kXmlOpen ? markupEscape(content) : content;
   line += "<";
   line += name;
   switch (kind) {
@@ -159,11 +163,14 @@ int writeCostingXml(void) {
   if (rec.costByLength) computeLengthCosts(&rec);
   else computeWeightCosts(&rec);
   const MrkParamRec *params = *(*doc)->params;
+  /* The units the marker shows, as the cost dialog shows its figures: the record's own flag
+     is only brought up to date when the dialog is filled. */
+  rec.metric = currentMarkerUnits() != kUnitsImperial ? 1 : 0;
   const bool metric = rec.metric != 0;
   const double feet = metric ? 100.0 : 100.0 / kCmPerInch / kInchesPerFoot;
   const double inches = metric ? 1.0 : 1.0 / kCmPerInch;
   Writer w;
-  w.ok = writeLine(std::string("<?xml version=\"1.0\" encoding=\"") + restCharsetName() +
+  w.ok = writeLine(std::string("<?xml version=\"1.0\" encoding=\"") + kOutputCharset +
                    "\"?>\r\n");
   w.ok = w.ok && writeXmlElement(0, "MarkerCostingData",
                                  attribute("Units", metric ? "Metric" : "Inches") + " " +
@@ -172,7 +179,7 @@ int writeCostingXml(void) {
   w.open(1, "MarkerId");
   Str255 text;
   getFileInfoName((*(*doc)->patDoc)->fileInfo, text);
-  w.leaf(2, "MarkerFileName", pText(text));
+  w.fileLeaf(2, "MarkerFileName", text);
   w.leaf(2, "MarkerCode", cText(params->markerCode));
   w.leaf(2, "MarkerDate", today());
   w.leaf(2, "FabricCode", cText(params->fabricCode));

@@ -20,9 +20,8 @@
  *
  * Lengths are centimetres, or feet (lengths) and inches (widths) for an imperial marker.
  * Every text of the marker (names, codes, sizes) is escaped (&, <, >, both quotes), so the file
- * is well-formed whatever the names hold; the declaration names the character set of the
- * server's tables (restCharsetName, storage/database/dbrest.h), in which the texts are
- * written. Each model's figures are found with its garment entry by the model's own index.
+ * is well-formed whatever the names hold; the file is UTF-8 and declares it (outtext.h maps
+ * the program's texts and the file system's names). Each model's figures are found with its garment entry by the model's own index.
  *
  * Owns the export and the emitter; the figures are the cost calculation's (mrkcost.h), on a
  * copy of the marker's record.
@@ -58,9 +57,9 @@ int chooseCostingXmlFile(void);
 /* The declaration and the document: 1 when every line was written. */
 int writeCostingXml(void);
 
-/* A line of the kind at level tabs; content is character data for kinds 1 and 2 (escaped
-   here), the attribute text for kinds 3 and 4 (its values escaped by the caller). Texts go out
-   in the file character set. 1 when the line was written. */
+/* A line of the kind at level tabs; content is UTF-8 character data for kinds 1 and 2 (escaped
+   here), the attribute text for kinds 3 and 4 (its values converted and escaped by the
+   caller). 1 when the line was written. */
 int writeXmlElement(int level, const char *name, const std::string &content, int kind);
 int writeXmlEndTag(int level, const char *name);
 

@@ -14,6 +14,7 @@
 #include <string.h>
 
 #include "marker/app/commands/mrksources.h"
+#include "marker/app/palette/mrkstatus.h"
 #include "marker/app/shell/mrkevents.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
@@ -215,6 +216,8 @@ int openMarkerDoc(ConstStringPtr name, short vol, long dirID, FileInfo *info) {
   adjustPaneBottom(doc);
   calcMarkerScale(doc);
   gMrkWindowServices.setupScrollBars(w);
+  /* The overlap flag the file holds may be out of date: the strip shows the placement's own. */
+  recheckMarkerOverlaps(doc);
   (*(*doc)->options)->flags |= kMrkOptSourcesPending;
   uint32_t now = 0;
   GetDateTime(&now);
@@ -434,6 +437,7 @@ long revertMarkerCmd(WindowPtr window) {
   if ((*fresh)->garments) gMrkWindowServices.orderPalettePieces(fresh);
   calcMarkerScale(fresh);
   gMrkWindowServices.copyViewSettings(old, fresh);
+  recheckMarkerOverlaps(fresh);
   /* The old marker goes; its file is the new one's now. */
   setHeldRef(old, 0);
   disposeMarkerDoc(old);

@@ -4,6 +4,7 @@
 #include "marker/files/mrkhpglimport.h"
 
 #include <errno.h>
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -15,6 +16,7 @@
 #include "exchange/hpgl/hpglimport.h"
 #include "exchange/hpgl/plotreader.h"
 #include "exchange/hpgl/plotrec.h"
+#include "geometry/edge.h"
 #include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "marker/app/commands/mrkselect.h"
@@ -27,6 +29,7 @@
 #include "marker/model/bump.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/pieceoutline.h"
 #include "marker/model/placed.h"
 #include "marker/model/placedlists.h"
 #include "marker/model/refresh.h"
@@ -109,7 +112,9 @@ int writeCurrentPatDoc(short ref) { return writePatDoc(ref); }
 int writeCurrentGarment(short ref) { return writeGarment(ref); }
 
 /* Box of the selected, visible placed pieces of the marker (left, top, right, bottom in model
-   units): false when there is none. */
+   units): false when there is none. The box is the pieces' outlines' own, not their whole-unit
+   list boxes: those stand up to a unit beyond the outline, so a layout that spans the fabric
+   exactly would widen it, and the plot drawn again would stand that much off across it. */
 bool placedPiecesBounds(MrkDoc **doc, double box[4]) {
   bool any = false;
   MrkCursor cursor = nullptr;
@@ -117,17 +122,122 @@ bool placedPiecesBounds(MrkDoc **doc, double box[4]) {
        p = getNextPatInstance(&cursor)) {
     const PatInstance *i = *p;
     if (!(i->flags & kInstSelected) || (i->flags & kInstHidden)) continue;
+    double b[4] = {(double)i->left, (double)i->top, (double)i->right, (double)i->bottom};
+    if (outlineHoldsData(i->outline)) {
+      const double *o = (*i->outline)->box;
+      b[0] = o[0] + i->position.x, b[1] = o[1] + i->position.y;
+      b[2] = o[2] + i->position.x, b[3] = o[3] + i->position.y;
+    }
     if (!any) {
-      box[0] = i->left, box[1] = i->top, box[2] = i->right, box[3] = i->bottom;
+      for (int k = 0; k < 4; k++) box[k] = b[k];
       any = true;
       continue;
     }
-    if (i->left < box[0]) box[0] = i->left;
-    if (i->top < box[1]) box[1] = i->top;
-    if (i->right > box[2]) box[2] = i->right;
-    if (i->bottom > box[3]) box[3] = i->bottom;
+    if (b[0] < box[0]) box[0] = b[0];
+    if (b[1] < box[1]) box[1] = b[1];
+    if (b[2] > box[2]) box[2] = b[2];
+    if (b[3] > box[3]) box[3] = b[3];
   }
   return any;
+}
+
+/* Whether the closed polyline is a box drawn with its diagonals: every point on a corner of its
+   own bounds, and a stroke from one corner to the opposite one. That is the mark a marker plot
+   draws beside the fabric at a split line, never a piece (a piece's outline does not run
+   through itself). */
+bool isCrossedBox(const HpglPolyline &pl) {
+  if (pl.open || pl.count < 5 || !pl.points) return false;
+  const DPoint *p = (const DPoint *)*pl.points;
+  double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (int32_t k = 1; k < pl.count; k++) {
+    if (p[k].x < x0) x0 = p[k].x;
+    if (p[k].x > x1) x1 = p[k].x;
+    if (p[k].y < y0) y0 = p[k].y;
+    if (p[k].y > y1) y1 = p[k].y;
+  }
+  constexpr double kCornerTol = 0.01;  /* model units: a plotter unit is 1/80 */
+  if (x1 - x0 <= kCornerTol || y1 - y0 <= kCornerTol) return false;
+  auto corner = [&](DPoint q) {
+    const int hx = fabs(q.x - x0) <= kCornerTol ? 0 : fabs(q.x - x1) <= kCornerTol ? 1 : -1;
+    const int hy = fabs(q.y - y0) <= kCornerTol ? 0 : fabs(q.y - y1) <= kCornerTol ? 1 : -1;
+    return hx < 0 || hy < 0 ? -1 : hx + 2 * hy;
+  };
+  bool diagonal = false;
+  for (int32_t k = 0; k < pl.count; k++) {
+    const int a = corner(p[k]), b = corner(p[(k + 1) % pl.count]);
+    if (a < 0 || b < 0) return false;
+    diagonal = diagonal || a + b == 3;  /* corners 0 and 3, or 1 and 2 */
+  }
+  return diagonal;
+}
+
+/* Takes the split marks out of a plot read back into a marker. */
+void dropCrossedBoxes(HpglPlotRec *rec) {
+  int32_t kept = 0;
+  for (int32_t i = 0; i < rec->polylineCount; i++) {
+    if (isCrossedBox(rec->polylines[i])) {
+      DisposeHandle(rec->polylines[i].points);
+      continue;
+    }
+    rec->polylines[kept++] = rec->polylines[i];
+  }
+  rec->polylineCount = kept;
+}
+
+/* Whether the pattern's outline is a closed rectangle along the axes (every vertex on its box's
+   border, every edge straight); its box then. */
+bool isAxisRectangle(PatRec **pat, double box[4]) {
+  const PatRec *p = *pat;
+  if (!p->outline || (p->attrs & kAttrOpen)) return false;
+  box[0] = box[2] = p->outline->pos.x;
+  box[1] = box[3] = p->outline->pos.y;
+  const VertexRec *v = p->outline;
+  do {
+    if (v->outEdge && v->outEdge->curveType != kCurveLine) return false;
+    if (v->pos.x < box[0]) box[0] = v->pos.x;
+    if (v->pos.x > box[2]) box[2] = v->pos.x;
+    if (v->pos.y < box[1]) box[1] = v->pos.y;
+    if (v->pos.y > box[3]) box[3] = v->pos.y;
+    v = v->next;
+  } while (v && v != p->outline);
+  constexpr double kTol = 0.01;
+  v = p->outline;
+  do {
+    const bool onSide = fabs(v->pos.x - box[0]) <= kTol || fabs(v->pos.x - box[2]) <= kTol;
+    const bool onEnd = fabs(v->pos.y - box[1]) <= kTol || fabs(v->pos.y - box[3]) <= kTol;
+    if (!onSide && !onEnd) return false;
+    v = v->next;
+  } while (v && v != p->outline);
+  return box[2] - box[0] > kTol && box[3] - box[1] > kTol;
+}
+
+/* A marker plot draws the fabric's edges round the pieces; the clean-up joins them into a
+   rectangle that holds every piece. Pieces of a marker never lie inside one another, so such a
+   rectangle around all the other patterns (those with an outline) is the fabric, not a piece:
+   it is taken out. */
+void dropFabricFrame(PatDoc **doc) {
+  for (PatRec **frame = (*doc)->firstPat; frame; frame = (*frame)->next) {
+    double box[4];
+    if (((*frame)->attrs & kAttrLinkedCopy) || !isAxisRectangle(frame, box)) continue;
+    int inside = 0;
+    bool all = true;
+    for (PatRec **q = (*doc)->firstPat; q && all; q = (*q)->next) {
+      if (q == frame || ((*q)->attrs & kAttrLinkedCopy) || !(*q)->outline) continue;
+      /* Within the rectangle or on it: pieces laid against the fabric's edge touch it. */
+      constexpr double kTol = 0.01;
+      const VertexRec *v = (*q)->outline;
+      do {
+        all = all && v->pos.x >= box[0] - kTol && v->pos.x <= box[2] + kTol && v->pos.y >= box[1] - kTol &&
+              v->pos.y <= box[3] + kTol;
+        v = v->next;
+      } while (all && v && v != (*q)->outline);
+      inside += all ? 1 : 0;
+    }
+    if (all && inside > 0) {
+      deletePat(frame, 1);
+      return;
+    }
+  }
 }
 
 /* The plot's strokes as patterns of the current (temporary) document, cleaned up as the
@@ -198,7 +308,9 @@ int writeImportFiles(const HpglPlotRec *rec, ConstStringPtr patName, ConstString
   gCurPatDoc = temp;
   setPageSize(temp, kImportPageSide, kImportPageSide);
   gCurGarment = garment;
-  int ok = hpglToPatterns(rec) && writeNumberedPatFile(patName, vol, dirID);
+  int ok = hpglToPatterns(rec);
+  if (ok) dropFabricFrame(temp);
+  ok = ok && writeNumberedPatFile(patName, vol, dirID);
   ok = ok && readPatsForGarment(patName, vol, dirID);
   /* The plot's pieces are cut from the marker's fabric: the garment joins the marker without
      changing what fabric it is for. */
@@ -297,6 +409,7 @@ int importHpglIntoMarker(const char *path) {
     disposePlotRec(rec);
     return 0;
   }
+  dropCrossedBoxes(rec);
   Str255 base, patName, garName;
   Str255 leaf;
   fileNameFromPath(path, leaf);

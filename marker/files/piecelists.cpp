@@ -14,6 +14,7 @@
 #include "marker/files/mrkaddgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/queries.h"
+#include "output/plot/outtext.h"
 #include "output/plot/pagelayout.h"
 #include "output/plot/printerdrv.h"
 #include "patmodel/garment.h"
@@ -287,7 +288,8 @@ void drawPieceListHeader(MGarmentRec **garment) {
   GetIndString(s, kReportStrings, kRepPieceListTitle);
   drawReportText(cm(1.0), y, s);
   TextFace(normal);
-  drawReportText(cm(6.5), y, (*(*gCurMarker)->patDoc)->fileInfo.name);
+  fileNameToProgramText((*(*gCurMarker)->patDoc)->fileInfo.name, t);
+  drawReportText(cm(6.5), y, t);
 
   y = (short)(y + cm(0.5));
   TextFace(bold);
@@ -307,6 +309,9 @@ void drawPieceListHeader(MGarmentRec **garment) {
   if (s[0] < 255) s[++s[0]] = ':';
   drawReportText(cm(1.0), y, s);
   garmentListName(garment, t);
+  /* Without a style name the list names the garment by its file: the file system's name. */
+  GarmentRec **gar = garment ? (*garment)->garmentRec : nullptr;
+  if (gar && !((*gar)->styleName && (*gar)->styleName[0])) fileNameToProgramText(t, t);
   drawReportText(cm(6.5), y, t);
   TextFace(normal);
 }

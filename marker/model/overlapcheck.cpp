@@ -231,6 +231,22 @@ void checkAllOverlaps(void) {
   gOverlapHooks.selectionChanged();
 }
 
+int anyPiecesOverlap(MrkDoc **doc) {
+  if (!doc) return 0;
+  MrkDoc **saved = gCurMarker;
+  gCurMarker = doc;
+  bool found = false;
+  MrkCursor c;
+  for (PatInstance **a = getFirstVisPatInstance(kOrderLeft, doc, &c); a && !found;
+       a = getNextVisPatInstance(&c))
+    forEachBoxCandidate(a, [&](PatInstance **b) {
+      found = b != a && !pairSkipped(a, b) && piecesOverlap(a, b);
+      return found;
+    });
+  gCurMarker = saved;
+  return found ? 1 : 0;
+}
+
 PatInstance **nearestOverlapping(PatInstance **inst, DPoint *vector) {
   *vector = {0, 0};
   if (!gCurMarker || !inst || !(*inst)->outline) return nullptr;

@@ -57,6 +57,9 @@ int polygonsOverlap(const PiecePolyRec *polyA, const PiecePolyRec *polyB, int pl
 void checkSelectionOverlap(void);
 /* Checks every pair of visible pieces; the selection is cleared afterwards. */
 void checkAllOverlaps(void);
+/* 1 when some pair of the marker's visible pieces overlaps, as checkAllOverlaps tests them;
+   nothing of the marker or its pieces is changed. */
+int anyPiecesOverlap(struct MrkDoc **doc);
 /* The overlapping piece whose box centre is nearest to inst's, with the vector to it; nil. */
 PatInstance **nearestOverlapping(PatInstance **inst, DPoint *vector);
 /* 1 when the piece sticks out of the usable fabric at the top, left or bottom. */

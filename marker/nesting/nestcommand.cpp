@@ -95,17 +95,21 @@ int refuse(const std::string &text) {
 
 /* A refusal of the checks before queueing: the message number and its text (the marker's name
    filled in) as one JSON line; the command ends with 1. */
-int refuseWithMessage(MrkDoc **doc, short n) {
-  Str255 text;
-  nestMessageText(n, doc, text);
+int printRefusal(int n, const char *text, size_t length) {
   std::string json;
-  for (int i = 1; i <= text[0]; i++) {
-    const char c = (char)text[i];
+  for (size_t i = 0; i < length; i++) {
+    const char c = text[i];
     if (c == '"' || c == '\\') json += '\\';
     if (static_cast<unsigned char>(c) >= 0x20) json += c;
   }
   printf("{\"refused\": %d, \"text\": \"%s\"}\n", n, json.c_str());
   return 1;
+}
+
+int refuseWithMessage(MrkDoc **doc, short n) {
+  Str255 text;
+  nestMessageText(n, doc, text);
+  return printRefusal(n, (const char *)text + 1, text[0]);
 }
 
 bool parseNumber(const char *s, double lo, double hi, double *out) {
@@ -139,12 +143,12 @@ NestRunSummary nestCurrentMarker(double seconds, int32_t seed) {
   gFindings9 = 0;
   gDeadline = clock() + (clock_t)(seconds * CLOCKS_PER_SEC);
   installNestEngine();
-  textile_nesting_enable_vertex_number_adaption(1);
+  prepareNestEngineCall(req);
   s.result = textile_nesting_api(
       req->polygonPoints, req->vertexCounts, req->rotAngles, req->flips, req->rotTolerances,
       req->placeGroups, req->polyCount, req->surfaceWidth, req->patternType, req->xRepeat,
       req->yRepeat, 0, 0, req->layerType, req->lengthOption, nullptr, nullptr, 0,
-      req->productType, req->productPieces, req->combiType, 100000.0, req->stopYield,
+      req->productType, req->productPieces, req->combiType, seconds, req->stopYield,
       stopAtDeadline, countSolution, noteError, constraints.data(), (int32_t)constraints.size(),
       req->outPlaced, req->outX, req->outY, req->outRot, req->outFlip, &req->outLength1,
       &req->outLength2, &req->outYield, NESTING_DUMP_NONE);
@@ -201,9 +205,11 @@ struct QueueRunReport {
 };
 
 /* Turns of the event loop until the queue is empty: the worker runs between them, the poller
-   finishes the run; after seconds on the tick clock the run is told its time is up. */
+   finishes the run; after seconds of processor time (or four times that on the tick clock) the
+   run is told its time is up. */
 void runQueueUntilEmpty(double seconds, QueueRunReport *out) {
   const uint32_t start = TickCount();
+  const clock_t cpuStart = clock();
   EventRecord e{};
   e.what = nullEvent;
   while (hasPendingJobs() || anyMarkerNesting()) {
@@ -214,7 +220,10 @@ void runQueueUntilEmpty(double seconds, QueueRunReport *out) {
     }
     pollNestJobs(&e);
     /* A termination request ends the run as its time running out does. */
-    if ((TickCount() - start) / 60.0 >= seconds || tbTerminationRequested()) gNestTimeUp = 1;
+    const double cpu = (double)(clock() - cpuStart) / CLOCKS_PER_SEC;
+    if (cpu >= seconds || (TickCount() - start) / 60.0 >= kNestWallAllowance * seconds ||
+        tbTerminationRequested())
+      gNestTimeUp = 1;
   }
 }
 
@@ -275,6 +284,7 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   nestTimeMin(*doc) = minutes > 0 ? minutes : 1;
   nestSaveWhenDone(*doc) = toOther ? 0 : 1;
   gNestSeed = (int32_t)seed;
+  gNestRunSeconds = (int32_t)ceil(seconds);
   /* Nobody answers here: questions go on, dialogs take their default. */
   gQuestionAnswer = 1;
   clearMessageLog();
@@ -285,6 +295,18 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   NestJobRec *job = findJobOfMarker(doc);
   QueueRunReport report;
   runQueueUntilEmpty(seconds, &report);
+  gNestRunSeconds = 0;
+  /* The engine refused the request at once (its pieces need a longer marker): its text, with
+     the engine's code, as the refusals before queueing give theirs. */
+  if (NestRunRec *refused = nestRunRec(doc); refused && refused->refusal[0]) {
+    printRefusal(kNestEngineSurfaceTooShort, refused->refusal, strlen(refused->refusal));
+    fflush(stdout);
+    while (gNestJobs) unlinkNestJob(gNestJobs);
+    forgetNestRunRec(doc);
+    forgetNestRecords(doc);
+    gMrkWindowServices.disposeMarkerWindow(window);
+    return 1;
+  }
   const int32_t state = job ? job->state : 0;
   const bool done = state == kJobDoneHandled || state == kJobStoppedHandled;
   bool saved = false;

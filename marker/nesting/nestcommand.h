@@ -3,7 +3,9 @@
  * [--seed N] [--out OUT.MRK]` takes the user's road: it opens the marker in a headless window,
  * queues it for automatic nesting (the checks before queueing first, questions going on and
  * dialogs taking their default; save when done on), and turns the event loop until the queue is
- * empty, the run told its time is up once S seconds have passed on the tick clock. --out copies
+ * empty, the run told its time is up once it has used S seconds of processor time, the clock
+ * of the engine's own limit (as the strip-packing driver counts them), or at four times S on
+ * the tick clock on a machine so loaded that the processor time lags far behind. --out copies
  * the file first and nests the copy. It prints one JSON line: {"pieces": P, "placed": N,
  * "sizes": S, "length": L, "efficiency": E, "solutions": K, "versions_made": V, "yields":
  * [y, ...], "legal": true|false, "state": J, "saved": true|false}: the used length in
@@ -11,7 +13,8 @@
  * marker's when saved is true), the yields of the saved versions it holds, oldest first,
  * legal from the layout check of the outlines the marker then holds, J the job's final state.
  * A layout that is not legal is never saved. A refusal of the checks prints
- * {"refused": N, "text": "..."}.
+ * {"refused": N, "text": "..."}, and so does the engine's refusal of pieces that cannot fit
+ * into the marker's longest length (N 158, the engine's text naming the length).
  *
  * Also the layout check of a marker's placed pieces (their outlines in engine units, each
  * as it lies), which the --check command reports through its hook, and two ways of nesting the

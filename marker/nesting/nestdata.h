@@ -62,6 +62,7 @@ struct NestRequest {
   int32_t *placeGroups;
   int32_t polyCount;
   double surfaceWidth;          /* centimetres; the whole width, doubled on folded fabric */
+  double surfaceLength;         /* centimetres: the marker's longest length, 0 when unset */
   int32_t patternType;          /* 0 plain, 1 stripes, 2 checks */
   double xRepeat, yRepeat;
   int32_t layerType;            /* 0 open, 1 folded */

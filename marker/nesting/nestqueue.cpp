@@ -121,6 +121,8 @@ void finishEndedJob(NestJobRec *job) {
     makeCurrent(w, doc);
     resetFailedPlacement(job, doc);
     job->state = kJobFailedHandled;
+    /* A request the engine refused says why: its pieces need a longer marker. */
+    if (NestRunRec *run = nestRunRec(doc); run && run->refusal[0]) showNestRefusal(run->refusal);
   }
   ThreadBeginCritical();
   endNestRun(doc);

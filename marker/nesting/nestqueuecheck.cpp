@@ -157,6 +157,15 @@ void showNestMessage(short n, MrkDoc **doc) {
   runCmdAlertText(kErrorAlertId, text, 4, alertFilter, 1);
 }
 
+void showNestRefusal(const char *text) {
+  Str255 s;
+  const size_t n = strlen(text);
+  s[0] = (unsigned char)(n < 255 ? n : 255);
+  memcpy(s + 1, text, s[0]);
+  gMessageCount++;
+  runCmdAlertText(kErrorAlertId, s, 4, alertFilter, 1);
+}
+
 bool matchedPiecesFit(MrkDoc **doc) {
   NestMarkerRec *m = nestMarkerRec(doc);
   if (!m || !m->stripeLinks) return true;

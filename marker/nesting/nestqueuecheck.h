@@ -47,6 +47,8 @@ bool matchedPiecesFit(MrkDoc **doc);
 void showNestMessage(short n, MrkDoc **doc);
 /* The same text into out (the name of the marker's file, or empty). */
 void nestMessageText(short n, MrkDoc **doc, Str255 out);
+/* The engine's text of a refused request (a C string, cut at 255 bytes) in alert 502. */
+void showNestRefusal(const char *text);
 /* Entry n of string list 1001 with name for ^1 into out. */
 void nestTextWithName(short n, ConstStringPtr name, Str255 out);
 

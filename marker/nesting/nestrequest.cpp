@@ -76,6 +76,7 @@ int setNestSurface(NestRequest *req) {
   const bool folded = nestFolded(doc);
   const MrkParamRec *p = doc && (*doc)->params ? *(*doc)->params : nullptr;
   req->surfaceWidth = nestFabricWidth(doc) * (folded ? 2.0 : 1.0);
+  req->surfaceLength = p && p->maxLength > 0.0 ? p->maxLength / 10.0 : 0.0;
   req->xRepeat = p ? p->stripeRepeatX / 10.0 : 0.0;
   req->yRepeat = p ? p->stripeRepeatY / 10.0 : 0.0;
   if (fabs(req->xRepeat) >= 0.0001) req->patternType = 2;

@@ -42,6 +42,7 @@ uint8_t gNestMultiPass = 0;
 uint8_t gNestHoldRedraw = 0;
 MrkDoc **gNestVersionsMarker = nullptr;
 int32_t gNestBudgetSec = 0, gNestElapsedSec = 0, gNestLastSec = 0;
+int32_t gNestRunSeconds = 0;
 
 namespace {
 
@@ -126,7 +127,9 @@ int32_t nestInterruptCallback(void) {
     YieldToAnyThread();
   }
   gNestElapsedSec += (s0 - gNestLastSec) - paused;
-  if (gNestElapsedSec > gNestBudgetSec) {
+  const int32_t wallBudget = gNestRunSeconds > 0 ? kNestWallAllowance * gNestBudgetSec
+                                                 : gNestBudgetSec;
+  if (gNestElapsedSec > wallBudget) {
     reportElapsed(req);
     return 1;
   }
@@ -193,6 +196,16 @@ int32_t nestErrorCallback(NestErrorDetails *details) {
   ThreadBeginCritical();
   const int32_t tid = currentThreadId();
   NestRequest *req = tid >= 0 ? findNestRequestByThread(tid) : nullptr;
+  if (req && details && details->code == kNestEngineSurfaceTooShort) {
+    /* The refusal is told to the user when the job ends: its text names the length. */
+    char text[NEST_ERROR_TEXT_SIZE];
+    textile_nesting_generate_error_message_from_error_details(details, 0, text);
+    if (NestRunRec *r = nestRunRec(req->marker)) {
+      const size_t n = strnlen(text, sizeof r->refusal - 1);
+      memcpy(r->refusal, text, n);
+      r->refusal[n] = '\0';
+    }
+  }
   if (req && !req->errorBeeped) {
     char text[NEST_ERROR_TEXT_SIZE];
     if (details) textile_nesting_generate_error_message_from_error_details(details, 0, text);
@@ -233,18 +246,26 @@ void passCutWindow(NestRequest *req, double *lo, double *hi) {
   *hi = (req->passIndex + 1) * d + d / 2.0;
 }
 
+void prepareNestEngineCall(const NestRequest *req) {
+  textile_nesting_enable_vertex_number_adaption(1);
+  textile_nesting_enable_compaction(1);
+  textile_nesting_set_surface_length(req->surfaceLength);
+}
+
 int32_t callNestEngine(NestRequest *req) {
   setDumpFolderOnce();
   const int32_t dump = gNestDumpOrder ? NESTING_DUMP_THEN_RUN : NESTING_DUMP_NONE;
   gNestHoldRedraw = 1;
-  textile_nesting_enable_vertex_number_adaption(1);
+  prepareNestEngineCall(req);
   /* A stop the user asked for while the worker was between runs stays pending. */
   if (!gNestEndAsStopped) gNestStopAll = 0;
+  /* The engine is told the run's seconds: it leaves the last part of them to its compaction. */
+  const double seconds = gNestBudgetSec > 0 ? (double)gNestBudgetSec : 100000.0;
   return textile_nesting_api(
       req->polygonPoints, req->vertexCounts, req->rotAngles, req->flips, req->rotTolerances,
       req->placeGroups, req->polyCount, req->surfaceWidth, req->patternType, req->xRepeat,
       req->yRepeat, 0.0, 0.0, req->layerType, req->lengthOption, nullptr, nullptr, 0,
-      req->productType, req->productPieces, req->combiType, 100000.0, req->stopYield,
+      req->productType, req->productPieces, req->combiType, seconds, req->stopYield,
       nestInterruptCallback, nestSolutionCallback, nestErrorCallback, req->constraints,
       req->constraintCount, req->outPlaced, req->outX, req->outY, req->outRot, req->outFlip,
       &req->outLength1, &req->outLength2, &req->outYield, dump);
@@ -385,10 +406,11 @@ void runNesting(int32_t runId) {
   }
   gNestAutoSave = run->saveWhenDone;
   gNestMultiPass = run->multiPassSetting;
+  run->refusal[0] = '\0';
   if (m->sectionCount > 1 || nestFolded(doc)) gNestMultiPass = 0;
   for (MGarmentRec **g = (*doc)->garments; gNestMultiPass && g; g = (*g)->next)
     if (isFlaggedGarment(g)) gNestMultiPass = 0;
-  const int32_t T = req->timeLimitMin * 60;
+  const int32_t T = gNestRunSeconds > 0 ? gNestRunSeconds : req->timeLimitMin * 60;
   req->passIndex = 0;
   req->passCount = kNestPasses;
   int32_t t0, t1, t2;

@@ -5,8 +5,14 @@
  * per further section, then the merge under the critical region).
  *
  * Times: budgets, pauses and minutes are on the toolbox tick clock (TickCount, 60 to the
- * second), so tests move them with the test clock. The engine is given 100000 s of its own
- * time; the job's limit is enforced by the interrupt callback against gNestBudgetSec.
+ * second), so tests move them with the test clock. The engine is given the run's budget as its
+ * own time (processor seconds), so that it keeps the last part of it for compacting its best
+ * marker; the job's limit is enforced by the interrupt callback against gNestBudgetSec.
+ *
+ * Every run asks the engine to compact (the nesting settings have no switch for it; the
+ * engine leaves it out on folded fabric, pattern repeats, fixed pieces and the gear
+ * combination of several groups, and below 4 s) and gives it the marker's longest length as
+ * the surface, so that a marker whose pieces cannot fit into it is refused at once.
  *
  * The job's run state that the marker model does not hold (minutes of earlier runs, the
  * minutes and limit the job display shows, the job's settings) is kept here beside the marker.
@@ -38,6 +44,11 @@ extern uint8_t gNestMultiPass;          /* improvement passes are on for this jo
 extern uint8_t gNestHoldRedraw;         /* set before each engine call, cleared when shown */
 extern MrkDoc **gNestVersionsMarker;    /* the marker whose versions dialog is shown */
 extern int32_t gNestBudgetSec, gNestElapsedSec, gNestLastSec;
+/* Seconds a job runs in place of its marker's minutes (the --nest command's); 0: the minutes.
+   Such a job's seconds are the engine's processor seconds: the command ends the run by that
+   clock, and the interrupt ends it on the tick clock only at kNestWallAllowance times them. */
+extern int32_t gNestRunSeconds;
+constexpr int32_t kNestWallAllowance = 4;
 
 enum { kNestJobRunning = 0, kNestJobDone = 1, kNestJobStopped = 2, kNestJobFailed = 3 };
 
@@ -57,6 +68,9 @@ struct NestRunRec {
   int32_t jobError;
   int32_t beeps;                /* alert beeps sounded for the marker's runs */
   int32_t versionsMade;         /* saved versions the job's solutions made */
+  /* The engine's text when it refused the job's request (its pieces do not fit into the
+     marker's longest length), shown when the job ends; "" otherwise. */
+  char refusal[256];
 };
 /* The marker's record, made cleared on first use (limit 30 min, 15 versions, stop yield 100);
    nil for a nil marker. */
@@ -69,6 +83,8 @@ int32_t nestSolutionCallback(const int32_t *placed, const double *x, const doubl
                              const double *rot, const int32_t *flip, double length1,
                              double length2, double yield);
 int32_t nestErrorCallback(NestErrorDetails *details);
+/* The engine's code of a request whose pieces cannot fit into the surface it was given. */
+enum { kNestEngineSurfaceTooShort = 158 };
 /* Adds the marker's pass minutes to minutes when they exceed 0.0001 and minutes is below. */
 void addEarlierPassMinutes(double *minutes, MrkDoc **doc);
 
@@ -76,6 +92,9 @@ void addEarlierPassMinutes(double *minutes, MrkDoc **doc);
 void nestRunBudgets(int32_t T, uint8_t multiPass, int32_t *t0, int32_t *t1, int32_t *t2);
 void startNestClock(int32_t seconds, NestRequest *req);
 void passCutWindow(NestRequest *req, double *lo, double *hi);
+/* The engine's switches for the request's call: vertex adaption and compaction on, the
+   request's surface length. */
+void prepareNestEngineCall(const NestRequest *req);
 /* The one call of the engine with the request; its result (0 success). */
 int32_t callNestEngine(NestRequest *req);
 /* The whole job of the request with the run id, on the worker thread. */

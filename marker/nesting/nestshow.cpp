@@ -9,6 +9,7 @@
 
 #include "marker/app/edit/mrklists.h"
 #include "marker/app/commands/mrkselect.h"
+#include "marker/app/palette/mrkstatus.h"
 #include "marker/app/shell/mrkcursor.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkview.h"
@@ -96,6 +97,7 @@ void layVersion(MrkDoc **doc, MrkVersionRec *v, WindowPtr window) {
   offsetSectionSolution(doc, v);
   applyNestSolution(doc, v->pieceInts, v->pieceX, v->pieceY, v->pieceAngle, nullptr, 0);
   resortInstanceLists(doc);
+  recheckMarkerStatus(doc);
   if (!window) return;
   updateMarkerScroll();
   adjustMrkCursor();
@@ -139,6 +141,7 @@ void applyMarkerVersion(MrkDoc **doc, MrkVersionRec *v) {
   if (v && v->pieceInts) {
     applyNestSolution(doc, v->pieceInts, v->pieceX, v->pieceY, v->pieceAngle, nullptr, 0);
     resortInstanceLists(doc);
+    recheckMarkerStatus(doc);
   }
   WindowPtr w = focus.window();
   if (!w) return;

@@ -94,20 +94,22 @@ struct Fixture {
 };
 
 /* Open boundaries chained from two polylines, internal lines, a grain line and V notches, two
-   of them drawn pointing out of the piece. (A half on its mirror line is not laid whole yet:
-   the pattern file does not keep the mirror line; see the closing note of this work.) */
+   of them drawn pointing out of the piece. BACK is the half of a piece cut on the fold, its
+   centre back (x = 0) a mirror line on layer 6: design keeps the half with its mirror line, the
+   pattern file keeps the line, and the marker lays the piece whole, 40 x 30 cm, its notches and
+   internal line on both sides. */
 Fixture tankTop() {
   Block back{"BACK", "", ""};
   back.entities = polyline(1, {{0, 0}, {100, 0}, {200, 0}, {200, 150}, {200, 300}}, false) +
                   polyline(1, {{200, 300}, {0, 300}, {0, 0}}, false) +
                   notch({100, 0}, 90, 4) + notch({200, 150}, 180, 4) + line(8, {50, 100}, {150, 100}) +
-                  line(7, {100, 50}, {100, 250});
+                  line(7, {100, 50}, {100, 250}) + line(6, {0, 0}, {0, 300});
   Block front{"FRONT", "", ""};
   front.entities = polyline(1, {{0, 0}, {90, 0}, {180, 0}, {180, 250}}, false) +
                    polyline(1, {{180, 250}, {90, 280}, {0, 250}, {0, 125}, {0, 0}}, false) +
                    notch({90, 0}, 270, 0) + notch({0, 125}, 0, 4) +
                    polyline(8, {{40, 40}, {60, 60}, {80, 40}}, false) + line(8, {90, 100}, {90, 200});
-  return {"tank", {back, front}, {{"BACK", "", 20, 30, 600, 2, 1}, {"FRONT", "", 18, 28, 477, 1, 2}}, nullptr};
+  return {"tank", {back, front}, {{"BACK", "", 30, 40, 1200, 4, 2}, {"FRONT", "", 18, 28, 477, 1, 2}}, nullptr, true};
 }
 
 /* A one-size file of slit notches and a small seven-point internal polyline inside a piece. */

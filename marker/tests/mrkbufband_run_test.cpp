@@ -62,8 +62,8 @@ TEST(MarkerBufferRun, TheDefaultBufferOfThePreferencesReachesAMarkerMadeHeadless
 namespace {
 
 /* The shirt marker made under a default buffer of bufferCm, its front dragged from the palette
-   onto the fabric and the view switched to filled pieces: pixels of the band's light grey in
-   the pane. */
+   onto the fabric (a new marker shows filled pieces): pixels of the band's light grey in the
+   pane. */
 int bandPixelsOfPlacedFront(const std::string &name, double bufferCm, const std::string &display = "headless") {
   /* The run's shirt files are dated long ago: the marker made from them warns of nothing. */
   RunFolder run(name);
@@ -73,8 +73,7 @@ int bandPixelsOfPlacedFront(const std::string &name, double bufferCm, const std:
   /* The front of size M (palette cell 1) dragged into the pane, the selection cleared. */
   run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + run.at("N.MRK") +
                             "\"\nkey return\nwait asleep\npress 184 131\nmove 300 300\nmove 300 400\n"
-                            "release 300 400\nwait asleep\nclick 800 600\nwait asleep\nmenu 1006 13\n"
-                            "wait asleep\nshot " + run.at("filled.png") +
+                            "release 300 400\nwait asleep\nclick 800 600\nwait asleep\nshot " + run.at("filled.png") +
                             /* saved, so that ending the program asks nothing */
                             "\nkey s cmd\nwait asleep\nshot " + run.at("saved.png") + "\n" +
                             (display == "sdl" ? markerrun::kQuit : ""));
@@ -232,16 +231,43 @@ TEST(MarkerBufferRun, TheSavedBuffersAreTheBuiltBuffersOfTheSavedCutLines) {
       v = v->next;
     } while (v && v != built);
     disposeBound(built);
-    /* The same ring, whatever vertex it starts at. */
+    /* The same ring, whatever vertex it starts at: every corner of each on a corner of the
+       other, every vertex of each on the other's outline. A vertex in the middle of a straight
+       run (the fold's end on the straight hem of an unfolded piece) is no corner: the
+       program's placement ring may leave it out. */
     auto nearest = [](const Points &in, std::pair<double, double> p) {
       double best = 1e300;
       for (const auto &q : in) best = std::min(best, std::hypot(q.first - p.first, q.second - p.second));
       return best;
     };
+    auto nearestOnOutline = [](const Points &in, std::pair<double, double> p) {
+      double best = 1e300;
+      for (size_t i = 0; i < in.size(); i++) {
+        const auto &a = in[i], &b = in[(i + 1) % in.size()];
+        const double dx = b.first - a.first, dy = b.second - a.second, l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((p.first - a.first) * dx + (p.second - a.second) * dy) / l2, 0.0, 1.0) : 0;
+        best = std::min(best, std::hypot(a.first + t * dx - p.first, a.second + t * dy - p.second));
+      }
+      return best;
+    };
+    auto corners = [](const Points &in) {
+      Points out;
+      for (size_t i = 0; i < in.size(); i++) {
+        const auto &a = in[(i + in.size() - 1) % in.size()], &p = in[i], &b = in[(i + 1) % in.size()];
+        const double cross = (p.first - a.first) * (b.second - p.second) - (p.second - a.second) * (b.first - p.first);
+        if (std::fabs(cross) > 1e-6 * std::hypot(p.first - a.first, p.second - a.second) *
+                                   std::hypot(b.first - p.first, b.second - p.second))
+          out.push_back(p);
+      }
+      return out;
+    };
+    const Points myCorners = corners(mine), savedCorners = corners(saved);
     double worst = 0;
-    for (const auto &p : mine) worst = std::max(worst, nearest(saved, p));
-    for (const auto &p : saved) worst = std::max(worst, nearest(mine, p));
-    EXPECT_EQ(mine.size(), saved.size()) << "outline " << k;
+    for (const auto &p : myCorners) worst = std::max(worst, nearest(savedCorners, p));
+    for (const auto &p : savedCorners) worst = std::max(worst, nearest(myCorners, p));
+    for (const auto &p : mine) worst = std::max(worst, nearestOnOutline(saved, p));
+    for (const auto &p : saved) worst = std::max(worst, nearestOnOutline(mine, p));
+    EXPECT_EQ(myCorners.size(), savedCorners.size()) << "outline " << k;
     /* Within the construction's own tolerance (1e-4 of a model unit merges and straightens). */
     EXPECT_LT(worst, 1e-3) << "outline " << k;
   }

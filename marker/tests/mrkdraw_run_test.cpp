@@ -132,3 +132,43 @@ TEST(SdlProgram, TheViewSwitchesAndTheSelectionRedrawThePiecesOnTheScreen) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   runAndCheck("sdl");
 }
+
+// A marker shows its fabric and filled pieces from its first draw, as a new marker's view is:
+// the untitled marker of the start and one made headless by --new-marker and opened show the
+// fabric white inside its frame (an outline view paints it grey), and a piece dragged from the
+// palette is drawn filled (the selection's yellow), not as a white outline.
+TEST(MarkerDrawRun, NewAndOpenedMarkersShowTheFabricAndFilledPiecesFromTheFirstDraw) {
+  RunFolder run("firstdraw");
+  pid_t made = run.start("", {"--new-marker", run.at("SHIRT.GAR"), "--out", run.at("N.MRK")});
+  ASSERT_EQ(markerrun::exitCode(made), 0) << run.errors(made);
+  run.put("script.txt", "click 5 740\nwait asleep\nshot " + run.at("untitled.png") +
+                            "\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + run.at("N.MRK") +
+                            "\"\nkey return\nwait asleep\nshot " + run.at("opened.png") +
+                            /* size M of the seventh cell into the pane */
+                            "\npress 660 131\nmove 500 300\nmove 400 400\nrelease 400 400\nwait asleep\nshot " +
+                            run.at("placed.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  Picture untitled, opened, placed;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("untitled.png"), untitled));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("opened.png"), opened));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("placed.png"), placed));
+  /* The fabric's inside, and its frame's top edge one pixel above the pane's first row. */
+  auto whitePixels = [](const Picture &p) {
+    int n = 0;
+    for (int y = 300; y < 600; y += 10)
+      for (int x = 100; x < 800; x += 10) n += p(x, y) == 0xFFFFFFu;
+    return n;
+  };
+  EXPECT_EQ(whitePixels(untitled), 30 * 70) << "the new marker's fabric is white";
+  EXPECT_EQ(whitePixels(opened), 30 * 70) << "the opened marker's fabric is white";
+  EXPECT_EQ(opened(300, 240), 0x000000u) << "the fabric's frame";
+  int yellow = 0;
+  for (int y = kTop; y < kBottom; y++)
+    for (int x = kLeft; x < kRight; x++) {
+      const uint32_t c = placed(x, y);
+      yellow += ((c >> 16) & 0xFF) > 0xE0 && ((c >> 8) & 0xFF) > 0xE0 && (c & 0xFF) < 0x40;
+    }
+  EXPECT_GT(yellow, 300) << "the placed piece is filled";
+}

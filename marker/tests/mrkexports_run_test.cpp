@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <math.h>
+
+#include "exchange/hpgl/plotreader.h"
+#include "exchange/hpgl/plotrec.h"
+#include "geometry/dpoint.h"
 #include "marker/tests/markerrun.h"
 #include "platform/base/tests/commandoutput.h"
 
@@ -67,7 +72,7 @@ TEST(MarkerExportsRun, CostingPieceListAndSectionPicturesFromTheirMenus) {
   for (size_t k = 1; k < lines.size(); k++) EXPECT_EQ(tabs(lines[k]), tabs(lines[0])) << "line " << k;
   EXPECT_EQ(lines.size(), 37u) << "the header and the 36 placed pieces";
 
-  /* The marker is 648.31 cm long: two sections of 400 cm, named after the chosen name. */
+  /* The marker is 674.31 cm long: two sections of 400 cm, named after the chosen name. */
   for (const char *name : {"SEC (1).jpg", "SEC (2).jpg"}) {
     const std::string b = markerrun::contents(run.at(name));
     ASSERT_GE(b.size(), 54u) << name;
@@ -77,7 +82,7 @@ TEST(MarkerExportsRun, CostingPieceListAndSectionPicturesFromTheirMenus) {
     EXPECT_EQ((uint8_t)b[28], 32);
     EXPECT_EQ(le32(b, 38), 500u);
   }
-  EXPECT_TRUE(markerrun::contents(run.at("SEC (3).jpg")).empty()) << "648 cm is below 2 x 400 cm: the second section is the last";
+  EXPECT_TRUE(markerrun::contents(run.at("SEC (3).jpg")).empty()) << "674 cm is below 2 x 400 cm: the second section is the last";
 }
 
 TEST(MarkerExportsRun, AMarkerPlotImportsBackAsAGarmentThatDesignOpens) {
@@ -120,6 +125,94 @@ TEST(MarkerExportsRun, AMarkerPlotImportsBackAsAGarmentThatDesignOpens) {
   EXPECT_EQ(run.errors(pid), "") << "every wait met";
   EXPECT_NE(markerrun::contents(run.at("design-trace.txt")).find("openRequestPattern 1 1"), std::string::npos)
       << "design opened the imported patterns";
+}
+
+namespace {
+
+struct PlotPt {
+  double x, y;
+};
+using Outline = std::vector<PlotPt>;
+
+/* The closed polylines of a plot at least a centimetre both ways: the pieces' outlines, in
+   plotter units (the reader's model units times 80). */
+std::vector<Outline> pieceOutlines(const std::string &path) {
+  std::vector<Outline> out;
+  HpglPlotRec *rec = readPlotFile(path.c_str());
+  if (!rec) return out;
+  for (int32_t i = 0; i < rec->polylineCount; i++) {
+    const HpglPolyline &pl = rec->polylines[i];
+    if (pl.open) continue;
+    const DPoint *p = (const DPoint *)*pl.points;
+    Outline o;
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (int32_t k = 0; k < pl.count; k++) {
+      o.push_back({p[k].x * 80, -p[k].y * 80});
+      x0 = fmin(x0, o.back().x), x1 = fmax(x1, o.back().x), y0 = fmin(y0, o.back().y), y1 = fmax(y1, o.back().y);
+    }
+    if (x1 - x0 >= 400 && y1 - y0 >= 400) out.push_back(o);
+  }
+  disposePlotRec(rec);
+  return out;
+}
+
+double segDist(PlotPt p, PlotPt a, PlotPt b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, l = dx * dx + dy * dy;
+  const double t = l > 0 ? fmax(0.0, fmin(1.0, ((p.x - a.x) * dx + (p.y - a.y) * dy) / l)) : 0;
+  return hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+/* The farthest a vertex of a lies from the closed outline b. */
+double farthestFrom(const Outline &a, const Outline &b) {
+  double worst = 0;
+  for (PlotPt p : a) {
+    double best = 1e300;
+    for (size_t j = 0; j < b.size(); j++) best = fmin(best, segDist(p, b[j], b[(j + 1) % b.size()]));
+    worst = fmax(worst, best);
+  }
+  return worst;
+}
+
+}  // namespace
+
+// The placed marker plotted, its pieces removed, the plot imported into it (File > Import
+// HP-GL Marker) and the marker plotted again: the second plot draws every piece where the first
+// drew it, within one plotter unit, and nothing more. The first plot also holds what is no
+// piece: the fabric's edges (which the clean-up joins into a rectangle round all the pieces)
+// and the crossed box beside the fabric at the split line; taken for pieces, they widened the
+// fabric and were drawn again, and the pieces, bumped onto the fabric by their whole-unit boxes,
+// came back half a unit off across it.
+TEST(MarkerExportsRun, AMarkerPlotImportedBackPlotsEveryPieceWhereItWas) {
+  RunFolder run("hpglroundtrip");
+  const std::string marker = run.placedCopy("P.MRK");
+  const std::string plot = run.at("CUT.HPGL"), again = run.at("AGAIN.HPGL");
+  auto plotTo = [](const std::string &file) {
+    return "key p cmd\nwait asleep\nkey return\nwait asleep\nkey return\nwait asleep\ntext \"" + file +
+           "\"\nkey return\nwait file " + file + "\nwait asleep\n";
+  };
+  run.put("script.txt",
+          "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + marker + "\"\nkey return\nwait asleep\n" +
+              plotTo(plot) +
+              /* Piece > Remove All Pieces, File > Import HP-GL Marker... of the plot (its options
+                 confirmed), then Plot again: question 67 answered Yes, the placement check's
+                 all-clear, the device dialog, the file name */
+              "menu 1005 12\nwait asleep\nmenu 1002 23\nwait asleep\nkey return\nwait asleep\ntext \"" + plot +
+              "\"\nkey return\nwait asleep\nkey p cmd\nwait asleep\nclick 651 242\nwait asleep\nkey return\nwait "
+              "asleep\nkey return\nwait asleep\ntext \"" + again + "\"\nkey return\nwait file " + again + "\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless", {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  const std::vector<Outline> before = pieceOutlines(plot), after = pieceOutlines(again);
+  /* The shirt's 36 placed pieces and the split mark, in both plots. */
+  ASSERT_EQ(before.size(), 37u);
+  EXPECT_EQ(after.size(), before.size()) << "no fabric frame or second split mark drawn as a piece";
+  /* Every outline of the first plot is drawn again where it was: each of its vertices within
+     one plotter unit of an outline of the second plot, and that outline's within one of it. */
+  for (const Outline &o : before) {
+    double best = 1e300;
+    for (const Outline &q : after) best = fmin(best, fmax(farthestFrom(o, q), farthestFrom(q, o)));
+    EXPECT_LE(best, 1.0 + 1e-9) << "the outline at plot (" << o[0].x << ", " << o[0].y << ")";
+  }
 }
 
 TEST(MarkerExportsRun, MarkerDataGoesToTheDbFolderOfTheDatabasePreferences) {

@@ -121,10 +121,11 @@ int printPages(RunFolder &run, int item, const std::string &pdf) {
 TEST(MarkerPlotRun, PrintWritesAPageForEveryPageOfTheGridAndFittedOnePage) {
   if (!have("pdfinfo")) GTEST_SKIP() << "pdfinfo missing";
   RunFolder run("print");
-  /* The fixture's marker, 648.3 cm by 150 cm, on the A4 page's printable 19.7 by 28.4 cm (a
-     quarter inch off each side): 23 pages along the marker times 8 rows across the fabric,
-     and one more for the information block, which does not fit behind the marker's end. */
-  EXPECT_EQ(printPages(run, 12, run.at("grid.pdf")), 23 * 8 + 1);
+  /* The fixture's marker, 674.3 cm by 150 cm (BACK laid whole), on the A4 page's printable
+     19.7 by 28.4 cm (a quarter inch off each side): 24 pages along the marker times 8 rows
+     across the fabric, and one more for the information block, which does not fit behind the
+     marker's end. */
+  EXPECT_EQ(printPages(run, 12, run.at("grid.pdf")), 24 * 8 + 1);
   EXPECT_EQ(printPages(run, 14, run.at("fitted.pdf")), 1);
   const std::string trace = markerrun::contents(run.at("print-trace.txt"));
   EXPECT_NE(trace.find("printMarker 1"), std::string::npos) << trace;

@@ -69,6 +69,8 @@ TEST(MarkerReportsRun, TheCostReportAndThePieceListsPrintToPdf) {
   std::smatch m;
   EXPECT_TRUE(std::regex_search(report, m, std::regex("Fabric per garment:\\s+([0-9]+\\.[0-9]{2})\\s+g")))
       << report;
+  /* Every figure has its label: the fixture's four garments are the counted ones. */
+  EXPECT_TRUE(std::regex_search(report, std::regex("Counted garments:\\s+4\\b"))) << report;
 
   ASSERT_TRUE(std::filesystem::exists(lists)) << trace;
   const std::string info = sh("pdfinfo '" + lists + "'");

@@ -185,3 +185,31 @@ TEST(MarkerViewRun, APercentageTypedIntoTheValueBoxSetsTheScale) {
   ASSERT_EQ(n, 1) << trace;
   EXPECT_NEAR((double)scale, 0.2 * (double)screen, 2.0) << "a fifth of the true size";
 }
+
+// View > Whole Marker (Command-3) shows the whole 6.5 m shirt marker, its four sizes from the
+// first piece of S to the last of XL, where Base View (Command-1) shows only its start (S and
+// a piece of M).
+TEST(MarkerViewRun, WholeMarkerShowsTheMarkerFromItsStartToItsEnd) {
+  RunFolder run("wholemarker");
+  const std::string marker = run.placedCopy("P.MRK");
+  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + marker +
+                            "\"\nkey return\nwait asleep\nkey 1 cmd\nwait asleep\nshot " + run.at("base.png") +
+                            "\nkey 3 cmd\nwait asleep\nshot " + run.at("whole.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  Picture base, whole;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("base.png"), base));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("whole.png"), whole));
+  /* Outline pixels of a size colour in the pane of the window at the first place. */
+  auto inPane = [](const Picture &p, uint32_t colour) {
+    int n = 0;
+    for (int y = 241; y < 618; y++)
+      for (int x = 44; x < 846; x++) n += p(x, y) == colour;
+    return n;
+  };
+  constexpr uint32_t kS = 0xF53A3E, kL = 0xF8A549, kXL = 0x6ACB56;
+  EXPECT_GT(inPane(base, kS), 500);
+  EXPECT_EQ(inPane(base, kXL), 0) << "the base view shows the marker's start";
+  for (uint32_t c : {kS, kL, kXL}) EXPECT_GT(inPane(whole, c), 500) << std::hex << c;
+}

@@ -225,7 +225,53 @@ static void _cleanStraight(double *aPoints, double *aAngles, int32_t *pN) {
   }
 }
 
+/* ---- Marked vertices ---------------------------------------------------------------------- */
+
+/* Removes vertex j of points and marks; the neighbours of the gap are marked. Returns where
+   the vertex at index i now stands. */
+static int32_t _cleanRemoveMarked(double *aPoints, unsigned char *aMarks, int32_t *pN, int32_t j,
+                                  int32_t i) {
+  int32_t nTail = *pN - j - 1;
+  if (nTail > 0) memmove(aMarks + j, aMarks + j + 1, (size_t)nTail);
+  i = _cleanRemove(aPoints, nullptr, pN, j, i);
+  if (*pN > 0) {
+    aMarks[_cleanWrap(j - 1, *pN)] = 1;
+    aMarks[_cleanWrap(j, *pN)] = 1;
+  }
+  return i;
+}
+
+/* The marked vertex i goes: coincident with its successor, or the tip of a spike. */
+static int32_t _cleanMarkedGoes(const double *aPoints, int32_t n, int32_t i, double spike_area,
+                                double spike_angle) {
+  if (_cleanNear(_cleanPoint(aPoints, i, n), _cleanPoint(aPoints, i + 1, n),
+                 NEST_CLEAN_COINCIDENT)) {
+    return 1;
+  }
+  return _cleanCornerGoes(aPoints, n, _cleanWrap(i - 1, n), 0, spike_area, spike_angle, 0.0,
+                          fmax(NEST_CLEAN_AREA_FLOOR, spike_area));
+}
+
 /* ---- API ---------------------------------------------------------------------------------- */
+
+int32_t clean_polygon_marked(double *aPoints, unsigned char *aMarks, int32_t *pnCount,
+                             double spike_area, double spike_angle) {
+  NEST_COUNT_CALL();
+  if (aPoints == nullptr || aMarks == nullptr || pnCount == nullptr) return 0;
+  for (int32_t removed = 1; removed && *pnCount > 3;) {
+    removed = 0;
+    for (int32_t i = 0; i < *pnCount && *pnCount > 3; i++) {
+      if (!aMarks[i] || !_cleanMarkedGoes(aPoints, *pnCount, i, spike_area, spike_angle)) {
+        continue;
+      }
+      _cleanRemoveMarked(aPoints, aMarks, pnCount, i, i);
+      removed = 1;
+      i = -1;  /* the marks moved: look at every marked vertex again */
+    }
+  }
+  return 0;
+}
+
 
 int32_t clean_polygon(double *aPoints, double *aAngles, int32_t *pnCount, int32_t options,
                       int32_t mode, double spike_area, double spike_angle, double corner_area) {

@@ -30,4 +30,13 @@
 int32_t clean_polygon(double *aPoints, double *aAngles, int32_t *pnCount, int32_t options,
                       int32_t mode, double spike_area, double spike_angle, double corner_area);
 
+/* The cleaning of a few marked vertices, as where a join cut into an outline: a marked vertex
+   goes when it lies within 10^-3 in x and y of its successor or is the tip of a spike (as in
+   mode 0); the neighbours of a removed vertex are marked in turn, so a spike several vertices
+   deep goes whole, and nothing is removed elsewhere. aMarks holds one flag per vertex (nonzero:
+   marked) and is kept in step with the points; the outline keeps three vertices at least.
+   Returns 0. */
+int32_t clean_polygon_marked(double *aPoints, unsigned char *aMarks, int32_t *pnCount,
+                             double spike_area, double spike_angle);
+
 #endif

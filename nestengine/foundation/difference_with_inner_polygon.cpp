@@ -48,7 +48,8 @@ static void collect_contacts(const double *aP, int32_t nP, const double *aQ, int
   }
 }
 
-/* One contact or none: A with the hole B as one bridged outline. */
+/* One contact or none: A with the hole B as one bridged outline. A join that fails is a
+   failed difference (1): an empty set would say that B leaves nothing of A. */
 static int32_t bridged(double *aA, int32_t nA, double *aB, int32_t nB, double ***paPolygons,
                        int32_t **paCounts, double **paAreas, int32_t *pnNumber) {
   double *aJoined = nullptr;
@@ -57,7 +58,7 @@ static int32_t bridged(double *aA, int32_t nA, double *aB, int32_t nB, double **
                           &joined);
   if (nJoined == 0) {
     ne_free(aJoined);
-    return 0;
+    return 1;
   }
   double **aPolygons = (double **)grow_or_alloc_array(nullptr, 0, 1, sizeof(double *));
   int32_t *aCounts = (int32_t *)grow_or_alloc_array(nullptr, 0, 1, sizeof(int32_t));

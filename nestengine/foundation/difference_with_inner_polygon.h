@@ -14,8 +14,9 @@
 
 /* The outputs are a PolygonSetResult without angle arrays (polygon_set_operations.h); all must
    be given. A and B are turned in place during a bridge join and turned back. Pieces with
-   fewer than three vertices or an area below 10.0 are dropped. Returns 0 (number 0 when no
-   outline could be made), 1 when the contact-point difference fails, 99 when memory is short. */
+   fewer than three vertices or an area below 10.0 are dropped. Returns 0 (number 0 when
+   nothing of A is left), 1 when the bridge cannot be built or the contact-point difference
+   fails (nothing handed out), 99 when memory is short. */
 int32_t difference_with_inner_polygon(double *aPointsA, int32_t nCountA, double areaA,
                                       double *aPointsB, int32_t nCountB, double areaB,
                                       double ***paPolygons, int32_t **paCounts, double **paAreas,

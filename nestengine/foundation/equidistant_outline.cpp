@@ -12,6 +12,8 @@
 #include "nestengine/foundation/angles.h"
 #include "nestengine/foundation/bulge_arcs.h"
 #include "nestengine/foundation/call_counter.h"
+#include "nestengine/foundation/error_details.h"
+#include "nestengine/foundation/pass_number.h"
 #include "nestengine/foundation/polygon_cleanup.h"
 #include "nestengine/foundation/polygon_inside.h"
 #include "nestengine/foundation/polygon_measure.h"
@@ -89,6 +91,19 @@ static bool lines_meet_within(const double *pA, const double *pB, const double *
   return t >= -1e-9 && t <= 1.0 + 1e-9 && u >= -1e-9 && u <= 1.0 + 1e-9;
 }
 
+/* The line of the moved edge that ends the buffer: its last two points, or, where the meeting
+   at the vertex before took the whole of it (moved edges that meet exactly at its end, as where
+   a distance is half a notch's width), the whole moved edge, whose line it still is. */
+static void last_moved_line(const double *pA, const double *pB, const double *aWhole,
+                            const double **ppA, const double **ppB) {
+  *ppA = pA;
+  *ppB = pB;
+  if (fabs(pA[0] - pB[0]) <= EQD_SPIKE_TOLERANCE && fabs(pA[1] - pB[1]) <= EQD_SPIKE_TOLERANCE) {
+    *ppA = &aWhole[0];
+    *ppB = &aWhole[2];
+  }
+}
+
 int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, double d,
                        double unused, int32_t mode, double **ppOut, int32_t *pCount) {
   NEST_COUNT_CALL();
@@ -107,6 +122,7 @@ int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, dou
     aAngles = aOwnAngles;
   }
   PointBuffer buf = {nullptr, 0, 0, 0};
+  double aPrevMoved[4] = {0.0, 0.0, 0.0, 0.0}, aFirstMoved[4] = {0.0, 0.0, 0.0, 0.0};
   for (int32_t i = 0; i < n; i++) {
     const double *pS = &aPts[2 * i], *pE = &aPts[2 * ((i + 1) % n)];
     double a = angle_to_point(pS[0], pS[1], pE[0], pE[1]);
@@ -115,10 +131,14 @@ int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, dou
     if (i == 0) {
       buffer_append(&buf, aMoved[0], aMoved[1]);
       buffer_append(&buf, aMoved[2], aMoved[3]);
+      memcpy(aPrevMoved, aMoved, sizeof aMoved);
+      memcpy(aFirstMoved, aMoved, sizeof aMoved);
       continue;
     }
     if (buf.bFailed) break;
     double *pLast = &buf.aPts[2 * (buf.n - 1)];
+    const double *pLineA = nullptr, *pLineB = nullptr;
+    last_moved_line(&buf.aPts[2 * (buf.n - 2)], pLast, aPrevMoved, &pLineA, &pLineB);
     if (factor * aAngles[i] < factor * NEST_PI) {
       /* The moved edges separate: go round the vertex on its circle. */
       double theta = vertex_angle_of_coords(pLast[0], pLast[1], pS[0], pS[1], aMoved[0],
@@ -126,9 +146,9 @@ int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, dou
       double aFrom[2] = {pLast[0], pLast[1]};
       append_arc(&buf, aFrom, &aMoved[0], -factor * tan(theta / 4.0), mode, 1, 0);
       buffer_append(&buf, aMoved[2], aMoved[3]);
-    } else if (lines_meet_within(&buf.aPts[2 * (buf.n - 2)], pLast, &aMoved[0], &aMoved[2])) {
+    } else if (lines_meet_within(pLineA, pLineB, &aMoved[0], &aMoved[2])) {
       /* The moved edges overlap: they meet at their intersection. */
-      meet_lines(&buf.aPts[2 * (buf.n - 2)], pLast, &aMoved[0], &aMoved[2], pLast);
+      meet_lines(pLineA, pLineB, &aMoved[0], &aMoved[2], pLast);
       buffer_append(&buf, aMoved[2], aMoved[3]);
     } else {
       /* They overlap by more than an edge is long: run through the vertex itself. The loop
@@ -138,6 +158,7 @@ int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, dou
       buffer_append(&buf, aMoved[0], aMoved[1]);
       buffer_append(&buf, aMoved[2], aMoved[3]);
     }
+    memcpy(aPrevMoved, aMoved, sizeof aMoved);
   }
   /* Closing at vertex 0. */
   if (!buf.bFailed) {
@@ -147,11 +168,16 @@ int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, dou
                                             pFirst[1], side, -1);
       double aFrom[2] = {pLast[0], pLast[1]}, aTo[2] = {pFirst[0], pFirst[1]};
       append_arc(&buf, aFrom, aTo, -factor * tan(theta / 4.0), mode, 1, 1);
-    } else if (lines_meet_within(&buf.aPts[2 * (buf.n - 2)], pLast, pFirst, &pFirst[2])) {
-      meet_lines(pFirst, &pFirst[2], &buf.aPts[2 * (buf.n - 2)], pLast, pFirst);
-      buf.n--;
     } else {
-      buffer_append(&buf, aPts[0], aPts[1]);
+      const double *pLineA = nullptr, *pLineB = nullptr, *pFirstA = nullptr, *pFirstB = nullptr;
+      last_moved_line(&buf.aPts[2 * (buf.n - 2)], pLast, aPrevMoved, &pLineA, &pLineB);
+      last_moved_line(pFirst, &pFirst[2], aFirstMoved, &pFirstA, &pFirstB);
+      if (lines_meet_within(pLineA, pLineB, pFirstA, pFirstB)) {
+        meet_lines(pFirstA, pFirstB, pLineA, pLineB, pFirst);
+        buf.n--;
+      } else {
+        buffer_append(&buf, aPts[0], aPts[1]);
+      }
     }
   }
   ne_free(aOwnAngles);
@@ -370,6 +396,9 @@ static bool loop_keeps_distance(const LoopSet *pSet, const double *aLoop, int32_
 /* Takes a finished loop (ownership passes): kept with its angles when it is a clean clockwise
    polygon; freed otherwise. Returns 0, or 99 when memory is short. */
 static int32_t keep_loop(LoopSet *pSet, double *aLoop, int32_t nLoop, int32_t bFirst) {
+  /* A crossing that falls on a vertex of the other strand (moved edges that meet exactly on an
+     arc's corner) is recorded twice: one point, or its angle would be no angle. */
+  remove_duplicate_points(aLoop, nullptr, &nLoop, 6, nullptr);
   remove_spikes(aLoop, &nLoop);
   bool bHole = false;
   if (pSet->aFrom) {
@@ -395,6 +424,15 @@ static int32_t keep_loop(LoopSet *pSet, double *aLoop, int32_t nLoop, int32_t bF
     return rc;
   }
   remove_straight_vertices(aLoop, aAngles, &nLoop, -1, -1);
+  /* A loop whose vertices all lay on one line (two strands that ran along each other) is left
+     with fewer than three or no area: it bounds nothing. */
+  double areaLeft = 0.0;
+  if (nLoop >= 3) polygon_signed_area(aLoop, nLoop, &areaLeft);
+  if (nLoop < 3 || fabs(areaLeft) <= EQD_SPIKE_TOLERANCE) {
+    ne_free(aAngles);
+    ne_free(aLoop);
+    return 0;
+  }
   if (pSet->n == pSet->cap) {
     int32_t cap = pSet->cap < 4 ? 4 : 2 * pSet->cap;
     double **aP = (double **)ne_realloc(pSet->aaPolys, (size_t)cap * sizeof(double *));
@@ -669,6 +707,14 @@ int32_t split_self_intersections(const double *aPts, int32_t n, double ***pppPol
   return split_loops(aPts, n, nullptr, 0, 0.0, 0, pppPolys, pNumber, pppAngles, ppCounts, &nHoles);
 }
 
+/* A failed offset: an error entry, so that no caller is left with a bare 1. */
+static const char kNoOffset[] = "(PROBLEM): Abstandsumriss nicht gebildet.";
+
+static int32_t eqd_failed(int32_t pz) {
+  append_error_entry("eqd_outline", dl, pz, kNoOffset);
+  return 1;
+}
+
 int32_t eqd_outline(const double *aPts, const double *aAngles, int32_t n, double d,
                     double unused, int32_t mode, double ***pppPolys, int32_t *pNumber,
                     int32_t **ppCounts, double ***pppAngles, double **ppAreas) {
@@ -678,17 +724,19 @@ int32_t eqd_outline(const double *aPts, const double *aAngles, int32_t n, double
   *ppCounts = nullptr;
   if (pppAngles) *pppAngles = nullptr;
   if (ppAreas) *ppAreas = nullptr;
-  if (n < 3) return 1;
+  if (n < 3) return eqd_failed(nCallCount);
   double *aOffset = nullptr;
   int32_t nOffset = 0;
-  if (offset_outline(aPts, aAngles, n, d, unused, mode, &aOffset, &nOffset) != 0) return 1;
+  if (offset_outline(aPts, aAngles, n, d, unused, mode, &aOffset, &nOffset) != 0) {
+    return eqd_failed(nCallCount);
+  }
   /* The closing of an offset at a reflex vertex 0 can leave a tip that runs out and straight
      back; neighbouring edges are never tested for crossings, so it would stay in a loop. */
   remove_reversing_spikes(aOffset, &nOffset, 3);
   int32_t nHoles = 0;
   split_loops(aOffset, nOffset, aPts, n, d, mode == 1, pppPolys, pNumber, pppAngles, ppCounts, &nHoles);
   ne_free(aOffset);
-  if (*pNumber == 0) return 1;
+  if (*pNumber == 0) return eqd_failed(nCallCount);
   /* Holes without a part around them: the part was lost in the splitting (it came closer to
      the polygon than d and went with the inverted loops), so there is no result. */
   if (!offset_parts_hold_holes(*pppPolys, *ppCounts, *pNumber, *pNumber - nHoles) ||
@@ -700,7 +748,7 @@ int32_t eqd_outline(const double *aPts, const double *aAngles, int32_t n, double
     if (pppAngles) *pppAngles = nullptr;
     *ppCounts = nullptr;
     *pNumber = 0;
-    return 1;
+    return eqd_failed(nCallCount);
   }
   if (ppAreas) {
     *ppAreas = (double *)ne_malloc((size_t)*pNumber * sizeof(double));
@@ -711,7 +759,7 @@ int32_t eqd_outline(const double *aPts, const double *aAngles, int32_t n, double
       if (pppAngles) *pppAngles = nullptr;
       *ppCounts = nullptr;
       *pNumber = 0;
-      return 1;
+      return eqd_failed(nCallCount);
     }
     for (int32_t i = 0; i < *pNumber; i++)
       polygon_signed_area((*pppPolys)[i], (*ppCounts)[i], &(*ppAreas)[i]);

@@ -41,7 +41,8 @@ int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, dou
                        double unused, int32_t mode, double **ppOut, int32_t *pCount);
 
 /* offset_outline, then split_self_intersections, then the areas (ppAreas may be null, as may
-   pppAngles). Returns 0, or 1 when n < 3 or a step fails; all outputs start null and 0. */
+   pppAngles). Every polygon handed out has three vertices and an area. Returns 0, or 1 when
+   n < 3 or a step fails, with an entry in the error list; all outputs start null and 0. */
 int32_t eqd_outline(const double *aPts, const double *aAngles, int32_t n, double d,
                     double unused, int32_t mode, double ***pppPolys, int32_t *pNumber,
                     int32_t **ppCounts, double ***pppAngles, double **ppAreas);

@@ -2,7 +2,7 @@
  * error_details.h: the engine's one failure channel: the error-detail record and the error list.
  *
  * A routine that meets a problem records it in one of two ways:
- *   - A reported error: a catalogue code (1 to 155, error_catalogue.h), a severity level and
+ *   - A reported error: a catalogue code (1 to 158, error_catalogue.h), a severity level and
  *     arguments in the single NestErrorDetails record, in this order of calls:
  *         error_details_begin(code, level);
  *         error_details_add_int / _add_double / _add_string, in the order and of the types the
@@ -37,7 +37,7 @@
 
 /* Records */
 typedef struct NestErrorDetails {
-  int32_t code;            /* catalogue code, 1 to 155 */
+  int32_t code;            /* catalogue code, 1 to 158 */
   int32_t level;           /* severity: 0 a notice, then 1, 5, 9 rising */
   void **arguments;        /* one malloc'ed block per argument, in the order added: an int32, a
                               double, or a NUL-terminated copy of a string */

@@ -304,7 +304,7 @@ enum BandSide {
    outline, all in the turned frame. Hands out the new outline and the side it took; 0 or 99. */
 static int32_t join_turned(const double *aA, int32_t nA, const double *aB, int32_t nB,
                            const BridgeConnection *pConn, double width, int32_t side,
-                           double **paOut, int32_t *pnOut, int32_t *pSide) {
+                           double **paOut, int32_t *pnOut, int32_t *pSide, int32_t *pHigh) {
   const int32_t kind = pConn->kind;
   const double *pAnchor = kind == BRIDGE_A_VERTEX_B_EDGE ? aA + 2 * pConn->iA : aB + 2 * pConn->iB;
   const double x0 = pAnchor[0], y0 = pAnchor[1];
@@ -442,6 +442,7 @@ static int32_t join_turned(const double *aA, int32_t nA, const double *aB, int32
   *paOut = aOut;
   *pnOut = nOut;
   *pSide = bTop ? BAND_SIDE_TOP : BAND_SIDE_BOTTOM;
+  *pHigh = nPartB + 2;
   return 0;
 }
 
@@ -452,7 +453,8 @@ static int32_t join_turned(const double *aA, int32_t nA, const double *aB, int32
    the walks choose is tried first, then the other side, then both again with narrower bands.
    The loss is measured as area(A) - area(B) - area(join). 99 when no band fits. */
 static int32_t join_in_band(const double *aA, int32_t nA, const double *aB, int32_t nB,
-                            const BridgeConnection *pConn, double **paOut, int32_t *pnOut) {
+                            const BridgeConnection *pConn, double **paOut, int32_t *pnOut,
+                            int32_t *pHigh, double *pAllowed) {
   double areaA = 0.0, areaB = 0.0;
   polygon_signed_area(aA, nA, &areaA);
   polygon_signed_area(aB, nB, &areaB);
@@ -460,6 +462,7 @@ static int32_t join_in_band(const double *aA, int32_t nA, const double *aB, int3
      otherwise no band of any width could join outlines that touch. */
   const double length = fmax(pConn->length, kNarrowestBand);
   const double allowed = length + 1e-9 * (1.0 + fabs(areaA));
+  *pAllowed = allowed;
   double width = kBandWidth;
   for (int32_t attempt = 0; attempt <= kNarrowings && width >= kNarrowestBand; attempt++) {
     double least = NEST_INFINITY;  /* the smallest loss of this width */
@@ -468,7 +471,8 @@ static int32_t join_in_band(const double *aA, int32_t nA, const double *aB, int3
       if (side == chosen) continue;  /* the walks' side, already tried */
       double *aOut = nullptr;
       int32_t nOut = 0, taken = BAND_SIDE_CHOSEN;
-      const int32_t rc = join_turned(aA, nA, aB, nB, pConn, width, side, &aOut, &nOut, &taken);
+      const int32_t rc =
+          join_turned(aA, nA, aB, nB, pConn, width, side, &aOut, &nOut, &taken, pHigh);
       if (rc == kJoinBroken) return 99;
       if (rc != 0) continue;
       if (side == BAND_SIDE_CHOSEN) chosen = taken;
@@ -492,20 +496,14 @@ static int32_t join_in_band(const double *aA, int32_t nA, const double *aB, int3
   return 99;
 }
 
-int32_t join_polygons_by_bridge(double *aPointsA, int32_t reservedA, int32_t nCountA,
-                                double *aPointsB, int32_t reservedB, int32_t nCountB,
-                                int32_t reservedFlag, double **paOutPoints, double **paOutAngles,
-                                int32_t *pnOutCount, double max_distance, int32_t *pJoined) {
-  NEST_COUNT_CALL();
-  (void)reservedA, (void)reservedB, (void)reservedFlag;
-  if (!aPointsA || !aPointsB || nCountA < 3 || nCountB < 3 || !paOutPoints || !pnOutCount ||
-      !pJoined) {
-    return 9;
-  }
+/* The join with everything its callers may want to know about the band. */
+static int32_t join_measured(double *aPointsA, int32_t nCountA, double *aPointsB,
+                             int32_t nCountB, double **paOutPoints, int32_t *pnOutCount,
+                             double max_distance, int32_t *pJoined, int32_t *pHigh,
+                             double *pAllowed) {
   *pJoined = 1;
   *paOutPoints = nullptr;
   *pnOutCount = 0;
-  if (paOutAngles) *paOutAngles = nullptr;
   BridgeConnection conn = {NEST_INFINITY, BRIDGE_VERTEX_VERTEX, 0, 0, 0.0};
   shortest_pass(aPointsA, nCountA, aPointsB, nCountB, true, &conn);
   shortest_pass(aPointsB, nCountB, aPointsA, nCountA, false, &conn);
@@ -517,7 +515,8 @@ int32_t join_polygons_by_bridge(double *aPointsA, int32_t reservedA, int32_t nCo
   rotate_polygon_about(aPointsB, nCountB, 0.0, 0.0, conn.angle, 0);
   double *aOut = nullptr;
   int32_t nOut = 0;
-  int32_t rc = join_in_band(aPointsA, nCountA, aPointsB, nCountB, &conn, &aOut, &nOut);
+  int32_t rc =
+      join_in_band(aPointsA, nCountA, aPointsB, nCountB, &conn, &aOut, &nOut, pHigh, pAllowed);
   rotate_polygon_about(aPointsA, nCountA, 0.0, 0.0, conn.angle, 1);
   rotate_polygon_about(aPointsB, nCountB, 0.0, 0.0, conn.angle, 1);
   if (rc != 0) {
@@ -529,3 +528,36 @@ int32_t join_polygons_by_bridge(double *aPointsA, int32_t reservedA, int32_t nCo
   *pnOutCount = nOut;
   return 0;
 }
+
+int32_t join_polygons_by_bridge(double *aPointsA, int32_t reservedA, int32_t nCountA,
+                                double *aPointsB, int32_t reservedB, int32_t nCountB,
+                                int32_t reservedFlag, double **paOutPoints, double **paOutAngles,
+                                int32_t *pnOutCount, double max_distance, int32_t *pJoined) {
+  NEST_COUNT_CALL();
+  (void)reservedA, (void)reservedB, (void)reservedFlag;
+  if (!aPointsA || !aPointsB || nCountA < 3 || nCountB < 3 || !paOutPoints || !pnOutCount ||
+      !pJoined) {
+    return 9;
+  }
+  if (paOutAngles) *paOutAngles = nullptr;
+  int32_t iHigh = 0;
+  double allowed = 0.0;
+  return join_measured(aPointsA, nCountA, aPointsB, nCountB, paOutPoints, pnOutCount,
+                       max_distance, pJoined, &iHigh, &allowed);
+}
+
+int32_t join_polygons_by_bridge_band(double *aPointsA, int32_t nCountA, double *aPointsB,
+                                     int32_t nCountB, double **paOutPoints, int32_t *pnOutCount,
+                                     int32_t *pHighCorner, double *pBandLoss) {
+  NEST_COUNT_CALL();
+  if (!aPointsA || !aPointsB || nCountA < 3 || nCountB < 3 || !paOutPoints || !pnOutCount ||
+      !pHighCorner || !pBandLoss) {
+    return 9;
+  }
+  int32_t joined = 0;
+  *pHighCorner = 0;
+  *pBandLoss = 0.0;
+  return join_measured(aPointsA, nCountA, aPointsB, nCountB, paOutPoints, pnOutCount,
+                       NEST_INFINITY, &joined, pHighCorner, pBandLoss);
+}
+

@@ -28,4 +28,14 @@ int32_t join_polygons_by_bridge(double *aPointsA, int32_t reservedA, int32_t nCo
                                 int32_t reservedFlag, double **paOutPoints, double **paOutAngles,
                                 int32_t *pnOutCount, double max_distance, int32_t *pJoined);
 
+/* The same join at any distance, telling where the band is: the outline starts with the band's
+   two lower corners (on A, then on B) and *pHighCorner is the index of its upper corner on B,
+   followed by the one on A. *pBandLoss: the most area the band may take, the connection's
+   length (0.01 at least) with a rounding allowance; the outline's area is A's less B's less at
+   most that. Returns 0, 9 for bad arguments, 99 when no band fits or memory is short (no
+   outline). */
+int32_t join_polygons_by_bridge_band(double *aPointsA, int32_t nCountA, double *aPointsB,
+                                     int32_t nCountB, double **paOutPoints, int32_t *pnOutCount,
+                                     int32_t *pHighCorner, double *pBandLoss);
+
 #endif

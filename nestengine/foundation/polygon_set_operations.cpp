@@ -60,12 +60,10 @@ static int32_t gUdiCallCount = 0;   /* calls that passed the depth test: pz of t
 #define UDI_MAX_RETRY_DEPTH 2        /* a call above this depth refuses: at most three retries */
 #define UDI_NO_TOLERANCE 2147483647  /* point_in_polygon without a boundary tolerance */
 
-/* Cleaning of a bridged difference: all four passes, cut convex corners, and the spike and
-   corner sizes the hodograph code expects of a difference outline. */
-#define UDI_CLEAN_OPTIONS 15
+/* Cleaning where the bridge of a difference cut into its outlines: the spike sizes the
+   hodograph code expects of a difference outline. */
 #define UDI_CLEAN_SPIKE_AREA 0.5
 #define UDI_CLEAN_SPIKE_ANGLE 0.087266  /* 5 degrees */
-#define UDI_CLEAN_CORNER_AREA 0.1
 #define UDI_EMPTY_BRIDGE_SHARE 1e-9  /* a bridged difference this small a share of A is empty */
 
 static const char kTooManyVertices[] = "(PROBLEM): Zu viele Ecken.";
@@ -214,6 +212,31 @@ static int32_t udi_nearly_fills(const UdiCall *pCall) {
   return fabs(areaA - areaB) <= udi_check_tolerance(pCall);
 }
 
+/* The bridged outline cleaned where the band cut into A and B: coincident points and spikes at
+   the band's four corners (the outline's first two points, the two from iHigh on) go, and the
+   outline elsewhere stays as A and B have it. A cleaning that would take more than the band may
+   lose (bandLoss, less what the band took) is undone. */
+static void udi_clean_bridge(double *aJoined, int32_t *pnJoined, int32_t iHigh, double areaA,
+                             double areaB, double bandLoss) {
+  const int32_t n = *pnJoined;
+  double *aCopy = udi_copy_points(aJoined, n);
+  unsigned char *aMarks = (unsigned char *)grow_or_alloc_array(nullptr, 0, n, 1);
+  if (aCopy && aMarks) {
+    const int32_t aAt[] = {-1, 0, 1, 2, iHigh - 1, iHigh, iHigh + 1, iHigh + 2};
+    for (int32_t at : aAt) aMarks[((at % n) + n) % n] = 1;
+    int32_t nCleaned = n;
+    clean_polygon_marked(aCopy, aMarks, &nCleaned, UDI_CLEAN_SPIKE_AREA, UDI_CLEAN_SPIKE_ANGLE);
+    double area = 0.0;
+    polygon_signed_area(aCopy, nCleaned, &area);
+    if (nCleaned >= 3 && areaA - areaB - area <= bandLoss) {
+      memcpy(aJoined, aCopy, (size_t)nCleaned * 2 * sizeof(double));
+      *pnJoined = nCleaned;
+    }
+  }
+  ne_free(aCopy);
+  ne_free(aMarks);
+}
+
 /* Difference with B inside A: A with the hole B, bridged into one outline. The join turns its
    polygons in place and back, which need not restore every last bit, so it works on copies:
    the caller's A and B stay exactly as they were. */
@@ -222,28 +245,29 @@ static int32_t udi_bridged_difference(const UdiCall *pCall) {
   double *aB = udi_copy_points(pCall->pointsB, pCall->countB);
   double *aJoined = nullptr;
   int32_t nJoined = 0;
-  int32_t joined = 0;
+  int32_t iHigh = 0;
+  double bandLoss = 0.0;
   int32_t rc = 99;
   if (aA && aB) {
-    rc = join_polygons_by_bridge(aA, 0, pCall->countA, aB, 0, pCall->countB, 1, &aJoined,
-                                 nullptr, &nJoined, NEST_INFINITY, &joined);
+    rc = join_polygons_by_bridge_band(aA, pCall->countA, aB, pCall->countB, &aJoined, &nJoined,
+                                      &iHigh, &bandLoss);
   }
   ne_free(aA);
   ne_free(aB);
-  if (rc != 0 || !joined || aJoined == nullptr) {
+  if (rc != 0 || aJoined == nullptr) {
     ne_free(aJoined);
     /* B inside A with all but A's area leaves no room for a bridge: the difference is empty
        (the result check holds it against the common area). */
     if (udi_nearly_fills(pCall)) return 0;
     return 99;
   }
-  clean_polygon(aJoined, nullptr, &nJoined, UDI_CLEAN_OPTIONS, 0, UDI_CLEAN_SPIKE_AREA,
-                UDI_CLEAN_SPIKE_ANGLE, UDI_CLEAN_CORNER_AREA);
+  const double areaA = udi_copy_area(pCall->pointsA, pCall->countA, pCall->areaA);
+  const double areaB = udi_copy_area(pCall->pointsB, pCall->countB, pCall->areaB);
+  udi_clean_bridge(aJoined, &nJoined, iHigh, areaA, areaB, bandLoss);
   double area = 0.0;
   polygon_signed_area(aJoined, nJoined, &area);
   /* B fills A (identical outlines run together everywhere and leave no crossing): the bridged
      outline encloses nothing, and the difference is empty rather than a zero-area outline. */
-  const double areaA = udi_copy_area(pCall->pointsA, pCall->countA, pCall->areaA);
   if (nJoined < 3 || fabs(area) <= UDI_EMPTY_BRIDGE_SHARE * fabs(areaA)) {
     ne_free(aJoined);
     return 0;

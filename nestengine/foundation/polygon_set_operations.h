@@ -18,6 +18,13 @@
  * Every block is zero-initialised and belongs to the caller, who frees the per-outline blocks
  * and then the arrays.
  *
+ * A bridged difference (B inside A, not touching) loses only the bridge band: its area is A's
+ * less B's less at most g, g the shortest distance between the outlines (0.01 at least), as the
+ * band is at most 1.0 wide along that connection. The clean-up after the join removes nothing
+ * but coincident points and spikes where the band cut into A and B, and is undone where it
+ * would take more than the band allows; A's and B's own corners stay as they are. Rings
+ * narrower than the narrowest band may fail with 99.
+ *
  * Not reentrant: the operation keeps an engine-wide working pool, a retry depth and a call
  * counter (the engine serves one request at a time on the caller's thread).
  *

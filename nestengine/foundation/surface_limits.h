@@ -12,6 +12,10 @@
 
 extern double current_surface_width;   /* width of the surface (y extent); 148.0 at load */
 extern double max_surface_length;      /* longest surface length (x extent); 20000.0 at load */
+/* The length the host gave for its requests (textile_nesting_set_surface_length); 0: none,
+   the requests get SURFACE_LENGTH_AT_LOAD. Validation sets max_surface_length from it. */
+extern double requested_surface_length;
+#define SURFACE_LENGTH_AT_LOAD 20000.0
 /* The surface box of the current run; the run preparation sets it, all 0.0 at load. */
 typedef struct SurfaceBox {
   double min_x, min_y;     /* 0.0, 0.0 */

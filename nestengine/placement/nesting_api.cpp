@@ -15,6 +15,7 @@
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/constraint_data.h"
 #include "nestengine/foundation/stencil_table.h"
+#include "nestengine/foundation/surface_limits.h"
 #include "nestengine/foundation/timers.h"
 #include "nestengine/placement/master_settings.h"
 #include "nestengine/placement/named_params.h"
@@ -234,6 +235,12 @@ int32_t textile_nesting_api_set_mode(int32_t mode) {
 
 int32_t textile_nesting_enable_compaction(int32_t on) {
   return queue_master_setting(7, on ? 1.0 : 0.0);
+}
+
+int32_t textile_nesting_set_surface_length(double length) {
+  if (!isfinite(length) || length < 0.0) return 1;
+  requested_surface_length = length;
+  return 0;
 }
 
 int32_t textile_nesting_enable_vertex_number_adaption(int32_t on) {

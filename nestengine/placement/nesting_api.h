@@ -44,7 +44,7 @@
  *     offset 8   void   *data      the type's data block, the caller's
  *
  * NestErrorDetails (24 bytes), the record handed to ERROR_MESSAGE (error_details.h):
- *     offset 0   int32_t code            catalogue code, 1 to 155
+ *     offset 0   int32_t code            catalogue code, 1 to 158
  *     offset 4   int32_t level           severity 0 (notice), 1, 5, 9
  *     offset 8   void  **arguments       argument_count pointers to blocks:
  *                                          int32_t, double or a NUL-terminated string, in the
@@ -247,6 +247,13 @@ NEST_EXPORT int32_t textile_nesting_api_set_mode(int32_t mode);  /* 1 runs the p
    request that asked for it compacts (the product presets alone do not); an allowed time
    below 4 s and PLAXOVAR_SM still switch it off. */
 NEST_EXPORT int32_t textile_nesting_enable_compaction(int32_t on);
+/* The longest surface the following requests may fill, in the units of their polygons: the
+   host gives the length its request needs (a marker's longest length, a strip's estimate). 0
+   gives back the length the library loads with (20000). A request whose pieces' area does not
+   fit into the width times this length (twice it on a double layer) is refused at once with
+   error 158, which names the length it would need. Returns 0, or 1 for a length that is
+   negative or not finite (the setting then stays as it was). */
+NEST_EXPORT int32_t textile_nesting_set_surface_length(double length);
 NEST_EXPORT int32_t textile_nesting_enable_vertex_number_adaption(int32_t on);
 /* Queues a master setting for the next full request (action 1; anything else is reported).
    Returns 0. */

@@ -355,6 +355,8 @@ static int32_t validate_surface(double x_offset, double y_offset) {
   int32_t result = VALIDATION_OK;
   double width = nest_request.surface_width;
   current_surface_width = width;
+  max_surface_length =
+      requested_surface_length > 0.0 ? requested_surface_length : SURFACE_LENGTH_AT_LOAD;
   if (width <= 0.0) {
     validation_report(131, 9, "d", width);
     result = VALIDATION_BAD_SURFACE;
@@ -386,6 +388,26 @@ static int32_t validate_surface(double x_offset, double y_offset) {
   }
   g_length_max_of_layers = nest_request.length_option == 0 ? 1 : 0;
   return result;
+}
+
+/* The pieces' area against the surface: pieces that cover more than the width times the
+   longest length (on a double layer, both layers) cannot be laid, and such a request is
+   refused before a run spends its time on it. Stencils are measured as the runs lay them
+   (after their vertex reduction), variants once. */
+static int32_t check_surface_length(void) {
+  double area = 0.0;
+  for (int32_t k = 1; k <= stencil_count; k++) {
+    const StencilRec *p = &stencil_table[k];
+    if (p->variant_role != 1 || p->composite) continue;
+    area += (p->copies > 0 ? p->copies : 0) * fabs(p->area);
+  }
+  double width = nest_request.surface_width * (layer_type == 2 ? 2.0 : 1.0);
+  if (!(width > 0.0)) return VALIDATION_OK;
+  double needed = area / width;
+  if (needed <= max_surface_length) return VALIDATION_OK;
+  validation_report(158, 9, "dddd", area, needed, nest_request.surface_width,
+                    max_surface_length);
+  return VALIDATION_STOPPED;
 }
 
 static void validate_marker_combination(void) {
@@ -483,6 +505,7 @@ int32_t validate_request(const char *const *polygon_names, const int32_t *group_
      numbered before the last steps so that the findings of those already see them. */
   group_pattern_partners();
   validate_marker_combination();
+  if (check_surface_length() == VALIDATION_STOPPED) return VALIDATION_STOPPED;
   set_run_limits();
   return result;
 }

@@ -6,6 +6,9 @@
  * adaptive cooling.
  *
  * Owns the engine-wide configuration g_sa_conf and run state g_sa; one request at a time.
+ * The code lives in one file per concern (configuration, cost, moves, stages, driver, strip
+ * shrinking, line moves, overlap removal); sa_anneal_internal.h lists them and holds what
+ * they share.
  */
 #ifndef VESTAMO_NESTENGINE_PLACEMENT_SA_ANNEAL_H
 #define VESTAMO_NESTENGINE_PLACEMENT_SA_ANNEAL_H

@@ -12,6 +12,8 @@
 #include "output/draw/pattexts.h"
 #include "output/draw/picoutline.h"
 #include "output/images/capture.h"
+#include "output/images/imagedraw.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
 #include "patmodel/mirrorline.h"
@@ -206,6 +208,9 @@ PicHandle makePatDocPicture(void) {
       drawPatPicture(p, 0, 0);
     }
   }
+  /* The placed images (a logo on a piece) as the window shows them. */
+  for (ImageObjRec *img = (*(*doc)->objLists)->images; img; img = img->next)
+    if (!(img->flags & kImageHidden)) drawImageObj(img);
   for (AnnotRec *a = (*(*doc)->objLists)->annots; a; a = a->next)
     if (isAnnotVisible(a) && isFreeAnnot(a)) drawAnnotInPicture(a);
   InsetRect(&r, 10, 10);

@@ -1,5 +1,6 @@
 /*
- * docpicture.h: the picture of a pattern document: its patterns and free annotations drawn
+ * docpicture.h: the picture of a pattern document: its patterns, placed images and free
+ * annotations drawn
  * into a recorded picture at zoom 1, and the picture block of the document file, a big-endian
  * 32-bit length followed by that many bytes of a baseline JPEG (quality 80, fitted into
  * 550 x 550 pixels); length 0 when no picture could be made.

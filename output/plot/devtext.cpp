@@ -8,6 +8,7 @@
 #include "geometry/lines.h"
 #include "geometry/units.h"
 #include "output/plot/hpgl.h"
+#include "output/plot/outtext.h"
 #include "output/plot/plotdriver.h"
 #include "output/plot/plotfile.h"
 #include "output/plot/printerdrv.h"
@@ -22,15 +23,6 @@ double gStrokeSize = 0.7;
 uint8_t gSvgExporting = 0;
 
 namespace {
-
-/* Greek capitals and small letters whose transliteration takes two characters, by their
-   code less 128 in the Greek character set. */
-struct GreekSpelling {
-  uint8_t code;
-  const char *text;
-};
-const GreekSpelling kGreekSpellings[] = {{35, "TH"}, {37, "KS"},  {62, "PS"},
-                                         {99, "ps"}, {106, "ks"}, {117, "th"}};
 
 int32_t roundAway(double v) { return (int32_t)(v > 0 ? v + 0.5 : v - 0.5); }
 
@@ -52,19 +44,9 @@ bool isLabelControl(uint8_t b) { return b < 32 || b == 127; }
 void writeLabelChars(const uint8_t *text, long len, short ref) {
   /* A terminator inside a name would end the label early and the rest would be read as
      commands, so every control character is written as a blank, also one the map gives. */
-  for (long i = 0; i < len; i++) {
-    uint8_t b = text[i];
-    if (b < 128) {
-      writePlotChar(isLabelControl(b) ? ' ' : b, ref);
-      continue;
-    }
-    uint8_t c = (uint8_t)(b - 128);
-    const char *spelled = nullptr;
-    if (gRegionCode == kGreekRegion)
-      for (const GreekSpelling &g : kGreekSpellings)
-        if (g.code == c) spelled = g.text;
-    if (spelled) writePlotCStr(spelled, ref);
-    else writePlotChar(isLabelControl(gHighCharMap[c]) ? ' ' : gHighCharMap[c], ref);
+  for (char ch : deviceText(text, len)) {
+    const uint8_t b = (uint8_t)ch;
+    writePlotChar(isLabelControl(b) ? ' ' : b, ref);
   }
 }
 
@@ -93,9 +75,11 @@ int plotStrokeText(int32_t x, int32_t y, const uint8_t *text, long len, double s
   }
   double pitch = height / 20 * 4 + height * 0.5;
   DPoint origin{x * gStrokeUnit, y * gStrokeUnit};
-  for (long i = 0; i < len; i++) {
+  /* The stroke font has ASCII glyphs only: other letters as the device text spells them. */
+  const std::string shown = deviceText(text, len);
+  for (size_t i = 0; i < shown.size(); i++) {
     GlyphRec g;
-    if (strokeGlyph(text[i], &g, height, (double)i * pitch, origin.x, origin.y, c, s, origin))
+    if (strokeGlyph((uint8_t)shown[i], &g, height, (double)i * pitch, origin.x, origin.y, c, s, origin))
       emitGlyph(&g);
   }
   return 1;

@@ -54,12 +54,17 @@ void endPairList(void) {
   writePlotChar((uint8_t)gTerm, gHpglPlotRef);
 }
 
+/* Nothing has been written since the last page ended (hpEndPage). */
+bool gNothingSincePageEnd = false;
+
 void put(const char *s) {
   endPairList();
+  gNothingSincePageEnd = false;
   writePlotCStr(s, gHpglPlotRef);
 }
 void putChar(char c) {
   endPairList();
+  gNothingSincePageEnd = false;
   writePlotChar((uint8_t)c, gHpglPlotRef);
 }
 void putT(void) { putChar(gTerm); }
@@ -233,14 +238,19 @@ void writePageFeed(int type, double lengthCm) {
 int hpEndPage(int32_t) {
   const PlotConfig *c = cfg();
   int type = curType();
-  put(penUp(type));
-  putT();
   /* An empty page is not fed, so the next one starts where it would have; marker feeds every
      page. */
-  if (c && (gPageInked || gProgram == kProgramMarker)) {
+  const bool fed = c && (gPageInked || gProgram == kProgramMarker);
+  /* A page on which nothing was written since the last page ended adds nothing: a run of
+     empty pages after the last drawn one leaves no trail of bare pen-ups. */
+  if (!fed && gNothingSincePageEnd) return 1;
+  put(penUp(type));
+  putT();
+  if (fed) {
     writePageFeed(type, c->plotLength * gPlotUnitScale);
     gPageInked = 0;
   }
+  gNothingSincePageEnd = true;
   return 1;
 }
 
@@ -318,6 +328,7 @@ int hpOpen(void) {
   gHpglPlotRef = ref;
   gPairListOpen = false;
   writeHeader(c);
+  gNothingSincePageEnd = false;
   return 1;
 }
 

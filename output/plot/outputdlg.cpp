@@ -42,7 +42,8 @@ namespace {
 constexpr short kBeepTicks = 10;
 constexpr short kListBarWidth = 16;   /* the size list's scroll bar, right of its view */
 constexpr short kListRowHeight = 16;
-constexpr short kListSelFlags = 0x5C; /* several rows at once, by click or drag */
+/* Several rows at once, by click or drag; Shift extends the run from the last click. */
+constexpr short kListSelFlags = lExtendDrag | lNoRect | lUseSense;
 constexpr double kCmPerInch = 2.54;
 constexpr double kInchPerCm = 0.393701;
 constexpr short kOptionKeyCode = 58;

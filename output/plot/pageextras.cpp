@@ -10,6 +10,7 @@
 
 #include "geometry/intersect.h"
 #include "output/images/imagegeom.h"
+#include "output/plot/outtext.h"
 #include "output/plot/pagelayout.h"
 #include "output/plot/plotdriver.h"
 #include "patmodel/annot.h"
@@ -70,7 +71,11 @@ void appendPercent(StringPtr text, double scale) {
 void pageHeaderText(int day, int month, int year, StringPtr text) {
   text[0] = 0;
   appendEntry(text, kHeaderGarment);
-  if (gCurGarment && *gCurGarment) append(text, (*gCurGarment)->fileInfo.name);
+  if (gCurGarment && *gCurGarment) {
+    Str255 name;
+    fileNameToProgramText((*gCurGarment)->fileInfo.name, name);
+    append(text, name);
+  }
   appendC(text, "   ");
   appendEntry(text, kHeaderScaleX);
   appendPercent(text, config()->scaleX);

@@ -5,6 +5,7 @@
 #include "output/plot/plotemit.h"
 
 #include "output/plot/devtext.h"
+#include "output/plot/outtext.h"
 #include "output/plot/patlabel.h"
 
 #include <math.h>
@@ -363,7 +364,10 @@ void measureLabelBlock(double *height, double *width) {
   }
   if (optionOn(kOptGarmentLabel)) {
     *height += gLabelLineHeight;
-    size_t chars = gCurGarment && *gCurGarment ? (*gCurGarment)->fileInfo.name[0] : 0;
+    Str255 name;
+    name[0] = 0;
+    if (gCurGarment && *gCurGarment) fileNameToProgramText((*gCurGarment)->fileInfo.name, name);
+    size_t chars = name[0];
     if (chars * step > *width) *width = chars * step;
   }
   if (optionOn(kOptPatLabel)) *height += gLabelLineHeight;

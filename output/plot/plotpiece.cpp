@@ -12,6 +12,7 @@
 #include "geometry/units.h"
 #include "output/plot/devtext.h"
 #include "output/plot/hpgl.h"
+#include "output/plot/outtext.h"
 #include "output/plot/pagelayout.h"
 #include "output/plot/plotdriver.h"
 #include "patmodel/current.h"
@@ -79,7 +80,9 @@ int edgeLineAt(EdgeRec *e, bool atStart, double *a, double *b, double *c) {
 void garmentName(char *out, size_t size) {
   out[0] = 0;
   if (!gCurGarment || !*gCurGarment) return;
-  const unsigned char *n = (*gCurGarment)->fileInfo.name;
+  /* The file system's name in the program's set, as every label text is. */
+  Str255 n;
+  fileNameToProgramText((*gCurGarment)->fileInfo.name, n);
   size_t len = n[0] < size - 1 ? n[0] : size - 1;
   memcpy(out, n + 1, len);
   out[len] = 0;

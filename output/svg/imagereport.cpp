@@ -15,6 +15,7 @@
 #include "geometry/lines.h"
 #include "geometry/units.h"
 #include "geometry/vertex.h"
+#include "output/plot/outtext.h"
 #include "output/svg/outfiles.h"
 #include "output/svg/svgInt.h"
 #include "output/svg/svgwriter.h"
@@ -32,6 +33,7 @@
 #include "patmodel/sizelist.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
+#include "services/prefs/newdocprefs.h"
 #include "services/util/chartables.h"
 #include "services/util/numbertext.h"
 #include "services/util/versioninfo.h"
@@ -155,11 +157,12 @@ std::string escaped(const char *text) {
 
 std::string pstr(ConstStringPtr p) { return p ? std::string((const char *)p + 1, p[0]) : ""; }
 
-/* A length in centimetres as the document's units show it. */
+/* A length in centimetres as the document's units show it, with its unit beside it. */
 std::string lengthText(double cm) {
   Str255 t;
   inchesToText(cm, t, 52);
-  return pstr(t);
+  const uint8_t units = gCurDocUnits() != 0 ? gCurDocUnits() : gDefUnits;
+  return pstr(t) + (units == kUnitsMetric ? " cm" : " in");
 }
 
 std::string intText(long v) { return std::to_string(v); }
@@ -233,16 +236,17 @@ void gradePatCopyToSize(PatRec **copy, int32_t size) {
 
 void writeReportText(const char *text, long n, std::string &out) {
   if (!text || n <= 0) return;
-  std::string bytes(text, (size_t)n);
-  translateChars(n, (unsigned char *)bytes.data(), kToHostChars);
-  out += markupEscape(bytes);
+  out += markupEscape(programTextToUtf8(text, n));
 }
 
 std::string reportPageName(PatRec **pat, const char *sizeName, int32_t imageNumber) {
-  std::string name = garmentName() + "-" + ((*pat)->name ? (*pat)->name : "") + "-" +
-                     (sizeName ? sizeName : "") + "-" + std::to_string(imageNumber);
-  translateChars((long)name.size(), (unsigned char *)name.data(), kToHostChars);
-  return name;
+  /* A file name of the file system, so UTF-8 throughout: the garment's name as the file
+     system gave it, the pattern's and the size's from the program's set. */
+  const char *patName = (*pat)->name ? (*pat)->name : "";
+  return fileNameToUtf8(garmentName().data(), (long)garmentName().size()) + "-" +
+         programTextToUtf8(patName, (long)strlen(patName)) + "-" +
+         programTextToUtf8(sizeName ? sizeName : "", sizeName ? (long)strlen(sizeName) : 0) + "-" +
+         std::to_string(imageNumber);
 }
 
 int writeReportFigure(PatDoc **doc, PatRec **pat, int32_t size, ImageObjRec *image,
@@ -331,7 +335,7 @@ void writeReportPage(PatDoc **doc, ImageObjRec *image, PatRec **pat, int32_t siz
                      const char *sizeName, const std::string &pageName,
                      ConstStringPtr patFileName, std::string &out) {
   out += "<!DOCTYPE html><html><head>  <meta charset=\"";
-  out += reportCharset(gRegionCode);
+  out += kOutputCharset;
   out += "\">  ";
   out += kSecurityPolicy;
   out += "  <title>";
@@ -349,7 +353,7 @@ void writeReportPage(PatDoc **doc, ImageObjRec *image, PatRec **pat, int32_t siz
   block("div_sizes", "rep_label", labelled(4, escaped(sizeName)), out);
   const char *code = gCurGarment && *gCurGarment ? (*gCurGarment)->styleName : nullptr;
   block("div_garcode", "rep_label", labelled(5, escaped(code)), out);
-  block("div_patfile", "rep_label", labelled(6, escaped(pstr(patFileName).c_str())), out);
+  block("div_patfile", "rep_label", labelled(6, markupEscape(fileNameToUtf8(patFileName))), out);
   std::string details;
   writeReportText(listText(7).data(), (long)listText(7).size(), details);
   block("div_artdetails", "rep_art", details, out);
@@ -361,7 +365,7 @@ void writeReportPage(PatDoc **doc, ImageObjRec *image, PatRec **pat, int32_t siz
   block("div_artheight", "rep_label",
         labelled(9, markupEscape(lengthText((b.y1 - b.y0) / kModelUnitsPerCm))), out);
   gCurPatDoc = savedDoc;
-  block("div_artref", "rep_label", labelled(10, escaped(image->fileName)), out);
+  block("div_artref", "rep_label", labelled(10, markupEscape(image->fileName ? fileNameToUtf8(image->fileName, (long)strlen(image->fileName)) : std::string())), out);
   block("div_arttype", "rep_label", labelled(11, escaped(image->text1)), out);
   std::string comments;
   writeReportText(listText(12).data(), (long)listText(12).size(), comments);

@@ -10,8 +10,7 @@
  * a folded pattern shows the artwork a second time, mirrored and without frame, unless the
  * image's link forbids it.
  *
- * The texts are written in the region's system character set (reportCharset, outfiles.h)
- * after the program's code-table step, and the page declares that set. Every text from a
+ * The texts are written in UTF-8 as outtext.h maps them, and the page declares UTF-8. Every text from a
  * document is HTML-escaped, and the page carries a Content-Security-Policy that allows no
  * script, so a name read from a foreign file shows as text and never runs.
  *

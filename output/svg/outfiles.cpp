@@ -23,20 +23,15 @@ bool allowedNameChar(unsigned char ch) {
 
 }  // namespace
 
-const char *reportCharset(short regionCode) {
-  switch (regionCode) {
-    case 20: return "ISO-8859-7";
-    case 24: return "ISO-8859-9";
-    case 25: case 49: case 72: return "windows-1251";
-    default: return "ISO-8859-1";
-  }
-}
-
 void makeOutputFileName(const char *stem, long n, const char *ext, StringPtr out) {
   const size_t nExt = strlen(ext);
   /* The extension always fits, so a long name keeps its forced type. */
   const long nMax = 255 - (long)nExt;
-  if (n > nMax) n = nMax;
+  if (n > nMax) {
+    n = nMax;
+    /* A cut inside a UTF-8 sequence would leave half a character: the cut goes before it. */
+    while (n > 0 && ((unsigned char)stem[n] & 0xC0) == 0x80) n--;
+  }
   if (n < 0) n = 0;
   unsigned char *p = out + 1;
   for (long i = 0; i < n; i++) {

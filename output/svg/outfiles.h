@@ -4,7 +4,7 @@
  *
  * A name is built from document texts (configuration, garment, pattern and size names), so it
  * is cleaned before use: every character other than letters, digits, blank, "-", "_", ".",
- * "+", "(", ")" and those of the upper half of the character set becomes "-", a leading dot
+ * "+", "(", ")" and those of the upper half (UTF-8 sequences) becomes "-", a leading dot
  * becomes "-", and the name is cut so that its forced extension always fits. The result is a
  * plain file name of the given folder and can name nothing outside it.
  *
@@ -22,10 +22,6 @@
 #include <string>
 
 #include "platform/toolbox/types.h"
-
-/* The character-set name of the region's system set: 20 "ISO-8859-7", 24 "ISO-8859-9", 25, 49
-   and 72 "windows-1251", any other "ISO-8859-1". */
-const char *reportCharset(short regionCode);
 
 /* stem (n bytes) cleaned as above, followed by ext (".svg", ".html"), into out. */
 void makeOutputFileName(const char *stem, long n, const char *ext, StringPtr out);

@@ -14,6 +14,7 @@
 #include "geometry/vertex.h"
 #include "output/plot/devtext.h"
 #include "output/plot/outputdlg.h"
+#include "output/plot/outtext.h"
 #include "output/plot/patlabel.h"
 #include "output/plot/plotemit.h"
 #include "output/plot/plotitems.h"
@@ -46,10 +47,9 @@
 
 DPoint gSvgAreaMin = {0, 0};
 DPoint gSvgAreaMax = {0, 0};
-uint8_t gSvgTurned = 0;
 DPoint gSvgOrigin = {0, 0};
-DPoint gSvgTurnBase = {0, 0};
 double gSvgScale = 10.0 / kModelUnitsPerCm;
+SvgExtent gSvgDrawn;
 
 namespace {
 
@@ -209,7 +209,7 @@ void svgLabels(PatRec **copy, PatRec **pat, const char *sizeName, std::string &o
   if (option(kOptPatLabel) && (*pat)->name) svgLabelLine(copy, at, scale, &line, (*pat)->name, out);
   if (option(kOptGarmentLabel) && gCurGarment && *gCurGarment) {
     const unsigned char *n = (*gCurGarment)->fileInfo.name;
-    svgLabelLine(copy, at, scale, &line, std::string((const char *)n + 1, n[0]), out);
+    svgLabelLine(copy, at, scale, &line, fileNameToProgramText((const char *)n + 1, n[0]), out);
   }
 }
 
@@ -285,9 +285,15 @@ void discardNewPats(PatDoc **doc, const DocPatsMark &mark) {
 /* ---------------------------------------------------------------- coordinates */
 
 DPoint svgPoint(DPoint p) {
-  DPoint q = gSvgTurned ? DPoint{gSvgAreaMax.y - p.y, p.x} : p;
+  DPoint q = p;
   q.x = (q.x + gSvgOrigin.x) * gSvgScale;
   q.y = (q.y + gSvgOrigin.y) * gSvgScale;
+  /* The drawing's extent, which the canvas is fitted to. */
+  if (!gSvgDrawn.any) gSvgDrawn = SvgExtent{true, q.x, q.y, q.x, q.y};
+  gSvgDrawn.x0 = fmin(gSvgDrawn.x0, q.x);
+  gSvgDrawn.y0 = fmin(gSvgDrawn.y0, q.y);
+  gSvgDrawn.x1 = fmax(gSvgDrawn.x1, q.x);
+  gSvgDrawn.y1 = fmax(gSvgDrawn.y1, q.y);
   return q;
 }
 
@@ -362,31 +368,27 @@ int writeSvgDocument(PatDoc **doc, int32_t size, const char *sizeName, std::stri
   const PlotConfig *own = *(*doc)->plotConfig;
   gSvgAreaMin = own->areaMin;
   gSvgAreaMax = own->areaMax;
-  PatDoc **savedDoc = gCurPatDoc;
-  gCurPatDoc = doc;
-  const int orient = plotDirection();
-  gCurPatDoc = savedDoc;
-  double w, h;
-  if (orient == 2) {
-    gSvgTurned = 0;
-    w = gSvgAreaMax.x - gSvgAreaMin.x;
-    h = gSvgAreaMax.y - gSvgAreaMin.y;
-    gSvgOrigin = DPoint{-gSvgAreaMin.x, -gSvgAreaMin.y};
-  } else {
-    gSvgTurned = 1;
-    w = gSvgAreaMax.y - gSvgAreaMin.y;
-    h = gSvgAreaMax.x - gSvgAreaMin.x;
-    gSvgOrigin = DPoint{0, -gSvgAreaMin.x};
-    gSvgTurnBase = DPoint{gSvgAreaMin.x, gSvgAreaMax.y};
-  }
+  /* The drawing lies as the window shows it, whatever way the plotter would run. */
+  const double w = gSvgAreaMax.x - gSvgAreaMin.x, h = gSvgAreaMax.y - gSvgAreaMin.y;
+  gSvgOrigin = DPoint{-gSvgAreaMin.x, -gSvgAreaMin.y};
   gSvgScale = 10.0 / kModelUnitsPerCm;
-  svgHeader(w * gSvgScale, h * gSvgScale, out);
   /* The list is read first: each pattern's copy stands at its head while it is written. */
   std::vector<PatRec **> pats;
   for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
     if (!((*p)->attrs & kAttrLinkedCopy) && isPatVisible(p) && (*p)->outline && patInsideArea(p))
       pats.push_back(p);
-  for (PatRec **p : pats) svgPatternForSize(doc, p, size, sizeName, out);
+  std::string body;
+  gSvgDrawn = SvgExtent();
+  for (PatRec **p : pats) svgPatternForSize(doc, p, size, sizeName, body);
+  /* The canvas holds what was drawn with a margin all round; a drawing of nothing keeps the
+     plot area. */
+  if (gSvgDrawn.any)
+    svgHeaderBox(gSvgDrawn.x0 - kSvgMarginMm, gSvgDrawn.y0 - kSvgMarginMm,
+                 gSvgDrawn.x1 - gSvgDrawn.x0 + 2 * kSvgMarginMm,
+                 gSvgDrawn.y1 - gSvgDrawn.y0 + 2 * kSvgMarginMm, out);
+  else
+    svgHeader(w * gSvgScale, h * gSvgScale, out);
+  out += body;
   svgFooter(out);
   return 1;
 }
@@ -395,11 +397,11 @@ void svgFileName(PatDoc **, const char *sizeName, StringPtr out) {
   Str255 name;
   copyPStr(config()->configName, name);
   if (hasFileExtension(name, ".PAT")) name[0] = (unsigned char)(name[0] - 4);
-  std::string stem((const char *)name + 1, name[0]);
+  /* The file system's names are UTF-8: the document's name as it came, the size's from the
+     program's set. */
+  std::string stem = fileNameToUtf8((const char *)name + 1, name[0]);
   stem += "-";
-  stem += sizeName ? sizeName : "";
-  if (stem.size() > 255) stem.resize(255);
-  translateChars((long)stem.size(), (unsigned char *)stem.data(), kToHostChars);
+  if (sizeName) stem += programTextToUtf8(sizeName, (long)strlen(sizeName));
   makeOutputFileName(stem.data(), (long)stem.size(), ".svg", out);
 }
 

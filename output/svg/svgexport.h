@@ -7,10 +7,11 @@
  * element texts are fixed (svgwriter.cpp); numbers are "%2.1f" or "%8.2f" (eight characters, so
  * that most carry leading blanks) or plain integers.
  *
- * The drawing covers the document configuration's plot area. In orientation 2 (grain along y)
- * it is written as it lies; in any other orientation it is turned by 90 degrees, the model's y
- * running along the drawing's x: svgPoint maps (x, y) to (max y - y, x) before the origin and
- * the scale.
+ * The canvas holds the drawn patterns with a margin of kSvgMarginMm all round (its viewBox starts
+ * where they start; a drawing of nothing covers the configuration's plot area). The patterns
+ * written are those inside the document configuration's plot area. The drawing lies as the
+ * pattern window shows it (model x to the right, y down) in every plot orientation; the labels
+ * run along the grain as on the plot.
  *
  * Each pattern is written from a temporary copy at the head of the document's pattern list,
  * graded to the size, unfolded and with its notches cut; the copy is gone before the next
@@ -42,10 +43,15 @@ struct PatRec;
 /* ---- Globals of one export (set by writeSvgDocument, kept until the next) ---- */
 extern DPoint gSvgAreaMin;    /* the drawing area, the document configuration's areaMin */
 extern DPoint gSvgAreaMax;    /*   and areaMax */
-extern uint8_t gSvgTurned;    /* 1: the drawing is turned by 90 degrees */
 extern DPoint gSvgOrigin;     /* added to every model point before scaling */
-extern DPoint gSvgTurnBase;   /* (min x, max y) of the area, used when turned */
 extern double gSvgScale;      /* millimetres per model unit: 10 / kModelUnitsPerCm */
+/* What svgPoint has mapped since the export began, in millimetres of the drawing. */
+struct SvgExtent {
+  bool any = false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+extern SvgExtent gSvgDrawn;
+constexpr double kSvgMarginMm = 10;  /* the canvas's margin round the drawn patterns */
 
 /* ---- Commands ---- */
 /* File menu item 17: dialog 419 in SVG mode on the program's default configuration, then the
@@ -63,7 +69,7 @@ int exportSvgFile(PatDoc **doc, int32_t size, const char *sizeName);
 /* The file name of a size: the configuration's name without ".PAT", "-", the size name and
    ".svg", in allowed characters only. */
 void svgFileName(PatDoc **doc, const char *sizeName, StringPtr out);
-/* The whole SVG document of the size into out: area and orientation, header, patterns,
+/* The whole SVG document of the size into out: area, header, patterns,
    footer; 1. */
 int writeSvgDocument(PatDoc **doc, int32_t size, const char *sizeName, std::string &out);
 /* The elements of one pattern of the document in the size (through its temporary copy); 0

@@ -6,7 +6,6 @@
  */
 #include "output/svg/svgwriter.h"
 
-#include <iconv.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -16,6 +15,7 @@
 #include "geometry/spline.h"
 #include "geometry/units.h"
 #include "geometry/vertex.h"
+#include "output/plot/outtext.h"
 #include "output/plot/plotpiece.h"
 #include "output/svg/outfiles.h"
 #include "output/svg/svgexport.h"
@@ -58,53 +58,9 @@ void pointPair(DPoint p, std::string &out) {
 
 void svgInt(long v, std::string &out) { out += std::to_string(v); }
 
-/* The bytes of the region's system set as UTF-8. A byte the set does not define becomes '?';
-   a conversion that cannot be opened at all reads the bytes as Latin-1. */
-std::string decodeSystemSet(const std::string &bytes) {
-  std::string out;
-  iconv_t cd = iconv_open("UTF-8", reportCharset(gRegionCode));
-  if (cd == (iconv_t)-1) {
-    for (unsigned char ch : bytes) {
-      if (ch < 0x80) {
-        out += (char)ch;
-      } else {
-        out += (char)(0xC0 | (ch >> 6));
-        out += (char)(0x80 | (ch & 0x3F));
-      }
-    }
-    return out;
-  }
-  for (size_t i = 0; i < bytes.size(); i++) {
-    char in[1] = {bytes[i]};
-    char buf[8];
-    char *pIn = in, *pOut = buf;
-    size_t nIn = 1, nOut = sizeof buf;
-    if (iconv(cd, &pIn, &nIn, &pOut, &nOut) == (size_t)-1) {
-      out += '?';
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    } else {
-      out.append(buf, (size_t)(pOut - buf));
-    }
-  }
-  iconv_close(cd);
-  return out;
-}
-
 }  // namespace
 
 /* ---------------------------------------------------------------- texts */
-
-std::string toUtf8(const char *text, long n) {
-  if (!text || n <= 0) return std::string();
-  std::string bytes(text, (size_t)n);
-  translateChars(n, (unsigned char *)bytes.data(), kToHostChars);
-  return decodeSystemSet(bytes);
-}
-
-std::string systemToUtf8(const char *text, long n) {
-  if (!text || n <= 0) return std::string();
-  return decodeSystemSet(std::string(text, (size_t)n));
-}
 
 std::string markupEscape(const std::string &text) {
   std::string out;
@@ -126,12 +82,12 @@ std::string markupEscape(const std::string &text) {
 }
 
 void writeUtf8Text(const char *text, long n, int translate, std::string &out) {
-  out += markupEscape(translate ? toUtf8(text, n) : systemToUtf8(text, n));
+  out += markupEscape(translate ? programTextToUtf8(text, n) : fileNameToUtf8(text, n));
 }
 
 std::string imageLinkText(const char *fileName) {
   if (!myImageLib::isPlainImageName(fileName)) return std::string();
-  const std::string utf8 = systemToUtf8(fileName, (long)strlen(fileName));
+  const std::string utf8 = fileNameToUtf8(fileName, (long)strlen(fileName));
   std::string out;
   static const char kHex[] = "0123456789ABCDEF";
   for (unsigned char ch : utf8) {
@@ -164,8 +120,12 @@ void svgNum8(double v, std::string &out) {
 /* ---------------------------------------------------------------- elements */
 
 void svgHeader(double widthMm, double heightMm, std::string &out) {
+  svgHeaderBox(0, 0, widthMm, heightMm, out);
+}
+
+void svgHeaderBox(double x0Mm, double y0Mm, double widthMm, double heightMm, std::string &out) {
   out += "<?xml version=\"1.0\" encoding=\"";
-  out += "UTF-8";
+  out += kOutputCharset;
   out += "\"?>";
   out += "<svg xmlns=\"";
   out += "http://www.w3.org/2000/svg";
@@ -176,7 +136,11 @@ void svgHeader(double widthMm, double heightMm, std::string &out) {
   out += "mm\" height=\"";
   svgNum1(heightMm, out);
   out += "mm\"";
-  out += " viewBox = \"0 0 ";
+  out += " viewBox = \"";
+  svgNum1(x0Mm, out);
+  out += " ";
+  svgNum1(y0Mm, out);
+  out += " ";
   svgNum1(widthMm, out);
   out += " ";
   svgNum1(heightMm, out);
@@ -245,12 +209,6 @@ void svgMatrixAttr(double c, double s, double w, double h, DPoint p, std::string
 void svgImage(const ImageObjRec *image, int withFrame, std::string &out) {
   double angle = (double)nint(image->angle);
   DPoint corner = {image->bounds.x0, image->bounds.y0};
-  if (gSvgTurned) {
-    angle += 90;
-    const DPoint centre = {(image->bounds.x0 + image->bounds.x1) / 2,
-                           (image->bounds.y0 + image->bounds.y1) / 2};
-    rotateDPtAbout(centre, corner, 0, -1, &corner.x, &corner.y);
-  }
   const DPoint p = svgPoint(corner);
   const double wScaled = (image->bounds.x1 - image->bounds.x0) * gSvgScale;
   const double hScaled = (image->bounds.y1 - image->bounds.y0) * gSvgScale;
@@ -322,7 +280,6 @@ void svgText(const char *text, long n, double size, DPoint pos, DPoint centre, d
   out += "\" y=\"";
   svgNum1(p.y, out);
   out += "\"";
-  if (gSvgTurned) angle += 90;
   if (fabs(angle) >= kNoAngle) svgRotateAttr(angle, centre, out);
   out += " >";
   writeUtf8Text(text, n, 1, out);
@@ -373,15 +330,13 @@ void svgPointMark(const VertexRec *v, int32_t shape, double r, std::string &out)
 
 void svgAnnot(const AnnotRec *annot, std::string &out) {
   if (!annot->text || annot->textLen <= 0) return;
-  /* The font size in centimetres: points at 80 to the inch, as the annotation is drawn. */
-  const double size = annot->style.size * annot->hScale / 80 * 2.54;
+  /* The font size in centimetres: points at 80 to the inch, as the annotation is drawn; size 0
+     is the drawing's default of 12 points. */
+  const double points = annot->style.size > 0 ? annot->style.size : 12;
+  const double size = points * annot->hScale / 80 * 2.54;
   double angle = acos(fmax(-1.0, fmin(1.0, annot->rotCos))) * 180 / M_PI;
   if (asin(fmax(-1.0, fmin(1.0, annot->rotSin))) <= 0) angle = -angle;
   const Rect &r = annot->textRect;
   DPoint pos = {(double)r.left, (double)r.bottom};
-  if (gSvgTurned) {
-    const DPoint centre = {(r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0};
-    rotateDPtAbout(centre, pos, 0, -1, &pos.x, &pos.y);
-  }
   svgText(annot->text, annot->textLen, size, pos, annot->rotCentre, angle, out);
 }

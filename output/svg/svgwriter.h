@@ -3,9 +3,8 @@
  * output given last, and the text conversions they use.
  *
  * Points go through svgPoint (svgexport.h) unless a writer says otherwise. Texts from
- * documents are in the program's character set: toUtf8 maps them through the code table
- * (direction 1) into the system's set, which the region names (reportCharset), and from there
- * to UTF-8; the XML writers then escape & < > " and '.
+ * documents are in the program's character set and go to UTF-8 as outtext.h maps them; the
+ * XML writers then escape & < > " and '.
  *
  * Owns these writers and the escaping of markup texts.
  */
@@ -23,13 +22,9 @@ struct ImageObjRec;
 struct AnnotRec;
 
 /* ---- Texts ---- */
-/* n bytes of a document text as UTF-8 (code table, then the region's character set). */
-std::string toUtf8(const char *text, long n);
-/* The same without the code-table step (stored file names). */
-std::string systemToUtf8(const char *text, long n);
 /* & < > " ' as entities; every other byte as it is. */
 std::string markupEscape(const std::string &text);
-/* Appends the document text as escaped UTF-8; translate: with the code-table step. */
+/* Appends the text as escaped UTF-8: translate, program text; else a file name (outtext.h). */
 void writeUtf8Text(const char *text, long n, int translate, std::string &out);
 /* A stored image name as an attribute value: percent-encoded UTF-8 when it is a plain file
    name as the image library takes it (no folder part, no leading dot), else empty. */
@@ -41,6 +36,8 @@ void svgNum8(double v, std::string &out);  /* "%8.2f" */
 
 /* ---- Elements ---- */
 void svgHeader(double widthMm, double heightMm, std::string &out);
+/* The same with the view box starting at (x0, y0). */
+void svgHeaderBox(double x0Mm, double y0Mm, double widthMm, double heightMm, std::string &out);
 void svgFooter(std::string &out);
 /* A ring from its first vertex (a closed one repeats it at the end); with notches, a line
    from every slit notch to its depth point. */

@@ -21,9 +21,11 @@
 
 #include "platform/display/backends.h"
 #include "platform/display/headless.h"
+#include "platform/toolbox/codetables.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/highlevel.h"
 #include "platform/toolbox/pngout.h"
+#include "platform/toolbox/sound.h"
 #include "platform/toolbox/tbtime.h"
 
 namespace {
@@ -254,9 +256,22 @@ bool runScriptLine(const ScriptLine &line) {
       scriptFault(line, "expected text \"...\"");
       return true;
     }
-    for (size_t i = 1; i + 1 < rest.size(); i++) {
+    /* The script is UTF-8, as a keyboard's text comes: a character beyond ASCII is typed as
+       the program's character set has it (no key of its own), one the set lacks is refused
+       with a beep as a typed one is. */
+    for (size_t i = 1; i + 1 < rest.size();) {
+      const auto c = static_cast<unsigned char>(rest[i]);
+      size_t k = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+      if (i + k > rest.size() - 1) k = rest.size() - 1 - i;
       uint8_t code = 0, ch = 0;
-      if (keyOf(std::string(1, rest[i]), code, ch)) postKey(code, ch, 0);
+      if (k == 1) {
+        if (keyOf(std::string(1, rest[i]), code, ch)) postKey(code, ch, 0);
+      } else {
+        tbUtf8ToMac(rest.data() + i, static_cast<long>(k), &ch, 1);
+        if (ch == '?') SysBeep(1);
+        else postKey(0x7F, ch, 0);
+      }
+      i += k;
     }
   } else if (verb == "wait") {
     if (rest.empty()) {

@@ -33,6 +33,8 @@
 
 #include "platform/display/backends.h"
 #include "platform/display/display.h"
+#include "platform/toolbox/codetables.h"
+#include "platform/toolbox/sound.h"
 #include "platform/toolbox/tbtime.h"
 #include "platform/toolbox/windows.h"
 
@@ -54,6 +56,12 @@ struct SdlState {
   bool bExposed = true;       /* the window must be drawn again whatever the frame holds */
   bool bButton = false;       /* left button held */
   uint16_t mods = 0;          /* modifiers as of the last key event translated */
+  /* A key that gives text waits for SDL's text event, which carries what the keyboard layout
+     and the input method made of it (accents, dead keys, composed characters). */
+  bool bHeld = false;
+  EventKind heldWhat = keyDown;
+  uint8_t heldCode = 0, heldChar = 0;
+  int heldX = 0, heldY = 0;
 };
 SdlState gSdl;
 
@@ -135,6 +143,15 @@ uint8_t keyChar(const SDL_Keysym &k) {
   return 0;
 }
 
+bool isModifierKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT:
+    case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: case SDLK_CAPSLOCK: case SDLK_MODE:
+      return true;
+    default: return false;
+  }
+}
+
 uint16_t modifiersOf(SDL_Keymod mod) {
   uint16_t m = 0;
   if (mod & KMOD_CTRL) m |= cmdKey;
@@ -152,7 +169,46 @@ void queue(EventKind what, uint32_t message, int x, int y) {
   tbQueueEvent(&e);
 }
 
+/* The held key with the character its key gives, when no text event came for it (a layout
+   without text for it); a key with no character of its own (a dead key) gives nothing. */
+void flushHeldKey() {
+  if (!gSdl.bHeld) return;
+  gSdl.bHeld = false;
+  if (gSdl.heldChar != 0)
+    queue(gSdl.heldWhat, (uint32_t(gSdl.heldCode) << 8) | gSdl.heldChar, gSdl.heldX, gSdl.heldY);
+}
+
+/* Typed text as key events in the program's character set: the first character with the held
+   key's code and kind, the rest of a composed run with code 0. A character the set lacks is
+   refused with a beep. */
+void queueText(const char *zText) {
+  const size_t n = std::strlen(zText);
+  EventKind what = keyDown;
+  if (gSdl.bHeld) what = gSdl.heldWhat;
+  uint8_t code = gSdl.bHeld ? gSdl.heldCode : 0;
+  int x, y;
+  SDL_GetMouseState(&x, &y);
+  if (gSdl.bHeld) x = gSdl.heldX, y = gSdl.heldY;
+  gSdl.bHeld = false;
+  size_t i = 0;
+  while (i < n) {
+    const auto c = static_cast<uint8_t>(zText[i]);
+    size_t k = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    if (i + k > n) k = n - i;
+    uint8_t ch = 0;
+    tbUtf8ToMac(zText + i, static_cast<long>(k), &ch, 1);
+    if (ch == '?' && !(k == 1 && c == '?')) {
+      SysBeep(1);
+    } else if (ch >= 0x20 && ch != 0x7F) {
+      queue(what, (uint32_t(code) << 8) | ch, x, y);
+      code = 0;
+    }
+    i += k;
+  }
+}
+
 void translate(const SDL_Event &ev) {
+  if (ev.type != SDL_TEXTINPUT) flushHeldKey();
   /* The person's pointer speaks again over what posted input left once no script runs (while
      one runs, the X server's own motion, as the frame is mapped under a still pointer, must not
      take a scripted press back). */
@@ -200,9 +256,24 @@ void translate(const SDL_Event &ev) {
       SDL_GetMouseState(&x, &y);
       if (what == keyDown && ev.key.keysym.scancode == SDL_SCANCODE_SPACE)
         tbRawInput(kRawSpaceDown, Point{static_cast<short>(y), static_cast<short>(x)}, 0);
-      queue(what, (uint32_t(code) << 8) | keyChar(ev.key.keysym), x, y);
+      const uint8_t ch = keyChar(ev.key.keysym);
+      /* A key that types (no Ctrl: shortcuts keep their key) waits for its text event. */
+      if (what != keyUp && SDL_IsTextInputActive() && !(gSdl.mods & cmdKey) &&
+          (ch == 0 || (ch >= 0x20 && ch < 0x7F)) && !isModifierKey(ev.key.keysym.sym)) {
+        gSdl.bHeld = true;
+        gSdl.heldWhat = what;
+        gSdl.heldCode = code;
+        gSdl.heldChar = ch;
+        gSdl.heldX = x;
+        gSdl.heldY = y;
+        break;
+      }
+      queue(what, (uint32_t(code) << 8) | ch, x, y);
       break;
     }
+    case SDL_TEXTINPUT:
+      queueText(ev.text.text);
+      break;
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         SetFrameSize(static_cast<short>(ev.window.data1), static_cast<short>(ev.window.data2));
@@ -293,6 +364,7 @@ void pumpInput() {
   if (gSdl.bOpen) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) translate(ev);
+    flushHeldKey();
     present(false);
   }
   displayPumpCommon();
@@ -306,6 +378,9 @@ void waitForInput(uint32_t nTicks) {
   /* Ticks are 1/60 s; SDL waits in milliseconds. */
   if (SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<uint32_t>(nTicks, 600) * 1000 / 60)))
     translate(ev);
+  /* A typing key's text event comes with it. */
+  while (gSdl.bHeld && SDL_PollEvent(&ev)) translate(ev);
+  flushHeldKey();
 }
 
 Point mouseLocation() {

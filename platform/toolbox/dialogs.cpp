@@ -10,6 +10,7 @@
 #include "platform/toolbox/dialogsInt.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/toolbox/backend.h"
@@ -18,7 +19,9 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/scrap.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/sound.h"
+#include "platform/toolbox/tbtime.h"
 #include "platform/toolbox/uiReadInt.h"
 #include "platform/toolbox/windowsInt.h"
 
@@ -176,11 +179,47 @@ short offsetAt(DialogPtr d, const DialogItem &item, short h) {
 
 /* A press in an edit text: the caret under the mouse, or with Shift the selection from the
    anchor; a drag selects from where the press began to where the mouse is. */
+/* The last click in an edit text: clicks in a row at one place within the double-click time
+   select the word (the second) and the whole text (the third). */
+struct EditClick {
+  const DialogItem *pItem = nullptr;
+  short offset = -1;
+  uint32_t ticks = 0;
+  int n = 0;
+};
+EditClick gLastEditClick;
+
+/* The word (letters, digits and bytes beyond ASCII) around offset of the text. */
+void editWordAround(const std::string &text, short offset, short *pA, short *pB) {
+  auto isWord = [&](long i) {
+    unsigned char c = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
+    return std::isalnum(c) || c >= 0x80;
+  };
+  long a = offset, b = offset;
+  while (a > 0 && isWord(a - 1)) a--;
+  while (b < static_cast<long>(text.size()) && isWord(b)) b++;
+  *pA = static_cast<short>(a);
+  *pB = static_cast<short>(b);
+}
+
 void clickEditText(DialogPtr d, DialogItem &item, const EventRecord &e) {
   Point local = e.where;
   GlobalToLocalWindow(d, &local);
   short anchor = offsetAt(d, item, local.h);
-  if (e.modifiers & shiftKey) {
+  const bool bShift = (e.modifiers & shiftKey) != 0;
+  EditClick &last = gLastEditClick;
+  const bool bAgain = !bShift && last.pItem == &item && last.offset == anchor &&
+                      TickCount() - last.ticks <= GetDblTime();
+  last = EditClick{&item, anchor, TickCount(), bAgain ? last.n + 1 : 1};
+  if (last.n >= 2) {
+    if (last.n == 2) editWordAround(item.text, anchor, &item.selStart, &item.selEnd);
+    else item.selStart = 0, item.selEnd = static_cast<short>(item.text.size());
+    Point pt = e.where;
+    while (tbui::trackMouse(&pt)) {}
+    InvalWindowRect(d, &item.rBox);
+    return;
+  }
+  if (bShift) {
     anchor = item.selStart;
   }
   item.selStart = anchor;
@@ -224,6 +263,7 @@ bool dialogEvent(DialogPtr d, const EventRecord &e, short *itemHit) {
       if (c == 'x' || c == 'X') DialogCut(d);
       else if (c == 'c' || c == 'C') DialogCopy(d);
       else if (c == 'v' || c == 'V') DialogPaste(d);
+      else if (c == 'a' || c == 'A') SelectDialogItemText(d, p->iFocus, 0, 32767);
       else return false;
       *itemHit = p->iFocus;
       return true;

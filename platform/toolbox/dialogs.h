@@ -7,7 +7,8 @@
  * button chooses it and clears the other radio buttons of its group (the run of radio buttons
  * it stands in, in item order); then the item is reported. Keys go to the edit text item that
  * has the focus (Tab moves it to the next one); a click in an edit text puts the caret under
- * the mouse, a drag or a Shift-click selects, and Command-X, -C and -V cut, copy and paste
+ * the mouse, a drag or a Shift-click selects, a double click the word and a triple click the
+ * whole line; Command-A selects the whole text, and Command-X, -C and -V cut, copy and paste
  * through the scrap. Static texts show ^0 to ^3 replaced by the
  * parameter texts.
  *

@@ -205,6 +205,14 @@ bool askReplace(const std::string &name) {
   return CautionAlert(kReplaceAlertId, nullptr) == 1;
 }
 
+/* The folder of a typed path is not there: the note says which, and nothing is taken. */
+void tellNoFolder(const std::string &folder) {
+  Str255 p;
+  CopyCStringToPascal(folder.substr(0, 255).c_str(), p);
+  ParamText(p, nullptr, nullptr, nullptr);
+  NoteAlert(kNoFolderAlertId, nullptr);
+}
+
 void finish(Run &r, const std::string &path) {
   if (path.size() >= sizeof r.rec->file) {
     SysBeep(10);
@@ -237,18 +245,17 @@ void accept(Run &r) {
     return;
   }
   if (name.empty()) return;
-  /* A typed absolute path is taken as it stands; any other name lies in the folder shown. */
-  if (name[0] != '/' && name.find('/') != std::string::npos) {
-    SysBeep(10);
-    return;
-  }
+  /* A typed absolute path is taken as it stands; any other name, "/" and all, is a path from
+     the folder shown. */
   std::string path = name[0] == '/' ? name : join(r.folder, name);
   if (name == ".." || isFolder(path)) {
     enterFolder(r, name);
     return;
   }
-  if (!isFolder(path.substr(0, std::max<size_t>(1, path.find_last_of('/'))))) {
-    SysBeep(10);  /* the folder of a typed path is not there */
+  const std::string folder = path.substr(0, std::max<size_t>(1, path.find_last_of('/')));
+  if (!isFolder(folder)) {
+    tellNoFolder(folder);
+    SelectDialogItemText(r.d, kNameField, 0, 32767);
     return;
   }
   if (r.rec->flags & kFdSave) {

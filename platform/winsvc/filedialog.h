@@ -10,6 +10,10 @@
  * list. A double click opens a folder or takes a file. The folder of the last confirmed dialog
  * is where the next one starts unless the caller names one.
  *
+ * A typed name is a path from the folder shown ("sub/shirt.PAT"), or from the root when it
+ * starts with "/"; when its folder is not there, a note (template 7103, ^0 the folder) says so
+ * and the name stays to be corrected.
+ *
  * A save dialog with kFdOverwritePrompt asks before an existing file is replaced (template
  * 7101); an open dialog with kFdFileMustExist takes only names of existing files.
  *
@@ -22,7 +26,7 @@
 
 #include "platform/toolbox/windows.h"
 
-enum { kFileDialogId = 7100, kReplaceAlertId = 7101, kFileTypeMenuId = 7100 };
+enum { kFileDialogId = 7100, kReplaceAlertId = 7101, kFileTypeMenuId = 7100, kNoFolderAlertId = 7103 };
 
 enum {
   kFdSave = 0x01,            /* a save dialog (else open) */

@@ -43,6 +43,8 @@ void doBeepMessage(short n) {
     return;
   }
   const unsigned char aEmpty[] = {0};
+  /* Logged like the alerts, so that a run can tell which explanation a user read. */
+  alertLogRecordOwn(n, text, nullptr);
   AlertPortState state;
   keepPortForAlert(&state);
   ParamText(text, aEmpty, aEmpty, aEmpty);

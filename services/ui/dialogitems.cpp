@@ -298,9 +298,10 @@ int listRowAt(short v, ListHandle list, short scrollValue, short *row) {
     count++;
     next += size.v;
   }
-  if (count > n - 1) count = static_cast<short>(n - 1);
+  /* Scrolled, the rows below the last one are still inside the view: they mean the last row,
+     not one past it. */
   short r = static_cast<short>(count + scrollValue);
-  *row = r > n ? n : r;
+  *row = r > n - 1 ? static_cast<short>(n - 1) : r;
   return 1;
 }
 

@@ -84,8 +84,8 @@ enum { kListDropMove = 1 };
    list's view, moves (action 1) the first selected row to the row under the release and selects
    it there; 1 when a drop happened. */
 int dragListRow(Point pt, ListHandle list, short action, short *fromRow, short *toRow);
-/* The row under vertical position v (local) with the list scrolled by scrollValue rows; 0 when
-   the list is empty. */
+/* The row under vertical position v (local) with the list scrolled by scrollValue rows, the
+   last row below the rows; 0 when the list is empty. */
 int listRowAt(short v, ListHandle list, short scrollValue, short *row);
 void listDropRow(ListHandle list, short action, short fromRow, short toRow);
 void moveListRow(ListHandle list, short fromRow, short toRow);   /* rows between shift by one */

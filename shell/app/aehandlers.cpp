@@ -104,6 +104,25 @@ OSErr checkRequiredParams(const AppleEvent *event) {
   return err;
 }
 
+OSErr getRequestDocList(const AppleEvent *event, AEDescList *list, long *count) {
+  *list = AEDescList{0, 0, nullptr};
+  *count = 0;
+  OSErr err = AEGetParamDesc(event, keyDirectObject, typeAEList, list);
+  if (err != noErr) return err;
+  err = checkRequiredParams(event);
+  if (err != noErr) {
+    internalMessageC("AE check params failed");
+    AEDisposeDesc(list);
+    return err;
+  }
+  err = AECountItems(list, count);
+  if (err != noErr) {
+    internalMessageC("AE count items failed");
+    AEDisposeDesc(list);
+  }
+  return err;
+}
+
 OSErr handleOpenApp(const AppleEvent *, AppleEvent *, long) {
   /* The program starts without a garment: the Garment menu makes or opens one, and opening
      pattern files asks for one first. */
@@ -113,22 +132,10 @@ OSErr handleOpenApp(const AppleEvent *, AppleEvent *, long) {
 
 OSErr handleOpenDocs(const AppleEvent *event, AppleEvent *, long) {
   dismissSplash();
-  AEDescList list = {0, 0, nullptr};
-  OSErr err = AEGetParamDesc(event, keyDirectObject, typeAEList, &list);
-  if (err != noErr) return err;
-  err = checkRequiredParams(event);
-  if (err != noErr) {
-    internalMessageC("AE check params failed");
-    AEDisposeDesc(&list);
-    return err;
-  }
+  AEDescList list;
   long count = 0;
-  err = AECountItems(&list, &count);
-  if (err != noErr) {
-    internalMessageC("AE count items failed");
-    AEDisposeDesc(&list);
-    return err;
-  }
+  OSErr err = getRequestDocList(event, &list, &count);
+  if (err != noErr) return err;
   for (long i = 1; i <= count; i++) noteItemPath(&list, i);
   /* The garment first: pattern files open into it. */
   long garment = 0;

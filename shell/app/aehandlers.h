@@ -31,4 +31,9 @@ OSErr handleQuitApp(const AppleEvent *event, AppleEvent *reply, long refCon);
    attribute query's own error. */
 OSErr checkRequiredParams(const AppleEvent *event);
 
+/* The request's documents (its direct object, a list) and their count, with every required
+   parameter read: noErr, or the first error (a failed parameter check or count is an internal
+   message and leaves no list to dispose of). */
+OSErr getRequestDocList(const AppleEvent *event, AEDescList *list, long *count);
+
 #endif

@@ -199,10 +199,13 @@ int WinMain(int argc, char **argv) {
   joinCmdLine(argc, argv, gCmdLine, sizeof gCmdLine);
   if (!getcwd(gStartDir, sizeof gStartDir)) gStartDir[0] = 0;
   const char *zProgram = gProgram == kProgramMarker ? "marker" : "design";
-  /* A later start hands its files to the running program and ends. */
-  gInstance = instanceStart(zProgram, argc > 1 ? argc - 1 : 0, argv + 1);
+  /* A later start hands its files to the running program and ends. A headless start (a
+     script, a test, a command line) runs on its own: it neither hands its files to a copy that
+     happens to run nor takes those of later starts, whose user sees no window of it. */
+  const bool bHeadless = strcmp(displayBackendName(), "headless") == 0;
+  gInstance = bHeadless ? kInstanceAlone : instanceStart(zProgram, argc > 1 ? argc - 1 : 0, argv + 1);
   if (gInstance == kInstanceHandedOver) return 0;
-  if (gInstance == kInstanceAlone) {
+  if (gInstance == kInstanceAlone && !bHeadless) {
     /* Said once: later starts will not find this copy, and each runs on its own. */
     char zFolder[512], zError[512];
     if (!instanceSocketFolder(zFolder, sizeof zFolder, zError, sizeof zError))

@@ -435,6 +435,16 @@ void copyPlotDevices(const PlotDeviceRec *src, PlotDeviceRec *dst, long count) {
   for (long i = 0; i < count; i++) copyPlotDevice(&src[i], &dst[i]);
 }
 
+/* The first count flags and fresh copies of the names of a default size list (at most
+   kMaxPrefSizes); a name that cannot be copied is nil and gMemFailed says so. */
+static void copyDefaultSizes(int32_t count, const uint8_t *flags, char *const *names,
+                             uint8_t *outFlags, char **outNames) {
+  for (int32_t i = 0; i < count && i < kMaxPrefSizes; i++) {
+    outFlags[i] = flags[i];
+    outNames[i] = dupStr(names[i]);
+  }
+}
+
 PrefsHandle makePrefsRec(void) {
   PrefsHandle h = reinterpret_cast<PrefsHandle>(NewHandleClear(sizeof(PrefsRec)));
   if (allocFailed(h)) return nullptr;
@@ -502,14 +512,8 @@ PrefsHandle makePrefsRec(void) {
   r->baseSize = gDefBaseSize1;
   r->sizeCount2 = gDefSizeCount2;
   r->baseSize2 = gDefBaseSize2;
-  for (int32_t i = 0; i < gDefSizeCount1 && i < kMaxPrefSizes; i++) {
-    r->sizeFlags[i] = gDefSizeFlags1[i];
-    r->sizeNames[i] = dupStr(gDefSizeNames1[i]);
-  }
-  for (int32_t i = 0; i < gDefSizeCount2 && i < kMaxPrefSizes; i++) {
-    r->sizeFlags2[i] = gDefSizeFlags2[i];
-    r->sizeNames2[i] = dupStr(gDefSizeNames2[i]);
-  }
+  copyDefaultSizes(gDefSizeCount1, gDefSizeFlags1, gDefSizeNames1, r->sizeFlags, r->sizeNames);
+  copyDefaultSizes(gDefSizeCount2, gDefSizeFlags2, gDefSizeNames2, r->sizeFlags2, r->sizeNames2);
   copyPStr(gDbServerHost, r->serverHost);
   r->serverPort = gDbServerPort;
   if (gMemFailed) {

@@ -26,6 +26,7 @@ void noRowStep(short) {}
 void noInsertRow(short, int32_t, const char *) {}
 int cannotRemove(const char *, short) { return 0; }
 void noMismatch(int, GarmentRec **, short) {}
+void noSavedStep(PatDoc **) {}
 
 } // namespace
 
@@ -63,6 +64,7 @@ DocCmdHooks gDocCmdHooks = {
     .selectGarmentRow = noRowStep,
     .removePatFromGarment = cannotRemove,
     .showSizeMismatch = noMismatch,
+    .patDocSaved = noSavedStep,
 };
 
 PatDoc **docOfPWindow(WindowPtr window) {

@@ -13,7 +13,8 @@
  *   - confirmDigitizingClose: 1 (nothing is being digitized, closing may go on);
  *   - digitizerKeepsInput: 0 (no digitizer input is waiting);
  *   - removeExtraInterPts: 1 (nothing to clean up);
- *   - removePatFromGarment: 0 (no row can be removed).
+ *   - removePatFromGarment: 0 (no row can be removed);
+ *   - patDocSaved: nothing (no garment keeps track of its documents).
  *
  * Owns gDocCmdHooks.
  */
@@ -69,6 +70,8 @@ struct DocCmdHooks {
   void (*selectGarmentRow)(short row);
   int (*removePatFromGarment)(const char *name, short row);
   void (*showSizeMismatch)(int reason, GarmentRec **src, short msgNumber);
+  /* After a pattern document was written to its file (Save, Save As, the save question). */
+  void (*patDocSaved)(PatDoc **doc);
 };
 
 extern DocCmdHooks gDocCmdHooks;

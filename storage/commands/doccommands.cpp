@@ -53,6 +53,7 @@ void noteSaved(WindowPtr window, PatDoc **doc) {
   clearDocModified(window);
   setNeedsAutosave(doc, 0);
   stampAutosaveTime(doc);
+  gDocCmdHooks.patDocSaved(doc);
 }
 
 /* The tidy-up every save does first; a failure is told, and the save goes on. */

@@ -50,7 +50,10 @@ void noAfterFile(void) { traceCmd("afterDxfFile", 0, 0, 0, 0); }
 void noFinish(short, long) { traceCmd("finishDxfImport", 0, 0, 0, 0); }
 void noEnd(void) { traceCmd("endDxfImport", 0, 0, 0, 0); }
 int noSizes(void) { return (int)notBuiltCmd("chooseDxfSizes"); }
-void noWriter(short, ConstStringPtr, short, long) { notBuiltCmd("writeDxfGarment"); }
+int noWriter(short, ConstStringPtr, short, long) {
+  notBuiltCmd("writeDxfGarment");
+  return 0;
+}
 void redrawCurrent(void) { gDocChangedHook(); }
 
 constexpr DxfHooks kDefaultHooks = {noReader, noAfterFile, noFinish, noEnd, noSizes, noWriter,
@@ -195,11 +198,13 @@ void dxfExportDialogProc(DialogPtr dialog) {
       case 6:
       case 7:
       case 8: setRadioGroup(dialog, item, 3, kaFormatItems); break;
+      /* The dialog manager has switched a clicked box already. */
       case kItemOptionB:
-        if (!isCtlItemOn(dialog, kItemOptionA)) toggleCtlItem(dialog, kItemOptionB);
+        /* Cut lines on their own layer mean nothing when only cut lines are written. */
+        if (isCtlItemOn(dialog, kItemOptionA)) setCtlItemValue(dialog, kItemOptionB, 0);
         break;
       case kItemOptionA: {
-        const Boolean on = toggleCtlItem(dialog, kItemOptionA) != 0;
+        const Boolean on = isCtlItemOn(dialog, kItemOptionA);
         if (isCtlItemOn(dialog, kItemOptionB)) setCtlItemValue(dialog, kItemOptionB, 0);
         dimOptionB(dialog, on);
         break;
@@ -236,10 +241,12 @@ long exportDxfFile(void) {
   Str255 base;
   memcpy(base, name, (size_t)name[0] + 1);
   stripSuffix(base, ".DXF");
-  gDxfHooks.writeDxfGarment(ref, base, vol, dirID);
+  const int written = gDxfHooks.writeDxfGarment(ref, base, vol, dirID);
   if (!ownFiles) {
+    /* Only a whole file takes the name: after a failed write (or a termination request) the
+       file of that name keeps what it held. */
     OSErr err = closeTempDocFile(&file, vol);
-    if (err == noErr) err = placeTempDocFile(&file, 0);
+    if (err == noErr && written) err = placeTempDocFile(&file, 0);
     if (err != noErr && err != kCloseFailedErr) reportFileError(err, kFileOpWrite, name, vol, dirID);
     endTempDocFile(&file, vol);
   }

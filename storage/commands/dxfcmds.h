@@ -35,8 +35,8 @@ struct DxfHooks {
      gDxfPerSizeFiles when a chosen size is not the base size; 0 when cancelled or empty. */
   int (*chooseDxfSizes)(void);
   /* Writes the garment's DXF into the open file ref (or its own files), base name without
-     ".DXF". */
-  void (*writeDxfGarment)(short ref, ConstStringPtr baseName, short vol, long dirID);
+     ".DXF"; 1 when everything was written. */
+  int (*writeDxfGarment)(short ref, ConstStringPtr baseName, short vol, long dirID);
   void (*redrawAndFit)(void);                    /* the window drawn again, the view fitted */
 };
 

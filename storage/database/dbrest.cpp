@@ -6,7 +6,10 @@
  */
 #include "storage/database/dbrest.h"
 
+#include <arpa/inet.h>
+#include <ctype.h>
 #include <errno.h>
+#include <netinet/in.h>
 #include <iconv.h>
 #include <stdio.h>
 #include <string.h>
@@ -26,8 +29,28 @@
 
 int32_t gHttpStatus = 0;
 
-enum { kPlainHttpWarning = 138 };   /* error list entry, ^0 the server's host */
+enum {
+  kPlainHttpWarning = 138,   /* error list entry, ^0 the server's host */
+  kPlainHttpRefused = 139    /* the same, for a server the password is not sent to */
+};
 static bool gPlainWarned = false;   /* the plain-HTTP warning was shown in this run */
+
+/* 1 when the server's host, written "http://...", names this machine's loopback interface
+   (localhost, 127.0.0.0/8, ::1): what is sent there never crosses a network. */
+static bool isLoopbackHost(const unsigned char *host) {
+  char zHost[256];
+  CopyPascalStringToC(host, zHost);
+  std::string z = zHost;
+  if (z.rfind("http://", 0) == 0) z.erase(0, 7);
+  while (!z.empty() && z.back() == '/') z.pop_back();
+  if (z.size() >= 2 && z.front() == '[' && z.back() == ']') z = z.substr(1, z.size() - 2);
+  for (char &c : z) c = (char)tolower((unsigned char)c);
+  if (z == "localhost" || z == "localhost.") return true;
+  in_addr a4;
+  if (inet_pton(AF_INET, z.c_str(), &a4) == 1) return (ntohl(a4.s_addr) >> 24) == 127;
+  in6_addr a6;
+  return inet_pton(AF_INET6, z.c_str(), &a6) == 1 && IN6_IS_ADDR_LOOPBACK(&a6);
+}
 
 using Json = nlohmann::json;
 
@@ -347,6 +370,13 @@ int restLogin(HttpConnection *connection, char **cookieLine, char **sessionId, l
   *cookieLine = nullptr;
   *sessionId = nullptr;
   *error = 0;
+  /* A password sent without encryption can be read on the way: to a server other than this
+     machine's own it is not sent at all, and the user is told why. */
+  if (httpIsPlain(connection) && !isLoopbackHost(gDbServerHost)) {
+    gHttpStatus = 0;
+    errorMessage(kPlainHttpRefused, gDbServerHost);
+    return 0;
+  }
   if (!dbEnsureLogin(kDbLoginRest)) return 0;
   if (httpIsPlain(connection) && !gPlainWarned) {
     gPlainWarned = true;

@@ -23,8 +23,9 @@
  * and only then converted to the server's character set; a bare value must be a JSON number or
  * Boolean. Answers are parsed as JSON whole: "true" inside some text is no success. The cookie's
  * value is checked (cookie characters only) before it becomes a header line. HTTPS is used
- * unless the server's host is written "http://"; then the login warns once per run that it goes
- * unencrypted. Passwords go only into the login's header lines and are never shown or logged.
+ * unless the server's host is written "http://"; then the login sends no password and says so
+ * (error 139), unless the host is this machine's loopback interface (localhost, 127.0.0.0/8,
+ * ::1), where it warns once per run that it goes unencrypted. Passwords go only into the login's header lines and are never shown or logged.
  *
  * Names callers from the marker side use: restRequest (httpRequest), charsetHeader
  * (contentTypeHeader), sessionIdFromCookie (cookieValue), readRestSuccess (responseSaysTrue),

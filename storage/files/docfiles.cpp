@@ -79,7 +79,93 @@ OSErr flushWaiting(void) {
   return err;
 }
 
+/* The read-ahead buffer of one file (beginDocReadBuffer): start is the file position of
+   data[0], len the bytes it holds, at the logical mark within them. The file's own mark
+   stands at start + len. */
+struct ReadAhead {
+  short ref = 0;
+  unsigned char *data = nullptr;
+  long start = 0;
+  long len = 0;
+  long at = 0;
+  long eof = -1;
+};
+ReadAhead gReadAhead;
+constexpr long kReadAheadBytes = 64 * 1024;
+
+bool readsAhead(short ref) { return ref != 0 && gReadAhead.ref == ref; }
+
+/* Serves count bytes of the buffer's file from the buffer, refilling it from the file's mark;
+   a read as large as the buffer goes to the caller's block directly. The platform code, with
+   *count the bytes delivered. */
+OSErr readAhead(const DocStreamRec *pStream, long *count, void *buffer) {
+  ReadAhead &r = gReadAhead;
+  unsigned char *out = static_cast<unsigned char *>(buffer);
+  long want = *count, got = 0;
+  OSErr err = noErr;
+  while (got < want) {
+    if (r.at < r.len) {
+      long n = r.len - r.at < want - got ? r.len - r.at : want - got;
+      memcpy(out + got, r.data + r.at, static_cast<size_t>(n));
+      r.at += n;
+      got += n;
+      continue;
+    }
+    r.start += r.len;
+    r.len = r.at = 0;
+    if (want - got >= kReadAheadBytes) {
+      long n = want - got;
+      err = pStream->xRead(pStream->pCtx, &n, out + got);
+      r.start += n;
+      got += n;
+      break;
+    }
+    long n = kReadAheadBytes;
+    err = pStream->xRead(pStream->pCtx, &n, r.data);
+    r.len = n;
+    if (n == 0 && err == noErr) err = eofErr;
+    if (err == eofErr && n > 0) err = noErr;  /* the end comes with a later read */
+    if (err != noErr) break;
+  }
+  *count = got;
+  return err;
+}
+
 }  // namespace
+
+/* ---- The read-ahead buffer ---- */
+
+void beginDocReadBuffer(short ref) {
+  endDocReadBuffer(gReadAhead.ref);
+  /* Memory streams are read in place, and a file being written keeps its write buffer. */
+  if (ref <= 0 || (gWriteBuf && gWriteBufRef == ref)) return;
+  const DocStreamRec *pStream = docStreamOf(ref);
+  long pos = 0, eof = 0;
+  if (!pStream || pStream->xGetPos(pStream->pCtx, &pos) != noErr ||
+      pStream->xGetEOF(pStream->pCtx, &eof) != noErr)
+    return;
+  /* Without the block reading is merely unbuffered. */
+  unsigned char *data = reinterpret_cast<unsigned char *>(NewPtr(kReadAheadBytes));
+  if (!data) return;
+  gReadAhead = ReadAhead{ref, data, pos, 0, 0, eof};
+}
+
+void endDocReadBuffer(short ref) {
+  if (!readsAhead(ref)) return;
+  ReadAhead r = gReadAhead;
+  gReadAhead = ReadAhead{};
+  /* The file's mark goes back to where reading stopped, for whatever follows unbuffered. */
+  if (r.len > r.at) {
+    const DocStreamRec *pStream = docStreamOf(ref);
+    if (pStream) pStream->xSetPos(pStream->pCtx, r.start + r.at);
+  }
+  DisposePtr(reinterpret_cast<Ptr>(r.data));
+}
+
+long docReadBufferBytesLeft(short ref) {
+  if (!readsAhead(ref) || gReadAhead.eof < 0) return -1;
+  return gReadAhead.eof - (gReadAhead.start + gReadAhead.at);
+}
 
 /* ---- The write buffer ---- */
 
@@ -124,6 +210,7 @@ void freeFileBuffers(void) {
 /* ---- Reading and writing ---- */
 
 int writeDocFile(short ref, long *count, const void *data) {
+  endDocReadBuffer(ref);
   long n = *count;
   OSErr err = noErr;
   if (gWriteBuf && ref == gWriteBufRef) {
@@ -155,7 +242,9 @@ int readDocFile(short ref, long *count, void *buffer) {
     return 1;
   }
   const DocStreamRec *pStream = docStreamOf(ref);
-  OSErr err = pStream ? pStream->xRead(pStream->pCtx, count, buffer) : OSErr(rfNumErr);
+  OSErr err = !pStream         ? OSErr(rfNumErr)
+              : readsAhead(ref) ? readAhead(pStream, count, buffer)
+                                : pStream->xRead(pStream->pCtx, count, buffer);
   if (err == noErr && *count != nWant) err = eofErr;
   if (err != noErr) {
     reportFileError(err, kFileOpRead, kNoName, 0, 0);
@@ -166,6 +255,7 @@ int readDocFile(short ref, long *count, void *buffer) {
 }
 
 Ptr readWholeDocFile(short ref, long *size) {
+  endDocReadBuffer(ref);
   const DocStreamRec *pStream = docStreamOf(ref);
   *size = 0;
   long nEOF = 0;
@@ -189,6 +279,10 @@ Ptr readWholeDocFile(short ref, long *size) {
 OSErr getDocFilePos(short ref, long *pos) {
   const DocStreamRec *pStream = docStreamOf(ref);
   if (!pStream) return rfNumErr;
+  if (readsAhead(ref)) {
+    *pos = gReadAhead.start + gReadAhead.at;
+    return noErr;
+  }
   if (gWriteBuf && ref == gWriteBufRef) {
     /* The file's own mark lags behind by the waiting bytes. Mark plus waiting bytes is the
        count of bytes written since open for a file written from its start, and stays right
@@ -204,6 +298,16 @@ OSErr getDocFilePos(short ref, long *pos) {
 int setDocFilePos(short ref, long pos) {
   const DocStreamRec *pStream = docStreamOf(ref);
   if (gWriteBuf && ref == gWriteBufRef && !flushWriteBuffer(ref)) return 0;
+  if (readsAhead(ref)) {
+    ReadAhead &r = gReadAhead;
+    if (pos >= r.start && pos <= r.start + r.len) {
+      r.at = pos - r.start;
+      return 1;
+    }
+    /* Elsewhere: the buffer is empty from there on. */
+    r.start = pos;
+    r.len = r.at = 0;
+  }
   OSErr err = pStream ? pStream->xSetPos(pStream->pCtx, pos) : OSErr(rfNumErr);
   if (err != noErr) {
     reportFileError(err, kFileOpWrite, kNoName, 0, 0);
@@ -213,6 +317,7 @@ int setDocFilePos(short ref, long pos) {
 }
 
 int setDocFileEnd(short ref, long end) {
+  endDocReadBuffer(ref);
   const DocStreamRec *pStream = docStreamOf(ref);
   if (gWriteBuf && ref == gWriteBufRef && !flushWriteBuffer(ref)) return 0;
   OSErr err = pStream ? pStream->xSetEOF(pStream->pCtx, end) : OSErr(rfNumErr);
@@ -308,6 +413,7 @@ int openDocFile(ConstStringPtr name, short vol, long dirID, short *refOut, int m
 }
 
 int closeDocFile(short ref, short vol) {
+  endDocReadBuffer(ref);
   int result = 1;
   if (gWriteBuf && gWriteBufRef == ref) {
     OSErr err = flushWaiting();

@@ -109,6 +109,18 @@ int setDocFilePos(short ref, long pos);
 int setDocFileEnd(short ref, long end);       /* an older, longer file is cut there */
 long docFileLength(short ref);                /* with the waiting bytes; -1 after an error */
 
+/* The read-ahead buffer. A document is read in many small fields; between these two, the
+   reads of ref (a file, not a memory stream) are served from a block read ahead, and its
+   position and the bytes left to its end are known without asking the file manager. Moving
+   the mark within what was read ahead costs nothing. Writing, cutting, closing the file or
+   endDocReadBuffer end it, and the file's own mark is then put back where reading stopped.
+   One file at a time: beginning it for another file ends it for the first. When the block
+   cannot be had, reading is merely unbuffered. */
+void beginDocReadBuffer(short ref);
+void endDocReadBuffer(short ref);
+/* The bytes after the mark of ref while it is read ahead; -1 otherwise. */
+long docReadBufferBytesLeft(short ref);
+
 /* The write buffer */
 void setupFileBuffers(short ref, int bufMode);
 int flushWriteBuffer(short ref);

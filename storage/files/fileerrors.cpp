@@ -8,6 +8,7 @@
  */
 #include "storage/files/fileerrors.h"
 
+#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -70,8 +71,16 @@ const char *fileErrorReason(long code) {
 void codeMessageText(const char *text, long code, StringPtr out) {
   char aText[300];
   const char *zReason = fileErrorReason(code);
-  if (zReason) snprintf(aText, sizeof aText, "%s%ld (%s)", text, code, zReason);
-  else snprintf(aText, sizeof aText, "%s%ld", text, code);
+  if (zReason) {
+    /* The plain reason leads, as a sentence; what was being done and the code follow in
+       brackets, for a report ("Create File Error: " becomes "Create File Error -61"). */
+    size_t n = strlen(text);
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == ':')) n--;
+    snprintf(aText, sizeof aText, "%c%s (%.*s %ld).", toupper((unsigned char)zReason[0]), zReason + 1,
+             (int)n, text, code);
+  } else {
+    snprintf(aText, sizeof aText, "%s%ld", text, code);
+  }
   CopyCStringToPascal(aText, out);
 }
 

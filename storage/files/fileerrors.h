@@ -35,10 +35,13 @@ void reportFileError(long code, int op, ConstStringPtr name, short vol, long dir
 
 /* The layer's message helpers: silent while gQuietAlerts is set. */
 void fileErrorMessage(short n, ConstStringPtr param);
-void fileInternalMessage(const char *text, long code);  /* text followed by code in decimal */
+/* For a code with a plain reason: the reason as a sentence, then text (its ": " dropped) and
+   the code in brackets ("The disk is full (Write Error -34)."); otherwise text followed by the
+   code in decimal. */
+void fileInternalMessage(const char *text, long code);
 void codeMessageText(const char *text, long code, StringPtr out);  /* the same text, built */
 /* The plain reason a result code stands for ("the disk is full"), which the coded messages
-   show after the code; nil for a code without one. */
+   lead with; nil for a code without one. */
 const char *fileErrorReason(long code);
 
 #endif

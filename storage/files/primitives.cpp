@@ -308,6 +308,7 @@ long docFileBytesLeft(short ref) {
   /* A memory stream that is not being written through the buffer: its end less its mark. */
   if (MemStreamRec *pMem = memStreamOfRef(ref); pMem != nullptr && !(gWriteBuf && ref == gWriteBufRef))
     return pMem->nLen - pMem->iPos;
+  if (long left = docReadBufferBytesLeft(ref); left >= 0) return left;
   const DocStreamRec *pStream = docStreamOf(ref);
   long pos = 0, eof = 0;
   if (pStream == nullptr || getDocFilePos(ref, &pos) != noErr ||

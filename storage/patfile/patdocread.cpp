@@ -9,6 +9,7 @@
  */
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "geometry/constrline.h"
 #include "geometry/edge.h"
@@ -73,13 +74,14 @@ int seekBehindList(const SectionIndexList *l, short ref) {
   return setDocFilePos(ref, (long)last.offset + (long)last.length);
 }
 
-/* 1 when a pattern read before the head one already has the id: the head pattern itself
-   carries an id of its own making until the entry's id is given to it, so it is not asked. */
-static int idTakenBeforeHead(int32_t id) {
-  PatRec **head = (*gCurPatDoc)->firstPat;
-  for (PatRec **p = (*head)->next; p; p = (*p)->next)
-    if (isPatVisible(p) && (*p)->id == id) return 1;
-  return 0;
+/* The ids of the shown patterns of the current list: a pattern read must not take one of
+   them. Kept beside the list while it is read, so that a document of thousands of patterns
+   is not walked once for every pattern read. */
+static std::unordered_set<int32_t> shownPatIds(void) {
+  std::unordered_set<int32_t> ids;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+    if (isPatVisible(p)) ids.insert((*p)->id);
+  return ids;
 }
 
 /* Takes the pattern at the head of the list out and disposes it, with what was noted of it. */
@@ -93,13 +95,16 @@ void dropHeadPat(void) {
 
 int readPats(short ref) {
   const SectionIndexList *l = &gCurSectionIndex->lists[kIndexPats];
+  /* The head pattern carries an id of its own making until it is given the entry's id, so
+     only the patterns read before it count. */
+  std::unordered_set<int32_t> taken = shownPatIds();
   for (int i = l->count - 1; i >= 0; i--) {
     const SectionIndexEntry &e = l->entries[i];
     PatRec **before = (*gCurPatDoc)->firstPat;
     gPatReadIncomplete = 0;
     int ok = setDocFilePos(ref, e.offset) && readPat(ref);
     if (ok && (*gCurPatDoc)->firstPat == before) ok = 0;
-    if (ok && (!endsAtEntry(e, ref) || idTakenBeforeHead(e.id) || e.id > kMaxReadPatId)) {
+    if (ok && (!endsAtEntry(e, ref) || taken.count(e.id) != 0 || e.id > kMaxReadPatId)) {
       /* The record is not the one its entry describes, or its id is taken or leaves no id for
          a pattern to come: not to be trusted. */
       dropHeadPat();
@@ -119,6 +124,7 @@ int readPats(short ref) {
       markIncomplete();
     }
     (*p)->id = e.id;
+    if (isPatVisible(p)) taken.insert(e.id);
     /* Ids to come must not repeat one read, also when a later part of the file fails. */
     if (e.id >= (*gCurPatDoc)->nextPatId && e.id < 0x7fffffff) (*gCurPatDoc)->nextPatId = e.id + 1;
     deselectPat(p, 1);
@@ -577,7 +583,18 @@ int skipPreviewBlock(long version, short ref) {
   return getDocFilePos(ref, &pos) == noErr && setDocFilePos(ref, pos + n);
 }
 
+static int readPatDocFrom(short ref);
+
 int readPatDoc(short ref) {
+  /* Thousands of patterns of small fields: read from a block read ahead, not a call of the
+     file manager each. */
+  beginDocReadBuffer(ref);
+  int ok = readPatDocFrom(ref);
+  endDocReadBuffer(ref);
+  return ok;
+}
+
+static int readPatDocFrom(short ref) {
   PatDoc **doc = gCurPatDoc;
   gGroupIdsPending = 0;
   if (!setDocFilePos(ref, 0)) return 0;

@@ -4,6 +4,7 @@
 #include "storage/patfile/patedges.h"
 
 #include "geometry/edge.h"
+#include "geometry/vertex.h"
 #include "patmodel/splinegrules.h"
 #include "platform/base/checks.h"
 #include "storage/files/fileheader.h"
@@ -26,7 +27,9 @@ int writeEdgeRecord(EdgeRec *edge, short ref) {
   if (NEVER(edge == nullptr)) return 0;
   int curved = edge->curveType != kCurveLine;
   if (NEVER(curved && (edge->curveType != kCurveSpline || edge->spline == nullptr))) return 0;
-  if (!writeBELong(edge->curveType, ref) || !writeBEShort((int16_t)edge->flags, ref)) return 0;
+  uint16_t stored = (uint16_t)(edge->flags & ~kStoredEdgeMirrorStart);
+  if (edge->start != nullptr && (edge->start->flags2 & kVFlag2MirrorEnd)) stored |= kStoredEdgeMirrorStart;
+  if (!writeBELong(edge->curveType, ref) || !writeBEShort((int16_t)stored, ref)) return 0;
   if (curved && (!writeSplineData(edge->spline, ref) || !writeSplineGRules(edge, ref))) return 0;
   return writeBEDouble(edge->seamWidth, ref) && writeBEDouble(edge->ringSeamWidth, ref);
 }
@@ -40,6 +43,8 @@ int readEdgeRecord(EdgeRec *edge, short ref) {
     if (!readBEShort(&stored, ref)) return 0;
     edge->flags = (uint16_t)((edge->flags & ~kEFlagReverseMark) |
                              ((uint16_t)stored & kEFlagReverseMark));
+    if (((uint16_t)stored & kStoredEdgeMirrorStart) && edge->start != nullptr)
+      edge->start->flags2 |= kVFlag2MirrorEnd;
   }
   edge->curveType = curveType;
   if (curveType != kCurveLine) {

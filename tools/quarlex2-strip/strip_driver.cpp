@@ -142,9 +142,27 @@ double default_scale(double width) {
   return f;
 }
 
-// ---- Running the engine ----------------------------------------------------------------------
+double surface_length(const Instance &in) {
+  if (!(in.width > 0.0)) return 0.0;
+  double longest = 0.0;
+  for (const Copy &c : in.copies) {
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (size_t k = 0; k + 1 < c.pts.size(); k += 2) {
+      x0 = fmin(x0, c.pts[k]);
+      x1 = fmax(x1, c.pts[k]);
+      y0 = fmin(y0, c.pts[k + 1]);
+      y1 = fmax(y1, c.pts[k + 1]);
+    }
+    longest = fmax(longest, hypot(x1 - x0, y1 - y0));
+  }
+  return 3.0 * in.item_area / in.width + 2.0 * longest;
+}
+
+// ---- Running the engine ------------------------------------------------------------------
 
 namespace {
+
+const double kEngineLength = 20000.0;  // the engine's surface length when none is given
 
 // The engine's callbacks carry no user data: the state of the one running request.
 struct Running {
@@ -154,8 +172,18 @@ struct Running {
   int32_t count = 0;
   int32_t solutions = 0;
   SolutionHook hook = nullptr;
+  std::string refusal;     // the text of the first finding that stopped the request
 };
 Running g_running;
+
+// Keeps the text of the first finding of level 9: the one that ends a refused request.
+int32_t record_error(NestErrorDetails *pDetails) {
+  if (!pDetails || pDetails->level < 9 || !g_running.refusal.empty()) return 0;
+  char z[NEST_ERROR_TEXT_SIZE];
+  textile_nesting_generate_error_message_from_error_details(pDetails, 0, z);
+  g_running.refusal = z;
+  return 0;
+}
 
 double process_seconds() {
   struct timespec t;
@@ -221,18 +249,25 @@ RunResult run_instance(const Instance &in, const RunOptions &opt) {
   g_running.count = n;
   g_running.hook = opt.on_solution;
   if (opt.compact) textile_nesting_enable_compaction(1);
+  // Never shorter than the engine's own length at load (20,000 of its units): an instance
+  // that fits into it keeps the course it had; a longer one gets what it needs.
+  r.length = opt.length > 0.0 ? opt.length : fmax(surface_length(in), kEngineLength / r.scale);
+  textile_nesting_set_surface_length(r.length * r.scale);
   r.engine_result = textile_nesting_api(
       polys.data(), counts.data(), steps.data(), flips.data(), tolerances.data(), nullptr, n,
       in.width * r.scale, NESTING_NO_PATTERN, 0.0, 0.0, 0.0, 0.0, NESTING_LAYER_OPEN, 0, nullptr,
       nullptr, 0, 20, 1, NESTING_MARKER_COMBI_MIX, opt.seconds, 0.0,
-      opt.interrupt ? opt.interrupt : time_interrupt, record_solution, nullptr, &constraint, 1,
+      opt.interrupt ? opt.interrupt : time_interrupt, record_solution, record_error,
+      &constraint, 1,
       r.layout.placed.data(), r.layout.x.data(), r.layout.y.data(), r.layout.rotation.data(),
       r.layout.flip.data(), &r.layout.length1, &r.layout.length2, &r.layout.yield,
       NESTING_DUMP_NONE);
   std::chrono::duration<double> d = std::chrono::steady_clock::now() - g_running.start;
   r.seconds = d.count();
   r.solutions = g_running.solutions;
+  if (r.engine_result != 0) r.refusal = g_running.refusal;
   g_running = Running();
+  textile_nesting_set_surface_length(0.0);
   return r;
 }
 
@@ -391,7 +426,7 @@ std::string layout_svg(const Instance &in, double scale, const Layout &l) {
 }
 
 std::string result_line(const Instance &in, const Check &ck, double seconds, int32_t seed,
-                        int32_t solutions) {
+                        int32_t solutions, const std::string &refusal) {
   nlohmann::ordered_json j;
   j["instance"] = in.name;
   j["length"] = ck.length;
@@ -400,6 +435,7 @@ std::string result_line(const Instance &in, const Check &ck, double seconds, int
   j["legal"] = ck.legal;
   j["seed"] = seed;
   j["solutions"] = solutions;
+  if (!refusal.empty()) j["refused"] = refusal;
   return j.dump();
 }
 

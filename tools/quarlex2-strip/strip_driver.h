@@ -61,6 +61,9 @@ struct RunOptions {
   int32_t seed = 1;             // RANDOM_SEED
   double scale = 0.0;           // 0: default_scale of the width
   bool compact = false;         // ask the engine to compact its best marker by annealing
+  // The surface length the engine may fill, instance units; 0: surface_length of the
+  // instance, and never shorter than the engine's own length at load.
+  double length = 0.0;
   // The interrupt the engine polls; null: stop once `seconds` of the process's processor time
   // have passed (the clock of the engine's own limit), or four times that of wall time.
   NestManualInterrupt interrupt = nullptr;
@@ -73,7 +76,14 @@ struct RunResult {
   int32_t solutions = 0;        // INTERMEDIATE_SOLUTION calls
   double seconds = 0.0;         // wall time of the call
   double scale = 1.0;
+  double length = 0.0;          // the surface length the engine was given, instance units
+  std::string refusal;          // the engine's text when it refused the request, else ""
 };
+
+// The surface length a layout of the instance can need, instance units: three times the
+// length its copies would fill at full density, and twice the longest copy (its box's
+// diagonal) beside it, so that even a poor first layout finds room.
+double surface_length(const Instance &instance);
 
 // Builds the request and runs the engine once.
 RunResult run_instance(const Instance &instance, const RunOptions &options);
@@ -96,9 +106,10 @@ std::vector<std::vector<double>> placed_outlines(const Instance &instance, doubl
 // An SVG picture of the strip and the placed copies.
 std::string layout_svg(const Instance &instance, double scale, const Layout &layout);
 
-// The result line: {"instance", "length", "density", "seconds", "legal", "seed", "solutions"}.
+// The result line: {"instance", "length", "density", "seconds", "legal", "seed", "solutions"},
+// and "refused" with the engine's text when it refused the request.
 std::string result_line(const Instance &instance, const Check &check, double seconds,
-                        int32_t seed, int32_t solutions);
+                        int32_t seed, int32_t solutions, const std::string &refusal = "");
 
 }  // namespace strip
 

@@ -26,6 +26,7 @@
 #include "services/util/pstrconcat.h"
 #include "services/ui/dialogitems.h"
 #include "services/ui/dialogrunner.h"
+#include "services/ui/tests/dialogclicks.h"
 
 namespace {
 
@@ -585,6 +586,24 @@ TEST_F(SeamOffsetTest, OneSidedTypeFollowsTheEdgeWithTheSeamAndApplyIsOneUndoSte
   p = (*gCurPatDoc)->firstPat;
   EXPECT_EQ(nthVertex(p, 0)->cornerType, 0);
   EXPECT_EQ(nthVertex(p, 1)->cornerType, 0);
+}
+
+
+/* A click on one of the dialog's boxes switches it once: the box clicked comes back on, the
+   others as they were (before, the handler switched it back). */
+TEST_F(SeamOffsetTest, AClickedOffsetBoxIsSwitchedOnce) {
+  PatRec **p = rect();
+  selectVertex(nthVertex(p, 0), 1);
+  invalSelSummary();
+  gOffsetOptB10 = 0;
+  gOffsetOptB15 = 0;
+  click(kDlog, kOffsetDialogId, kOdCheck10);
+  retype(kOffsetDialogId, kOdDist, "1");
+  uitest::postKey('\r', 0x24);
+  doOffsetDlgCmd(kCodeOffsetLine, 1);
+  FlushEvents(everyEvent, 0);
+  EXPECT_EQ(gOffsetOptB10, 1);
+  EXPECT_EQ(gOffsetOptB15, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "design/commands/slashspread.h"
 #include "design/commands/tests/undofixture.h"
 #include "design/tools/selection.h"
+#include "services/ui/tests/dialogclicks.h"
 #include "geometry/edge.h"
 #include "geometry/seamwidth.h"
 #include "patmodel/seam.h"
@@ -421,6 +422,32 @@ TEST_F(SpreadTest, TheSecondEdgesSectionBoundsTheSlashes) {
     EXPECT_NEAR(area(pts), 0.5 * (60 + 100) * 40 + 5 * 40, 1e-6);
     freshDoc();
   }
+}
+
+
+/* A click on a box of the spread dialog switches it once (before, the handler switched it
+   back, so the smoothing and the kept slash lines could not be chosen). */
+TEST_F(SpreadTest, AClickedSpreadBoxIsSwitchedOnce) {
+  /* The spread dialog's resources in place of the fixture's, read once before the blocks are
+     counted (what they load stays loaded). */
+  disposePatDoc(gCurPatDoc);
+  std::string source = readSource("strings.txt") + readSource("alerts.txt") + readSource("spreaddialogs.txt");
+  useResources(source.c_str());
+  gCurPatDoc = newPatDoc();
+  escape();
+  runSpreadDialog();
+  disposePatDoc(gCurPatDoc);
+  live = tbMemLiveBlocks();
+  gCurPatDoc = newPatDoc();
+  gSmoothEdge1 = 0;
+  gSmoothEdge2 = 0;
+  gKeepSlashLines = 0;
+  click(kDlog, kSpreadDialogId, 23);  // keep the slash lines
+  uitest::postKey('\r', 0x24);
+  runSpreadDialog();
+  FlushEvents(everyEvent, 0);
+  EXPECT_EQ(gKeepSlashLines, 1);
+  EXPECT_EQ(gSmoothEdge1, 0);
 }
 
 }  // namespace

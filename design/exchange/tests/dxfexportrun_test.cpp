@@ -24,6 +24,7 @@
 #include "patmodel/garment.h"
 #include "patmodel/patxform.h"
 #include "patmodel/sizelists.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
 #include "services/prefs/newdocprefs.h"
@@ -374,6 +375,23 @@ TEST_F(DxfExportRun, EmptyGarmentAndMissingPatternsAreWarned) {
   (*gCurGarment)->articleCount = 0;
   gDxfHooks.writeDxfGarment(0, (ConstStringPtr) "\x01X", 0, 0);
   EXPECT_EQ(codes(), (std::vector<int32_t>{46}));
+}
+
+/* A termination request while the file is written ends the export: the file it would
+   replace keeps its old bytes and no temporary file is left beside it. */
+TEST_F(DxfExportRun, ATerminationRequestLeavesTheOldFileWhole) {
+  article(named(kTriangle, "X"));
+  article(named(kRect, "BACK"));
+  std::ofstream(dir_ / "SHIRT.DXF", std::ios::binary) << "the old export";
+  tbNoteTerminationSignal();
+  const std::string text = exportAs("SHIRT.DXF");
+  tbTerminationAnswered();
+  EXPECT_EQ(text, "the old export");
+  std::vector<std::string> left;
+  for (const auto &e : fs::directory_iterator(dir_)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"SHIRT.DXF"});
+  /* Answered, the same export writes the file. */
+  EXPECT_NE(exportAs("SHIRT.DXF"), "the old export");
 }
 
 TEST_F(DxfExportRun, FailingAllocationsLeaveTheDocumentAsItWas) {

@@ -77,19 +77,8 @@ std::vector<std::string> lineOn(const char *layer, DPoint a, DPoint b) {
   return {"0", "LINE", "8", layer, "10", num(a.x), "20", num(a.y), "11", num(b.x), "21", num(b.y)};
 }
 
-class DxfFinishTest : public DxfTranslateTest {
+class DxfFinishTest : public DxfGarmentTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(initSizeTables(), 1);  // the program's size-name buffers, made once
-    DxfTranslateTest::SetUp();
-    gCurGarment = newDefaultGarment();
-    ASSERT_NE(gCurGarment, nullptr);
-  }
-  void TearDown() override {
-    disposeGarment(gCurGarment);
-    gCurGarment = nullptr;
-    DxfTranslateTest::TearDown();
-  }
   /* Imports the text as one file of the command (first for the first). */
   int importFile(const std::string &text, const char *name, bool first) {
     Ptr p = NewPtr((Size)text.size());

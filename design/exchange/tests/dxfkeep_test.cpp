@@ -21,19 +21,8 @@
 
 namespace {
 
-class DxfKeepTest : public DxfTranslateTest {
+class DxfKeepTest : public DxfGarmentTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(initSizeTables(), 1);
-    DxfTranslateTest::SetUp();
-    gCurGarment = newDefaultGarment();
-    ASSERT_NE(gCurGarment, nullptr);
-  }
-  void TearDown() override {
-    disposeGarment(gCurGarment);
-    gCurGarment = nullptr;
-    DxfTranslateTest::TearDown();
-  }
   /* The file imported and finished as File > Import does; the visible pattern of the name. */
   PatRec **importAndFinish(const std::string &text) {
     EXPECT_EQ(import(text), 1);

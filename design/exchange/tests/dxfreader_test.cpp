@@ -7,6 +7,7 @@
 #include "dxfreadertest.h"
 #include "design/exchange/aamaformat.h"
 #include "platform/base/tests/alloc_sweep.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/memory.h"
 
 namespace {
@@ -407,6 +408,22 @@ TEST(DxfReader, EveryFailedAllocationGivesNilAndLeavesNothing) {
     EXPECT_EQ(gDxfMemFailed, 1);
     EXPECT_EQ(tbMemLiveBlocks(), before);
   });
+}
+
+/* A termination request during the read ends it as a damaged file does (nothing of it kept,
+   nothing left behind); once it is answered, the same text reads whole. */
+TEST(DxfReader, ATerminationRequestEndsTheRead) {
+  std::string text = pieceFile("\n");
+  gDxfReadMode = kDxfReadAama;
+  long before = tbMemLiveBlocks();
+  tbNoteTerminationSignal();
+  EXPECT_EQ(readDXFFile(text.data(), (long)text.size()), nullptr);
+  tbTerminationAnswered();
+  EXPECT_EQ(tbMemLiveBlocks(), before);
+  DxfModel *m = readDXFFile(text.data(), (long)text.size());
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->blocks.count, 1);
+  disposeDxfModel(m);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
 #include "patmodel/current.h"
+#include "patmodel/garment.h"
+#include "patmodel/sizelists.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
@@ -89,6 +91,23 @@ class DxfTranslateTest : public ::testing::Test {
     return nullptr;
   }
   long live = 0;
+};
+
+/* The same with a default garment made current for each test, as the finishing of an import
+   reads and fills it (its articles, its sizes). */
+class DxfGarmentTest : public DxfTranslateTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(initSizeTables(), 1);  // the program's size-name buffers, made once
+    DxfTranslateTest::SetUp();
+    gCurGarment = newDefaultGarment();
+    ASSERT_NE(gCurGarment, nullptr);
+  }
+  void TearDown() override {
+    disposeGarment(gCurGarment);
+    gCurGarment = nullptr;
+    DxfTranslateTest::TearDown();
+  }
 };
 
 #endif

@@ -25,13 +25,11 @@ using gerberfix::AlterRule;
 using gerberfix::Bytes;
 using gerberfix::SizeCode;
 
-class GerberAlterTest : public DxfTranslateTest {
+class GerberAlterTest : public DxfGarmentTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(initSizeTables(), 1);  // the program's size-name buffers, made once
-    DxfTranslateTest::SetUp();
-    gCurGarment = newDefaultGarment();
-    ASSERT_NE(gCurGarment, nullptr);
+    DxfGarmentTest::SetUp();
+    if (HasFatalFailure()) return;
     char s36[] = "36", s38[] = "38", s40[] = "40";
     char *names[] = {s36, s38, s40};
     ASSERT_EQ(setGarmentSizes(3, 1, names, gCurGarment), 1);
@@ -50,10 +48,8 @@ class GerberAlterTest : public DxfTranslateTest {
   }
   void TearDown() override {
     setCodes({});
-    disposeGarment(gCurGarment);
-    gCurGarment = nullptr;
     gAlterSizeSeparator[0] = 0;
-    DxfTranslateTest::TearDown();
+    DxfGarmentTest::TearDown();
   }
   void setCodes(const std::vector<SizeCode> &codes) {
     if (gGerberImport.sizeCodes) {

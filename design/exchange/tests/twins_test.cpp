@@ -32,19 +32,27 @@ TEST_F(TwinsTest, OnlyHiddenPatternsOfThePieceFollow) {
   PatRec **otherFront = addPiece("FRONT", false);
   PatRec **backTwin = addPiece("BACK", true);
   PatRec **unnamed = addPiece("", true);
-  setPatOffset(twinL, 3, -2);
-  moveHiddenTwinPats(front, 5, 7);
-  struct {
-    const char *what;
-    PatRec **pat;
-    double x, y;
-  } want[] = {{"the moved pattern itself", front, 0, 0},   {"a twin", twinS, 5, 7},
-              {"a twin already offset", twinL, 8, 5},      {"a visible namesake", otherFront, 0, 0},
-              {"a twin of another piece", backTwin, 0, 0}, {"a hidden pattern without piece", unnamed, 0, 0}};
-  for (const auto &w : want) {
-    SCOPED_TRACE(w.what);
-    EXPECT_DOUBLE_EQ((*w.pat)->pendingOffset.x, w.x);
-    EXPECT_DOUBLE_EQ((*w.pat)->pendingOffset.y, w.y);
+  /* Walking the document, and through the index of a whole layout's moves. */
+  for (bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "walked");
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) setPatOffset(p, 0, 0);
+    setPatOffset(twinL, 3, -2);
+    if (indexed) beginTwinMoves();
+    moveHiddenTwinPats(front, 2, 3);
+    moveHiddenTwinPats(front, 3, 4);
+    endTwinMoves();
+    struct {
+      const char *what;
+      PatRec **pat;
+      double x, y;
+    } want[] = {{"the moved pattern itself", front, 0, 0},   {"a twin", twinS, 5, 7},
+                {"a twin already offset", twinL, 8, 5},      {"a visible namesake", otherFront, 0, 0},
+                {"a twin of another piece", backTwin, 0, 0}, {"a hidden pattern without piece", unnamed, 0, 0}};
+    for (const auto &w : want) {
+      SCOPED_TRACE(w.what);
+      EXPECT_DOUBLE_EQ((*w.pat)->pendingOffset.x, w.x);
+      EXPECT_DOUBLE_EQ((*w.pat)->pendingOffset.y, w.y);
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include "design/tools/entryfields.h"
 #include "design/tools/tests/dochash.h"
 #include "design/tools/selection.h"
+#include "services/ui/tests/dialogclicks.h"
 #include "design/tools/toolentries.h"
 #include "geometry/dartgeom.h"
 #include "geometry/ringedit.h"
@@ -355,6 +356,18 @@ TEST_F(DartToolsTest, TheDartMenuCommandsNeedASelectedDartOfAnEligiblePattern) {
   EXPECT_TRUE(checkPatDoc(gCurPatDoc));
   ASSERT_EQ(undoCmd(gCurPatDoc), 1);
   EXPECT_EQ(dochash::docHash(), before);
+}
+
+
+/* A click on the dialog's option box switches it once (before, the handler switched it back). */
+TEST_F(DartToolsTest, AClickedOptionBoxIsSwitchedOnce) {
+  double l1 = 0, l2 = 0;
+  int32_t choice = 0;
+  gDartOption = 0;
+  ::click(kDlog, kDartLengthsDialogId, kDartItemOption);
+  returnKey();
+  ASSERT_EQ(runDartDialog(&l1, &l2, &choice, 1, 1), 1);
+  EXPECT_EQ(gDartOption, 1);
 }
 
 }  // namespace

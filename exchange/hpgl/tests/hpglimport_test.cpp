@@ -25,6 +25,7 @@
 #include "services/ui/dialogitems.h"
 #include "services/util/program.h"
 #include "shell/windows/tests/windowstest.h"
+#include "services/ui/tests/dialogclicks.h"
 #include "storage/files/fileerrors.h"
 
 namespace {
@@ -352,6 +353,20 @@ TEST_F(HpglOptionsDialog, RefusesZeroNegativeAndEmptyNumbers) {
     }
     DisposeDialog(d);
   }
+}
+
+
+/* A click on an option box switches it once (before, the handler switched it back, so no
+   option could be changed in the dialog). */
+TEST_F(HpglOptionsDialog, AClickedOptionBoxIsSwitchedOnce) {
+  useResources(resourceSource("design", "hpglimport.txt").c_str());
+  gHpglOptions.curves = 1;
+  gHpglOptions.notches = 1;
+  click(kDlog, hpglOptionsDialogId(), kHpglItemCurves);
+  uitest::postKey('\r', 0x24);
+  ASSERT_EQ(runHpglOptionsDialog(), 1);
+  EXPECT_EQ(gHpglOptions.curves, 0);
+  EXPECT_EQ(gHpglOptions.notches, 1);
 }
 
 }  // namespace

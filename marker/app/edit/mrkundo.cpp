@@ -8,6 +8,7 @@
 
 #include "marker/app/commands/mrkselect.h"
 #include "marker/app/draw/mrkinval.h"
+#include "marker/app/palette/mrkstatus.h"
 #include "marker/app/edit/mrklists.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
@@ -370,6 +371,8 @@ long performMarkerUndo(void) {
   gUndoRunning = 1;
   r->undoProc();
   gUndoRunning = 0;
+  /* Whatever the step put back, the strip shows the marker as it now is. */
+  recheckMarkerStatus(gCurMarker);
   return 1;
 }
 

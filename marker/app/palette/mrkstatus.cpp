@@ -10,6 +10,7 @@
 
 #include "marker/app/draw/mrkcolors.h"
 #include "marker/app/draw/mrkinval.h"
+#include "marker/app/edit/mrklists.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrklayout.h"
 #include "marker/app/shell/mrkwindow.h"
@@ -319,6 +320,20 @@ void invalStatusStrip(WindowPtr window) {
 }
 
 void invalCurrentStatusStrip(void) { invalStatusStrip(gMarkerWindow); }
+
+void recheckMarkerStatus(MrkDoc **doc) {
+  if (!doc || !(*doc)->options) return;
+  updateMarkerLength(doc);
+  recheckMarkerOverlaps(doc);
+}
+
+void recheckMarkerOverlaps(MrkDoc **doc) {
+  if (!doc || !(*doc)->options) return;
+  uint32_t &flags = (*(*doc)->options)->flags;
+  if (anyPiecesOverlap(doc)) flags |= kMrkOptOverlap;
+  else flags &= ~(uint32_t)kMrkOptOverlap;
+  invalStatusStrip(gMrkShellHooks.findMarkerWindow(doc));
+}
 
 void installStatusStrip(void) {
   gMrkShellHooks.invalStatusStrip = invalStatusStrip;

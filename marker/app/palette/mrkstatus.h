@@ -70,6 +70,14 @@ void drawStatusStrip(void);
 void invalStatusStrip(WindowPtr window);
 /* The same for the current marker window (the editing's redraw request). */
 void invalCurrentStatusStrip(void);
+/* The marker's figures made to agree with its placement again after a change the editing does
+   not follow piece by piece (Undo and Redo, a nesting result): the used length taken afresh,
+   then recheckMarkerOverlaps. */
+void recheckMarkerStatus(MrkDoc **doc);
+/* The overlap light set from every pair of visible pieces (anyPiecesOverlap) and the strip of
+   the marker's window marked for redraw: also for a marker just read, whose file may carry an
+   old overlap flag. */
+void recheckMarkerOverlaps(MrkDoc **doc);
 
 /* Statistics of the current marker; length in display units (cm, or feet in imperial
    documents), efficiency in percent. */

@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "marker/model/mrkdoc.h"
 #include "output/draw/drawglobals.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
@@ -562,6 +563,23 @@ MrkPrefsHandle newMrkPrefs(void) {
   return h;
 }
 
+/* The view a new marker starts with, one byte for each of the option bits the new document
+   takes (kMrkPrefOptionBits): filled pieces on a drawn fabric; the palette, the labels and
+   the marks as the View menu's other items leave them until chosen. */
+static const uint8_t kNewMarkerView[10] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+void fillNewMarkerPrefs(void) {
+  MrkNewDocPrefs &n = gMrkNewDocPrefs;
+  n.units = (uint8_t)gUnits;
+  n.fabricWidth = gParamValue1;
+  n.maxLength = gParamValue2;
+  n.fabricName = gDefaultFabricName ? gDefaultFabricName : "";
+  memcpy(n.optionBytes, kNewMarkerView, sizeof n.optionBytes);
+  n.statusPref = gPaneSize;
+  n.optionWords[0] = gPaneSize;
+  n.optionWords[1] = gPaletteSize;
+}
+
 void applyMrkPrefs(void) {
   MrkPrefsHandle h = mrkPrefsH();
   if (!h) return;
@@ -574,6 +592,7 @@ void applyMrkPrefs(void) {
     if (gDefaultFabricName) DisposePtr(gDefaultFabricName);
     gDefaultFabricName = name;
   }
+  fillNewMarkerPrefs();
   MrkPlotConfigRec *configs = mrkPlotConfigs();
   if (!configs) return;
   copyPlotConfigs(r->configs, configs, r->configCount);
@@ -767,4 +786,5 @@ void loadMrkPrefs(void) {
     applyMrkPrefs();
     disposeMrkPrefs();
   }
+  fillNewMarkerPrefs();
 }

@@ -236,6 +236,10 @@ void setMrkPrefsH(MrkPrefsHandle h);
 void resetMrkPrefsToFactory(void);
 
 void loadMrkPrefs(void);
+/* What a new marker takes from the settings (gMrkNewDocPrefs of the model): the units, the
+   fabric's width, maximum length and name, the palette's sizes and the view it starts with.
+   Called whenever the settings are read or changed. */
+void fillNewMarkerPrefs(void);
 MrkPrefsHandle newMrkPrefs(void);  /* nil (out-of-memory flag set) when memory is short */
 void applyMrkPrefs(void);
 void disposeMrkPrefs(void);

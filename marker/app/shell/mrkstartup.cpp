@@ -249,22 +249,10 @@ OSErr handleOpenAppEvent(const AppleEvent *, AppleEvent *, long) {
 
 OSErr handleOpenDocsEvent(const AppleEvent *event, AppleEvent *, long) {
   dismissSplash();
-  AEDescList list = {0, 0, nullptr};
-  OSErr err = AEGetParamDesc(event, keyDirectObject, typeAEList, &list);
-  if (err != noErr) return err;
-  err = checkRequiredParams(event);
-  if (err != noErr) {
-    internalMessageC("AE check params failed");
-    AEDisposeDesc(&list);
-    return err;
-  }
+  AEDescList list;
   long count = 0;
-  err = AECountItems(&list, &count);
-  if (err != noErr) {
-    internalMessageC("AE count items failed");
-    AEDisposeDesc(&list);
-    return err;
-  }
+  OSErr err = getRequestDocList(event, &list, &count);
+  if (err != noErr) return err;
   for (long i = 1; i <= count; i++) {
     FSSpec spec;
     AEKeyword keyword;

@@ -561,10 +561,23 @@ void showWholeMarker(void) {
   WindowPtr w = viewWindow();
   if (!w) return;
   takeView(w, false);
+  /* Scale 1.0 from the marker's start, made smaller where the used length or the fabric's
+     width would run past the pane, so that the whole marker is in view. */
+  double scale = 1.0;
+  const MrkOptionRec *o = *(*gCurMarker)->options;
+  const Rect &p = gMrkPanes[0];
+  const double length = markerUsedLength(), width = o->fabricRect.bottom - o->fabricRect.top;
+  const double roomH = p.right - p.left - 2.0 * o->paneRect.left;
+  const double roomV = p.bottom - p.top - kFabricTopMargin - 2.0 * o->paneRect.top;
+  if (length > 0 && roomH > 0 && length * scale > roomH) scale = roomH / length;
+  if (width > 0 && roomV > 0 && width * scale > roomV) scale = roomV / width;
+  const double least = minMarkerScale(o->markerLength);
+  if (scale <= least) scale = least * 1.0001;
   ViewRec whole;
-  makeViewRec(&whole, 1.0, 0, 0);
+  makeViewRec(&whole, scale, 0, 0);
   setMarkerView(&whole, w);
-  rememberView(w, whole);
+  /* A whole view made smaller is no zoomed view of the user's: that one stays to go back to. */
+  if (isUnitScale(scale)) rememberView(w, whole);
   updateMarkerExtent();
   invalMarkerPane(w);
 }

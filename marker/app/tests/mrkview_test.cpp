@@ -15,6 +15,7 @@
 #include "marker/app/shell/mrkcursor.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkview.h"
+#include "marker/model/guidelines.h"
 #include "services/menubar/menubar.h"
 #include "services/util/doubleclick.h"
 #include "platform/toolbox/tbtime.h"
@@ -180,13 +181,15 @@ TEST_F(MrkView, TheRememberedViewsComeBack) {
   const ViewRec zoomed = view();
   ASSERT_GT(zoomed.hScroll, 0);
 
+  /* The whole marker from its start: this one is longer than the pane at scale 1.0, so it is
+     shown smaller, its used length within the pane. */
   showWholeMarker();
-  EXPECT_DOUBLE_EQ(state()->scale, 1.0);
+  EXPECT_LT(state()->scale, 1.0);
+  EXPECT_LE(markerUsedLength() * state()->scale, (double)(gMrkPanes[0].right - gMrkPanes[0].left));
   EXPECT_EQ(view().hScroll, 0);
   EXPECT_EQ(view().vScroll, 0);
-  /* A click in the value box at scale 1.0 brings the zoomed view back. */
-  EventRecord click{mouseDown, 0, TickCount(), {0, 0}, 0};
-  clickValueBox(&click);
+  /* The zoomed view comes back. */
+  showZoomedView();
   EXPECT_DOUBLE_EQ(state()->scale, zoomed.zoom);
   EXPECT_EQ(view().hScroll, zoomed.hScroll);
   EXPECT_EQ(view().vScroll, zoomed.vScroll);

@@ -25,6 +25,7 @@
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/pstrings.h"
 #include "services/ui/dialogitems.h"
 #include "services/ui/dialogrunner.h"
@@ -631,3 +632,55 @@ TEST_F(OutputSettings, TheCommandPointsTheDriversAtTheRecordOnlyWhileItRuns) {
 }
 
 }  // namespace
+
+// The dialogs' texts are shown whole and no field hides a text: every label, check box and
+// radio button's text fits its item in the dialog's font, and no edit field overlaps another
+// item that shows text (the Marker Information, Output Settings and General preferences
+// dialogs cut "Fabric weight (per sq m):", "… beyond their count" and "minutes (0: never)",
+// and an Output Settings field stood over "Plot width:").
+TEST_F(SettingsDialogs, EveryTextFitsItsItemAndNoFieldCoversAnother) {
+  for (short id : {403, 404, 432}) {
+    SCOPED_TRACE("dialog " + std::to_string(id));
+    DialogPtr d = open(id);
+    if (!d) continue;
+    SetPortWindowPort(d);
+    struct Item {
+      short kind;
+      Rect box;
+      std::string text;
+    };
+    std::vector<Item> items;
+    for (short n = 1; n <= CountDITL(d); n++) {
+      short kind = 0;
+      Handle h = nullptr;
+      Rect box;
+      GetDialogItem(d, n, &kind, &h, &box);
+      kind = (short)(kind & ~itemDisable);
+      Str255 text = {0};
+      if (kind == statText || kind == editText || kind == chkCtrl || kind == radCtrl) GetDialogItemText(d, n, text);
+      items.push_back({kind, box, std::string((const char *)text + 1, text[0])});
+      if (text[0] == 0 || kind == editText || box.right <= box.left) continue;
+      /* A check box or radio button's text starts 18 pixels in, in the controls' font. */
+      TextState port;
+      GetPortTextState(&port);
+      if (kind != statText) {
+        TextFont(0);
+        TextSize(12);
+      }
+      const short room = (short)(box.right - box.left - (kind == statText ? 0 : 18));
+      EXPECT_LE(StringWidth(text), room) << "item " << n << " \"" << items.back().text << "\"";
+      SetPortTextState(&port);
+    }
+    for (size_t a = 0; a < items.size(); a++) {
+      if (items[a].kind != editText) continue;
+      for (size_t b = 0; b < items.size(); b++) {
+        const Item &o = items[b];
+        if (b == a || o.box.right <= o.box.left || o.box.bottom <= o.box.top) continue;
+        if (o.kind != editText && o.text.empty()) continue;
+        Rect common;
+        EXPECT_FALSE(SectRect(&items[a].box, &o.box, &common))
+            << "field " << a + 1 << " covers item " << b + 1 << " \"" << o.text << "\"";
+      }
+    }
+  }
+}

@@ -111,7 +111,8 @@ class ToolsTest : public uitest::UiTest {
   void loadMarkerResources() {
     const std::string dir = std::string(VESTAMO_SOURCE_DIR) + "/resources/marker/";
     std::string text;
-    for (const char *name : {"strings.txt", "alerts.txt", "mrktools.txt", "palette.txt", "tables.txt", "settingsdlgs.txt"}) {
+    for (const char *name : {"strings.txt", "alerts.txt", "mrktools.txt", "palette.txt", "tables.txt", "settingsdlgs.txt",
+                             "costinfo.txt", "prefpages.txt"}) {
       std::ifstream in(dir + name);
       std::stringstream ss;
       ss << in.rdbuf();

@@ -435,7 +435,7 @@ TEST_F(CostDialog, AnImperialWeightTypedIsStoredInGramsAndShownAgainAsTyped) {
   EXPECT_GT(m.own().consumption, 0.0);
   DialogPtr d = opened();
   EXPECT_EQ(item(d, kCostFabricWeight), "6.00");
-  EXPECT_EQ(item(d, kCostWeightLabel), "Fabric weight (per sq yd):");
+  EXPECT_EQ(item(d, kCostWeightLabel), "Weight per sq yd:");
   EXPECT_EQ(item(d, kCostMarkerLength), "32.8084");  /* feet */
   EXPECT_EQ(item(d, 19), "ft");
   EXPECT_EQ(item(d, 21), "in");

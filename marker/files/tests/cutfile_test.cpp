@@ -561,6 +561,30 @@ TEST_F(CutFile, TheLabelBlockHoldsTheAskedFields) {
   EXPECT_EQ(none.substr(none.size() - 3), "M0*");
 }
 
+/* A marker code beyond ASCII reaches the cutter's label block spelled in ASCII as the plot
+   resources' map and the device text spell it, never blanked. */
+TEST_F(CutFile, LabelTextsBeyondAsciiAreSpelledInTheCuttersAscii) {
+  uint8_t saved[128];
+  memcpy(saved, gHighCharMap, sizeof saved);
+  const char plain[] = "AOUaousee";
+  const uint8_t codes[] = {0x80, 0x85, 0x86, 0x8A, 0x9A, 0x9F, 0xA7, 0x8E, 0x8F};
+  for (size_t i = 0; i < sizeof codes; i++) gHighCharMap[codes[i] - 128] = (uint8_t)plain[i];
+  gHighCharMap[0x8D - 128] = 'c';
+  gCutLabelData = 1;
+  place(0, 10, 20);
+  (*(*doc)->params)->markerCode = newCStrCopy("\x80RMEL\xA7-\x80\x85\x86\x8A\x9A\x9F\xA7\x8E\x8F\x8D");
+  gLabelNumber = gLabelModelName = gLabelPieceName = gLabelSize = gLabelBundle = 0;
+  gLabelMarkerCode = 1;
+  folder.clear();
+  ASSERT_EQ(cutMarkerCmd(), 1);
+  const CutFileRead r = readCutFile(only());
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.records.size(), 1u);
+  ASSERT_EQ(r.records[0].fields.size(), 1u);
+  EXPECT_EQ(r.records[0].fields[0].second, "AERMELSS-AEOEUeaeoeuesseec");
+  memcpy(gHighCharMap, saved, sizeof saved);
+}
+
 TEST_F(CutFile, SplitFilesNumberLabelRecordsFromOneWithPositionsFromTheMarkerStart) {
   gCutLabelData = 1;
   gLabelNumber = 1;

@@ -36,6 +36,7 @@
 #include "platform/toolbox/resources.h"
 #include "services/ui/osdialogs.h"
 #include "services/ui/questions.h"
+#include "services/util/program.h"
 #include "storage/commands/filedialogs.h"
 #include "storage/files/fileinfo.h"
 
@@ -94,11 +95,11 @@ DPoint turned(DPoint p, double degrees) {
   return ::testing::AssertionSuccess();
 }
 
-const std::vector<DPoint> &piecePoints(const char *name) {
+/* The piece as the marker takes it: BACK unfolded at its mirror line. */
+std::vector<DPoint> piecePoints(const char *name) {
   for (const ShirtPiece &p : shirtPieces())
-    if (std::string(p.name) == name) return p.pts;
-  static const std::vector<DPoint> none;
-  return none;
+    if (std::string(p.name) == name) return shirtWholeOutline(p);
+  return {};
 }
 
 }  // namespace
@@ -535,10 +536,19 @@ TEST_F(AddGarment, SizeCheckAndNoContributingArticle) {
 // copy reads back with the same pieces, places, lines and versions.
 TEST_F(AddGarment, TheCheckedInPlacedFixtureIsTheShirtLaidInColumns) {
   writeShirtFiles(dir);
+  /* The pieces made as the marker program makes them: an unfolded piece (BACK) keeps the
+     first vertex the half had, so its outlines stand where the program's own, and those of an
+     update from the garment, stand. */
+  const ProgramKind keptProgram = gProgram;
+  gProgram = kProgramMarker;
   MGarmentRec **g = add("SHIRT.GAR", 0);
+  if (g) {
+    for (int s = 0; s < 4; s++) (*g)->sizeQty[s] = 1;
+  }
+  const int refreshed = g ? refreshMarkerPieces() : 0;
+  gProgram = keptProgram;
   ASSERT_NE(g, nullptr);
-  for (int s = 0; s < 4; s++) (*g)->sizeQty[s] = 1;
-  ASSERT_EQ(refreshMarkerPieces(), 1);
+  ASSERT_EQ(refreshed, 1);
   MrkDoc **doc = gCurMarker;
   std::vector<MPieceRec **> entries;
   for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) entries.insert(entries.begin(), e);

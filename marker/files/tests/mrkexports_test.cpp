@@ -36,6 +36,7 @@
 #include "marker/model/placed.h"
 #include "mrkfixture.h"
 #include "output/images/capture.h"
+#include "services/prefs/newdocprefs.h"
 #include "patmodel/garment.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
@@ -297,7 +298,7 @@ TEST_F(CostingXml, TheFileIsWellFormedWhateverTheNamesHold) {
   ASSERT_EQ(exportMarkerCostingXml(), 1);
   ASSERT_EQ(files(), std::vector<std::string>{"Shirt Costing.xml"});
   const std::string text = readFile(gFolder / "Shirt Costing.xml");
-  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<MarkerCostingData Units = \"Metric\" Type = \"Weight\">\r\n\t<MarkerId>\r\n\t\t<MarkerFileName>Shirt.MRK</MarkerFileName>\r\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MarkerCostingData Units = \"Metric\" Type = \"Weight\">\r\n\t<MarkerId>\r\n\t\t<MarkerFileName>Shirt.MRK</MarkerFileName>\r\n", 0), 0u) << text;
   std::string why;
   EXPECT_TRUE(xmllintAccepts(gFolder / "Shirt Costing.xml", &why)) << why << text;
   pugi::xml_document xml;
@@ -322,9 +323,49 @@ TEST_F(CostingXml, TheFileIsWellFormedWhateverTheNamesHold) {
     EXPECT_EQ(line.back(), '\r') << "every line ends in CR LF: " << line;
 }
 
-TEST_F(CostingXml, ByLengthAndImperialChangeTheFiguresNotTheShape) {
+/* A metric marker whose costing record still says imperial (it is brought up to date only
+   when the cost dialog is filled) writes metric figures, as the dialog shows them. */
+TEST_F(CostingXml, TheUnitsAreTheMarkersAsTheDialogShowsThem) {
   (*doc)->costing.costByLength = 1;
   (*doc)->costing.metric = 0;
+  (*(*doc)->patDoc)->units = kUnitsMetric;
+  ASSERT_EQ(exportMarkerCostingXml(), 1);
+  pugi::xml_document xml;
+  pugi::xml_node r = root(xml);
+  EXPECT_STREQ(r.attribute("Units").value(), "Metric");
+  EXPECT_STREQ(r.child("MarkerInfo").child_value("MarkerLength"), "80.00") << "centimetres";
+  EXPECT_STREQ(r.child("MarkerInfo").child_value("MarkerWidth"), "150.00");
+}
+
+/* Names beyond ASCII: the program's texts and the marker's file name (UTF-8 as the file system
+   gives it) read back through the parser as the declared UTF-8. */
+TEST_F(CostingXml, NamesBeyondAsciiReadBackAsUtf8) {
+  GarmentRec **gar = (*garment)->garmentRec;
+  DisposePtr((Ptr)(*gar)->sizeNames[0]);
+  (*gar)->sizeNames[0] = newCStrCopy("Gr\x9A\xA7" "e");
+  DisposePtr((Ptr)(*(*doc)->params)->fabricName);
+  (*(*doc)->params)->fabricName = newCStrCopy("\x80\x85\x86\x8A\x9A\x9F\xA7\x8E\x8F\x8D");
+  CopyCStringToPascal("Hemd-M\xC3\xBC\xC3\x9Fig.MRK", (*(*doc)->patDoc)->fileInfo.name);
+  ASSERT_EQ(exportMarkerCostingXml(), 1);
+  ASSERT_EQ(files(), std::vector<std::string>{"Hemd-M\xC3\xBC\xC3\x9Fig Costing.xml"});
+  const fs::path path = gFolder / "Hemd-M\xC3\xBC\xC3\x9Fig Costing.xml";
+  std::string why;
+  EXPECT_TRUE(xmllintAccepts(path, &why)) << why;
+  EXPECT_EQ(readFile(path).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_file(path.c_str(), pugi::parse_default, pugi::encoding_utf8));
+  pugi::xml_node r = xml.child("MarkerCostingData");
+  EXPECT_STREQ(r.child("MarkerId").child_value("MarkerFileName"), "Hemd-M\xC3\xBC\xC3\x9Fig.MRK");
+  EXPECT_STREQ(r.child("MarkerId").child_value("FarbicType"),
+               "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9\xC3\xA8\xC3\xA7");
+  EXPECT_STREQ(r.child("CostPerModel").child("QtyPerSize").attribute("SizeName").value(),
+               "Gr\xC3\xB6\xC3\x9F" "e");
+}
+
+TEST_F(CostingXml, ByLengthAndImperialChangeTheFiguresNotTheShape) {
+  (*doc)->costing.costByLength = 1;
+  (*doc)->costing.metric = 1;
+  (*(*doc)->patDoc)->units = kUnitsImperial;  /* the marker shows inches */
   ASSERT_EQ(exportMarkerCostingXml(), 1);
   pugi::xml_document xml;
   pugi::xml_node r = root(xml);

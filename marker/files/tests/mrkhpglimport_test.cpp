@@ -19,6 +19,7 @@
 #include "marker/files/mrkhpglimport.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/pieceoutline.h"
 #include "marker/model/placed.h"
 #include "marker/model/placedlists.h"
 #include "mrkfixture.h"
@@ -154,6 +155,68 @@ TEST_F(HpglImport, APlotWiderThanTheFabricWidensIt) {
   ASSERT_EQ(importHpglIntoMarker(plot("Wide.plt", kTwoPieces).c_str()), 1);
   EXPECT_TRUE(fs::exists(dir / "Wide.pat"));
   EXPECT_NEAR((*(*gCurMarker)->params)->fabricWidth, 200.0, 1.0);
+}
+
+// What a marker plot draws besides its pieces is no piece: the fabric's edges, four strokes
+// that the clean-up joins into a rectangle round every piece, and the crossed box beside the
+// fabric at a split line. A rectangle that holds no other outline, or lies beside the others, is
+// a piece.
+TEST_F(HpglImport, TheFabricEdgesAndTheSplitMarkOfAMarkerPlotAreNoPieces) {
+  struct Case {
+    const char *name, *plot;
+    size_t pieces;
+  };
+  const std::string two = kTwoPieces;
+  const std::string frame = "IN;SP1;PU0,0;PD12000,0;PU0,10000;PD12000,10000;PU0,0;PD0,10000;PU12000,0;PD12000,10000;";
+  const std::string cross = "IN;SP1;PU9000,10100;PD11000,10100,11000,10900,9000,10900,9000,10100,11000,10900,11000,10100,"
+                            "9000,10900,9000,10100;PU;";
+  const std::string beside = "IN;SP1;PU9000,400;PD11000,400,11000,2400,9000,2400,9000,400;PU;";
+  const std::vector<std::pair<std::string, size_t>> cases = {
+      {two, 2}, {frame + two.substr(3), 2}, {cross + two.substr(3), 2}, {frame + cross.substr(3) + two.substr(3), 2},
+      {frame + beside.substr(3) + two.substr(3), 3}, {beside, 1}};
+  int n = 0;
+  for (const auto &[text, pieces] : cases) {
+    SCOPED_TRACE(text);
+    freshMarker();
+    Str255 name;
+    CopyCStringToPascal("TEST.MRK", name);
+    setFileInfoFolderFlags(&(*(*gCurMarker)->patDoc)->fileInfo, name, vol, dirID);
+    (*(*gCurMarker)->params)->fabricWidth = 1500.0001;
+    const std::string file = "P" + std::to_string(++n) + ".PLT";
+    ASSERT_EQ(importHpglIntoMarker(plot(file.c_str(), text.c_str()).c_str()), 1);
+    MGarmentRec **entry = (*gCurMarker)->garments;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(placedOf(entry).size(), pieces);
+    EXPECT_NEAR((*(*gCurMarker)->params)->fabricWidth, 1500.0001, 1e-9) << "the frame did not widen it";
+  }
+  /* A plot of the split mark alone holds no piece. */
+  freshMarker();
+  Str255 name;
+  CopyCStringToPascal("TEST.MRK", name);
+  setFileInfoFolderFlags(&(*(*gCurMarker)->patDoc)->fileInfo, name, vol, dirID);
+  EXPECT_EQ(importHpglIntoMarker(plot("MARK.PLT", cross.c_str()).c_str()), 0);
+}
+
+// The fabric is measured on the pieces' outlines: a plot whose pieces span exactly the fabric's
+// width, a fraction of a unit off the whole-unit grid, leaves the width as it was (their
+// whole-unit boxes are a unit wider), and the pieces are bumped onto the fabric by their
+// outlines: the top one's outline on the fabric's edge.
+TEST_F(HpglImport, APlotSpanningTheFabricExactlyLeavesItsWidth) {
+  (*(*gCurMarker)->params)->fabricWidth = 200.0;  /* B is 20 cm across */
+  const char kOffGrid[] =
+      "IN;SP1;PU410,410;PD4410,410,4410,2410,410,2410,410,410;"
+      "PU6010,410;PD8010,410,8010,8410,6010,8410,6010,410;PU;SP0;";
+  ASSERT_EQ(importHpglIntoMarker(plot("GRID.PLT", kOffGrid).c_str()), 1);
+  EXPECT_NEAR((*(*gCurMarker)->params)->fabricWidth, 200.0, 1e-9);
+  const std::vector<PatInstance **> placed = placedOf((*shirt)->next);
+  ASSERT_EQ(placed.size(), 2u);
+  double top = 1e300, left = 1e300;
+  for (PatInstance **p : placed) {
+    top = std::min(top, (*(*p)->outline)->box[1] + (*p)->position.y);
+    left = std::min(left, (*(*p)->outline)->box[0] + (*p)->position.x);
+  }
+  EXPECT_NEAR(top, 0, 1e-9);
+  EXPECT_NEAR(left, 0, 1e-9);
 }
 
 TEST_F(HpglImport, AMarkerHoldingAGarmentKeepsItsFabricPresentation) {

@@ -191,6 +191,29 @@ TEST_F(RemoveGarment, MarkerMadeNamesAndPairs) {
   EXPECT_EQ(countFlaggedMGarments(gCurMarker), 3);
 }
 
+// The flag bit of a marker-made entry is the set-aside bit: the two readings are one concept,
+// not two meanings of one bit. A marker-made entry among ordinary garments is never the first
+// active garment, is counted as the inactive one, and the ordinary garments stay active.
+TEST_F(RemoveGarment, AMarkerMadeEntryIsTheSetAsideGarment) {
+  for (int i = 0; i < 3; i++) {
+    PatDoc **pats = newPatDoc();
+    ASSERT_NE(appendMGarment(pats, gCurMarker), (MGarmentRec **)-1);
+  }
+  MGarmentRec **first = getMGarmentByIndex(0, gCurMarker);
+  MGarmentRec **made = getMGarmentByIndex(1, gCurMarker);
+  MGarmentRec **last = getMGarmentByIndex(2, gCurMarker);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(hasInactiveGarment(gCurMarker), 0);
+  (*made)->flags |= kGarmentMarkerMade;
+  EXPECT_TRUE((*made)->flags & kGarmentSetAside);
+  EXPECT_EQ(countFlaggedMGarments(gCurMarker), 1);
+  EXPECT_EQ(hasInactiveGarment(gCurMarker), 1);
+  EXPECT_EQ(getFirstActiveMGarment(gCurMarker), first);
+  EXPECT_EQ(getNextActiveMGarment(first), last) << "the marker-made entry is passed over";
+  (*first)->flags |= kGarmentMarkerMade;
+  EXPECT_EQ(getFirstActiveMGarment(gCurMarker), last);
+}
+
 // 1.5 typed in a centimetre document is 7.5 marker units and shows as 1.5 again; in an inch
 // document the same margin shows as 0.6.
 TEST_F(RemoveGarment, RectangleMargins) {

@@ -273,6 +273,35 @@ TEST_F(Reports, OneModelPrintsOnePageWithItsSizesAndCounts) {
   EXPECT_NE(page.find("SHIRT"), std::string::npos);
 }
 
+/* Names beyond ASCII: the marker's and the garment's file names as the file system gives them
+   (UTF-8), piece and size names in the program's set; the PDFs' texts, decoded through their
+   fonts, read them back as they were. */
+TEST_F(Reports, NamesBeyondAsciiPrintAsTheyWereInTheCostReport) {
+  if (!poppler()) GTEST_SKIP() << "poppler-utils missing";
+  const std::string all = "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9\xC3\xA8\xC3\xA7";
+  ReportMarker m;
+  CopyCStringToPascal(("Lage-" + all + ".MRK").c_str(), (*(*m.doc)->patDoc)->fileInfo.name);
+  m.garment(("Hemd-" + all + ".GAR").c_str(), {"Gr\x9A\xA7" "e"}, {"\x80RMEL\xA7"}, 2, 1);
+  printReport();
+  const std::string report = sh("pdftotext -enc UTF-8 '" + pdf_.string() + "' - 2>/dev/null");
+  EXPECT_NE(report.find("Lage-" + all + ".MRK"), std::string::npos) << report;
+  EXPECT_NE(report.find("Hemd-" + all + ".GAR"), std::string::npos) << report;
+}
+
+TEST_F(Reports, NamesBeyondAsciiPrintAsTheyWereInThePieceLists) {
+  if (!poppler()) GTEST_SKIP() << "poppler-utils missing";
+  const std::string all = "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9\xC3\xA8\xC3\xA7";
+  ReportMarker m;
+  CopyCStringToPascal(("Lage-" + all + ".MRK").c_str(), (*(*m.doc)->patDoc)->fileInfo.name);
+  m.garment(("Hemd-" + all + ".GAR").c_str(), {"Gr\x9A\xA7" "e"}, {"\x80RMEL\xA7"}, 2, 1);
+  printLists();
+  const std::string lists = sh("pdftotext -enc UTF-8 '" + pdf_.string() + "' - 2>/dev/null");
+  EXPECT_NE(lists.find("Lage-" + all + ".MRK"), std::string::npos) << lists;
+  EXPECT_NE(lists.find("Hemd-" + all + ".GAR"), std::string::npos) << lists;
+  EXPECT_NE(lists.find("\xC3\x84RMEL\xC3\x9F"), std::string::npos) << lists;
+  EXPECT_NE(lists.find("Gr\xC3\xB6\xC3\x9F" "e"), std::string::npos) << lists;
+}
+
 TEST_F(Reports, ASixHundredDotPrinterIsDrivenAtThreeHundredSixty) {
   ReportMarker m;
   m.garment("SHIRT", {"S"}, {"FRONT"}, 1, 1);

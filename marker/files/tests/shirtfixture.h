@@ -3,11 +3,16 @@
  * writers: SHIRT.PAT with FRONT, BACK (cut on the fold), SLEEVE, COLLAR, CUFF and POCKET,
  * graded by grade rules over S, M, L and XL (base M), with notches; and SHIRT.GAR, one article
  * per pattern naming that file beside it. FRONT and SLEEVE want a mirrored partner, the
- * sleeve's turned by 30 degrees and mirrored about its rotated axis (option bit 0x02).
+ * sleeve's turned by 30 degrees and mirrored about its rotated axis (option bit 0x02). BACK is
+ * the half the pattern file holds, with its mirror line; a marker lays it whole
+ * (shirtWholeOutline).
  *
  * The checked-in copy (tests/fixtures/shirt/) is what writeShirtFiles writes with the default
  * ShirtOptions; the tests write variants of it (other fabrics, quantities, a pattern file whose
- * last byte is 2) into folders of their own.
+ * last byte is 2) into folders of their own. After a change to what the writers store, the
+ * shirt, the trouser and the placed marker made of the shirt are written anew by
+ *   VESTAMO_WRITE_FIXTURES=1 build/test/marker/files/vestamo_marker_files_tests \
+ *     --gtest_filter='ShirtFixture.CheckedIn*:TrouserFixture.CheckedIn*:AddGarment.TheCheckedInPlacedFixture*'
  */
 #ifndef VESTAMO_MARKER_FILES_TESTS_SHIRTFIXTURE_H
 #define VESTAMO_MARKER_FILES_TESTS_SHIRTFIXTURE_H
@@ -83,6 +88,23 @@ inline const std::vector<ShirtPiece> &shirtPieces() {
       {"CUFF", {{0, 0}, {125, 0}, {125, 30}, {62.5, 30}, {0, 30}}, 3},
       {"POCKET", {{0, 0}, {65, 0}, {65, 70}, {32.5, 80}, {0, 70}}, 3}};
   return pieces;
+}
+
+/* The piece's outline as a marker lays it: BACK, cut on the fold, unfolded about its fold
+   (the line through its last and first points): its own points, then the others mirrored,
+   the fold's two ends once. Other pieces as they stand. */
+inline std::vector<DPoint> shirtWholeOutline(const ShirtPiece &piece) {
+  std::vector<DPoint> pts = piece.pts;
+  if (strcmp(piece.name, "BACK") != 0) return pts;
+  const DPoint a = piece.pts.back(), b = piece.pts.front();
+  const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+  for (size_t i = 1; i + 1 < piece.pts.size(); i++) {
+    const DPoint p = piece.pts[i];
+    const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2;
+    const DPoint foot = {a.x + t * dx, a.y + t * dy};
+    pts.push_back(DPoint{2 * foot.x - p.x, 2 * foot.y - p.y});
+  }
+  return pts;
 }
 
 inline VertexRec *shirtNth(PatRec **pat, int i) {

@@ -71,7 +71,8 @@ TEST_F(ShirtFixture, CheckedInCopyIsTheGeneratorsOutput) {
 }
 
 // The checked-in garment reads back with its six articles over S to XL and names its pattern
-// file alone; the pattern file holds the six graded pieces with a notch each.
+// file alone; the pattern file holds the six graded pieces with a notch each, BACK with its
+// mirror line.
 TEST_F(ShirtFixture, ReadsBackAsTheShirt) {
   const fs::path fixture = shirtFixtureDir();
   {
@@ -118,6 +119,12 @@ TEST_F(ShirtFixture, ReadsBackAsTheShirt) {
     } while (v != (*p)->outline);
     EXPECT_TRUE(graded) << (*p)->name;
     EXPECT_EQ(countPatNotches(p), 1) << (*p)->name;
+    /* BACK is the half cut on the fold: its centre back is its mirror line. */
+    VertexRec *a = nullptr, *b = nullptr;
+    EXPECT_EQ(getPatMirrorLine(p, &a, &b, 0), strcmp((*p)->name, "BACK") == 0 ? 1 : 0) << (*p)->name;
+    if (a && b) {
+      EXPECT_EQ(a->pos.x + b->pos.x, 0) << "the centre back, x = 0";
+    }
   }
   EXPECT_EQ(count, 6);
 }

@@ -326,6 +326,38 @@ TEST_F(RealEngine, ShirtNestedOnTheWorkerUntilItsBudget) {
   EXPECT_EQ(placement(gCurMarker), before);
 }
 
+// A marker whose longest length cannot hold its pieces (the shirt in four sizes covers about
+// 3.5 m of a 150 cm width; the marker may be 1 m long) is refused by the engine at once: the
+// job on the worker fails without a solution and keeps the engine's text, which names the
+// length; the --nest command prints that text as its refusal and exits 1.
+TEST_F(RealEngine, PiecesThatCannotFitTheLongestMarkerAreRefusedNamingTheLength) {
+  addShirt();
+  if (HasFatalFailure()) return;
+  MrkDoc **doc = gCurMarker;
+  (*(*doc)->params)->maxLength = 1000.0;  // millimetres
+  const NestWorkerSummary s = nestMarkerOnWorker(600.0, 1);
+  EXPECT_NE(s.result, 0);
+  EXPECT_EQ(s.solutions, 0);
+  NestRunRec *run = nestRunRec(doc);
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->jobState, kNestJobFailed);
+  const std::string text = run->refusal;
+  EXPECT_EQ(text.find("The pieces cover "), 0u) << text;
+  EXPECT_NE(text.find("; the surface is 100.00 long. Terminating nesting process."),
+            std::string::npos)
+      << text;
+
+  const Bytes bytes = writeMarkerBytes();
+  ASSERT_FALSE(bytes.empty());
+  const fs::path file = dir / "SHORT.MRK";
+  std::ofstream(file, std::ios::binary).write((const char *)bytes.data(), (std::streamsize)bytes.size());
+  int status = -1;
+  const std::string out = runProgram("--nest '" + file.string() + "' --seconds 600", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_NE(out.find("{\"refused\": 158, \"text\": \"The pieces cover "), std::string::npos) << out;
+  EXPECT_NE(out.find("the surface is 100.00 long"), std::string::npos) << out;
+}
+
 // The commands: a new marker of every size, nested for a few seconds of processor time,
 // written, and checked again: every piece placed, legal both times.
 TEST_F(RealEngine, TheCommandsNestAndCheckAMarker) {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <polyclipping/clipper.hpp>
@@ -17,6 +19,7 @@
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/segments.h"
 #include "nestengine/foundation/tolerances.h"
+#include "error_list_aside.h"
 
 namespace {
 
@@ -443,6 +446,130 @@ TEST(EquidistantOutline, RandomOffsetsCoverClippersRegion) {
     if (HasFailure()) break;
   }
   printf("[          ] %d of %d offsets failed with 1\n", nFailed, nCases);
+}
+
+// A simple rectilinear outline on the integer grid, clockwise: a skyline of columns 1 to 3 wide
+// and 1 to 8 high above a floor of the same kind below the line y = 0 (so notches open upwards
+// and downwards, and walls of neighbouring columns stand 1 to 3 apart).
+std::vector<double> integer_rectilinear(std::mt19937 &rng) {
+  std::uniform_int_distribution<int32_t> columns(1, 8), width(1, 3), height(1, 8);
+  auto profile = [&](int32_t nColumns) {
+    std::vector<std::pair<int32_t, int32_t>> steps;  // (x where a column starts, its height)
+    int32_t x = 0;
+    for (int32_t c = 0; c < nColumns; c++) {
+      steps.push_back({x, height(rng)});
+      x += width(rng);
+    }
+    steps.push_back({x, 0});
+    return steps;
+  };
+  // Both profiles over the same width: the floor's columns are cut to the skyline's extent.
+  const auto top = profile(columns(rng));
+  const int32_t xEnd = top.back().first;
+  std::vector<std::pair<int32_t, int32_t>> bottom;
+  for (auto step : profile(columns(rng))) {
+    if (step.first < xEnd) bottom.push_back(step);
+  }
+  bottom.push_back({xEnd, 0});
+  std::vector<double> p;
+  auto add = [&p](double x, double y) {
+    const size_t n = p.size();
+    if (n >= 2 && p[n - 2] == x && p[n - 1] == y) return;
+    // A vertex on a straight run goes.
+    if (n >= 4 && ((p[n - 4] == p[n - 2] && p[n - 2] == x) ||
+                   (p[n - 3] == p[n - 1] && p[n - 1] == y))) {
+      p[n - 2] = x;
+      p[n - 1] = y;
+      return;
+    }
+    p.insert(p.end(), {x, y});
+  };
+  // Up the left wall, along the skyline to the right, down the right wall, back along the
+  // floor.
+  for (size_t c = 0; c + 1 < top.size(); c++) {
+    add(top[c].first, top[c].second);
+    add(top[c + 1].first, top[c].second);
+  }
+  for (size_t c = bottom.size() - 1; c-- > 0;) {
+    add(bottom[c + 1].first, -bottom[c].second);
+    add(bottom[c].first, -bottom[c].second);
+  }
+  // The last vertex may lie on the straight run through the first one.
+  while (p.size() >= 6) {
+    const size_t n = p.size();
+    const bool bStraight = (p[n - 2] == p[0] && p[n - 4] == p[0]) ||
+                           (p[n - 1] == p[1] && p[n - 3] == p[1]) ||
+                           (p[n - 2] == p[0] && p[n - 1] == p[1]);
+    if (!bStraight) break;
+    p.resize(n - 2);
+  }
+  while (p.size() >= 6 && ((p[0] == p[2] && p[0] == p[p.size() - 2]) ||
+                           (p[1] == p[3] && p[1] == p.back()))) {
+    p.erase(p.begin(), p.begin() + 2);
+  }
+  return p;
+}
+
+std::string outline_text(const std::vector<double> &p) {
+  std::string z;
+  for (double v : p) z += std::to_string(v) + " ";
+  return z;
+}
+
+// Offsets of integer rectilinear outlines at whole and half distances, where moved walls
+// meet exactly (a gap of 2 at d = 1, of 5 at d = 2.5), and just beside them: every offset
+// succeeds with Clipper's region, hands out no polygon of fewer than three vertices or no area,
+// and a failure would leave an entry in the error list. Before, about one in a hundred failed
+// at d = 1 with nothing said, and outward offsets handed out two-point holes.
+TEST(EquidistantOutline, IntegerRectilinearOffsetsAtWholeDistancesSucceed) {
+  ErrorListAside errors;
+  errors.set_aside();
+  std::mt19937 rng(93250);
+  const double aDistances[] = {1.0, 2.5, 0.9, 1.1, 2.0};
+  int32_t nCases = 0, nFailed = 0;
+  for (int32_t c = 0; c < 300; c++) {
+    const std::vector<double> p = integer_rectilinear(rng);
+    const int32_t n = (int32_t)p.size() / 2;
+    double area = 0.0;
+    polygon_signed_area(p.data(), n, &area);
+    ASSERT_GT(area, 0.0) << "outline " << c;
+    for (double d : aDistances) {
+      nCases++;
+      clear_error_list();
+      Set s;
+      const int32_t rc = eqd_outline(p.data(), nullptr, n, fabs(d), 1e20, d > 0 ? 1 : 0,
+                                     &s.aaPolys, &s.number, &s.aCounts, &s.aaAngles, &s.aAreas);
+      int32_t nEntries = 0;
+      get_error_count(&nEntries);
+      double want = 0.0;
+      int32_t nOuter = 0;
+      clipper_offset(p, d, &want, &nOuter);
+      if (nOuter == 0) continue;  // an inward offset that leaves nothing
+      if (rc != 0) {
+        // Where moved edges meet exactly at a whole distance the offset must succeed; elsewhere
+        // a failure is allowed but must say so.
+        EXPECT_NE(d, round(d)) << "outline " << c << " d " << d << ": " << outline_text(p);
+        EXPECT_GT(nEntries, 0) << "outline " << c << " d " << d << ": failed without an entry";
+        nFailed++;
+        continue;
+      }
+      for (int32_t j = 0; j < s.number; j++) {
+        EXPECT_GE(s.aCounts[j], 3) << "outline " << c << " d " << d << " polygon " << j;
+        EXPECT_GT(s.aAreas[j], 1e-9) << "outline " << c << " d " << d << " polygon " << j;
+      }
+      double perimeter = 0.0;
+      polygon_perimeter(p.data(), n, 0, &perimeter);
+      int32_t nParts = 0;
+      EXPECT_NEAR(net_area(s, &nParts), want, 0.02 * fabs(d) * 0.5 * M_PI * n + 1e-5 * perimeter)
+          << "outline " << c << " d " << d;
+      if (HasFailure()) break;
+    }
+    if (HasFailure()) break;
+  }
+  errors.give_back();
+  EXPECT_LE(nFailed, 1 + nCases / 500);
+  printf("[          ] %d of %d offsets of integer rectilinear outlines failed with 1\n", nFailed,
+         nCases);
 }
 
 }  // namespace

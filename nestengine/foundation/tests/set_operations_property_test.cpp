@@ -465,7 +465,8 @@ uint64_t fold_pair(uint64_t digest, const Outline &a, const Outline &b) {
 // same result to the last bit: a faster search or walk must find the same points in the same
 // order. Over the ten families, interlocking combs and detailed stars (fixed seeds), the
 // search's lists and the results of every operation fold into one digest, which is the one
-// the search gave before its edge pruning; the combs and detailed stars are also held against
+// the search gave before its edge pruning (the bridged differences changed it once more when
+// their clean-up was kept to the bridge); the combs and detailed stars are also held against
 // Clipper.
 TEST_F(SetOperationsProperty, ResultsRepeatBitForBit) {
   uint64_t digest = 14695981039346656037ull;
@@ -495,7 +496,7 @@ TEST_F(SetOperationsProperty, ResultsRepeatBitForBit) {
       check_pair(a, b, op, "detailed stars pair " + std::to_string(nPairs) + " " + kOpNames[op]);
     }
   }
-  EXPECT_EQ(digest, 0xb98c32b898e03ae8ull) << std::hex << "digest 0x" << digest;
+  EXPECT_EQ(digest, 0xfa0989adae795f85ull) << std::hex << "digest 0x" << digest;
 }
 
 // Pairs that were once handed out wrong with success: each now gives the right area or 99.
@@ -562,6 +563,94 @@ TEST_F(SetOperationsProperty, SpikesReachingAcrossByLessThanTheToleranceSucceed)
           << c.zWhat << " " << kOpNames[op] << " failed";
     }
   }
+}
+
+// The shortest distance between the outlines of A and B: every vertex of each against every
+// edge of the other.
+double outline_gap(const Outline &a, const Outline &b) {
+  double gap = INFINITY;
+  auto pass = [&gap](const Outline &p, const Outline &q) {
+    const int32_t nQ = count_of(q);
+    for (size_t v = 0; v < p.size(); v += 2) {
+      for (int32_t e = 0; e < nQ; e++) {
+        const double *q0 = &q[2 * e], *q1 = &q[2 * ((e + 1) % nQ)];
+        const double dx = q1[0] - q0[0], dy = q1[1] - q0[1];
+        double t = ((p[v] - q0[0]) * dx + (p[v + 1] - q0[1]) * dy) / (dx * dx + dy * dy);
+        t = fmin(1.0, fmax(0.0, t));
+        gap = fmin(gap, hypot(p[v] - q0[0] - t * dx, p[v + 1] - q0[1] - t * dy));
+      }
+    }
+  };
+  pass(a, b);
+  pass(b, a);
+  return gap;
+}
+
+// B inside A at gaps from 0.002 to 3: B a copy of A shrunk towards the centre A is star-shaped
+// around, or a small star placed near A's outline. The bridged difference has Clipper's A - B
+// less at most the bridge band, which is no wider than 1.0 along the connection of the two
+// outlines (counted 0.01 long at least): the clean-up after the join must not cut away corners
+// of A or B elsewhere. Before, about one in sixteen lost more, up to several times the band.
+TEST_F(SetOperationsProperty, BridgedDifferencesLoseNoMoreThanTheBand) {
+  std::mt19937 rng(26301);
+  std::uniform_int_distribution<int32_t> vertices(3, 30), coin(0, 1);
+  std::uniform_real_distribution<double> exponent(-2.7, 0.5), unit(0.0, 1.0);
+  int32_t nPairs = 0, nFailed = 0, nOver = 0, nTouching = 0;
+  while (nPairs < 2000) {
+    Outline a = setops::random_star(rng, 50, 50, 4, 12, vertices(rng)), b;
+    const double want_gap = pow(10.0, exponent(rng));
+    if (coin(rng)) {
+      // Shrunk about the centre by the factor that leaves about the wanted gap.
+      const double s = 1.0 - want_gap / 4.0;
+      for (size_t i = 0; i < a.size(); i += 2) {
+        b.push_back(50 + s * (a[i] - 50));
+        b.push_back(50 + s * (a[i + 1] - 50));
+      }
+    } else {
+      // A small star on the way from the centre to one of A's vertices.
+      const int32_t v = (int32_t)(unit(rng) * count_of(a)) % count_of(a);
+      const double r = 0.5 + 2.0 * unit(rng), f = 0.4 + 0.55 * unit(rng);
+      b = setops::random_star(rng, 50 + f * (a[2 * v] - 50), 50 + f * (a[2 * v + 1] - 50),
+                              0.5 * r, r, vertices(rng));
+    }
+    if (!acceptable_input(a) || !acceptable_input(b)) continue;
+    const double gap = outline_gap(a, b);
+    // Strictly inside and apart: Clipper's difference is A's area less B's.
+    const double want = setops::clipper_area(a, b, BOOLEAN_DIFFERENCE);
+    if (!(gap > 1e-3) || fabs(want - (area_of(a) - area_of(b))) > tolerance(a, b)) continue;
+    nPairs++;
+    const std::string what = "pair " + std::to_string(nPairs);
+    SetResult r;
+    run(a, b, BOOLEAN_DIFFERENCE, &r);
+    if (r.rc != 0) {
+      EXPECT_EQ(r.rc, 99) << what;
+      nFailed++;
+      continue;
+    }
+    // Outlines this close may meet within the search's tolerance: not a bridged difference.
+    if (r.relation != POLYGON_RELATION_B_IN_A) {
+      nTouching++;
+      continue;
+    }
+    // One outline, or none where the band may take all that is left.
+    ASSERT_LE(r.number, 1) << what;
+    const double area = r.number == 1 ? r.aAreas[0] : 0.0;
+    if (r.number == 1) {
+      EXPECT_FALSE(crosses_itself(r.aPolygons[0], r.aCounts[0])) << what;
+    }
+    const double tol = tolerance(a, b);
+    EXPECT_LE(area, want + tol) << what;
+    if (area < want - fmax(gap, 0.01) - tol && nOver++ == 0) {
+      ADD_FAILURE() << what << ": gap " << gap << ", lost " << want - area << " of " << want;
+    }
+    if (HasFatalFailure()) break;
+  }
+  EXPECT_EQ(nOver, 0) << "pairs that lost more than the band";
+  // Rings narrower than the narrowest band (0.01) may fail.
+  EXPECT_LE(nFailed, 40);
+  EXPECT_LE(nTouching, 20);
+  printf("[          ] %d B-inside-A pairs: %d failed with 99, %d taken as touching, %d lost more "
+         "than the band\n", nPairs, nFailed, nTouching, nOver);
 }
 
 // The common area of a B inside A is B's area, computed in full or by containment.

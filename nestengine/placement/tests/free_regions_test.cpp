@@ -156,6 +156,31 @@ TEST_F(FreeRegions, APieceInsideARegionIsCutOutOfIt) {
   }
 }
 
+// A needle inside a region, narrower than the band the hole's bridge needs: no bridge can be
+// cut, and the region must stay as it was with the cut reported as failed. Before, the failed
+// join came back as an empty difference and the whole region was dropped.
+TEST_F(FreeRegions, AHoleNoBridgeFitsKeepsTheRegion) {
+  const Ring needle = {49.9996, 10, 50, 45, 50.0004, 10};
+  double **pp = nullptr, *pa = nullptr;
+  int32_t *pc = nullptr, pn = 0;
+  Ring region = rect(0, 0, 100, 50), piece = needle;
+  EXPECT_EQ(difference_with_inner_polygon(region.data(), 4, 5000.0, piece.data(), 3,
+                                          area_of(needle), &pp, &pc, &pa, &pn),
+            1);
+  EXPECT_EQ(pn, 0);
+  EXPECT_EQ(pp, nullptr);
+  Regions rg({rect(0, 0, 100, 50)});
+  int32_t changed = 0;
+  double lost = -1;
+  EXPECT_EQ(rg.cut(needle, 1.0, -1.0, 500, &changed, &lost), FREE_REGIONS_CUT_FAILED);
+  ASSERT_EQ(rg.n, 1);
+  // The join turns the region in place and back, which may leave rounding behind.
+  const Ring kept = rg.ring(0), want = rect(0, 0, 100, 50);
+  ASSERT_EQ(kept.size(), want.size());
+  for (size_t i = 0; i < want.size(); i++) EXPECT_NEAR(kept[i], want[i], 1e-9) << i;
+  EXPECT_NEAR(rg.areas[0], 5000.0, 1e-9);
+}
+
 TEST_F(FreeRegions, ARegionThePieceCoversGoes) {
   Regions rg({rect(0, 0, 100, 50), rect(40, 60, 10, 10)});
   int32_t changed = 0;

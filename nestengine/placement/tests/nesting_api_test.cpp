@@ -102,6 +102,7 @@ class NestingApi : public ::testing::Test {
   }
   void TearDown() override {
     textile_nesting_api_set_mode(1);
+    textile_nesting_set_surface_length(0.0);
     steppingclock::remove();
   }
 };
@@ -164,6 +165,56 @@ TEST_F(NestingApi, FullRequestPlacesEveryPolygonAndWritesTheOutputs) {
   EXPECT_GE(req.length1, 1.0);
   EXPECT_EQ(req.length2, 0.0);
   EXPECT_EQ(stencil_table, nullptr);
+}
+
+// The host's surface length: pieces that cover more than the width times that length are
+// refused by validation (error 158, naming the length they need and the one given) before
+// any run, and the outputs stay untouched; a length that fits, and 0 (the length at load),
+// let the same request nest. A double layer counts both layers. Lengths that are negative or
+// not finite are refused and leave the setting as it was.
+TEST_F(NestingApi, PiecesThatCannotFitTheSurfaceLengthAreRefusedAtOnce) {
+  // refused: error 158; else the request goes on to its runs (which lay the squares when the
+  // length leaves room for them).
+  struct Case {
+    double length;
+    int32_t layer_type;
+    int32_t refused;
+  } aCases[] = {{0.01, 0, 1}, {0.015, 0, 1}, {0.015, 2, 0}, {5.0, 0, 0}, {0.0, 0, 0}};
+  for (const Case &c : aCases) {
+    gSeen.clear();
+    ASSERT_EQ(textile_nesting_set_surface_length(c.length), 0);
+    Request req(3);  // three unit squares on a width of 150: they need a length of 0.02
+    req.layer_type = c.layer_type;
+    int32_t result = req.run();
+    if (c.refused || c.length >= 1.0 || c.length == 0.0) {
+      EXPECT_EQ(result, c.refused) << c.length << " " << c.layer_type;
+    }
+    int32_t refusals = 0;
+    for (const Seen &s : gSeen) {
+      if (s.code != 158) continue;
+      refusals++;
+      char zWant[200];
+      snprintf(zWant, sizeof zWant,
+               "The pieces cover 3.00 and need a surface at least 0.02 long on the width 150.00; "
+               "the surface is %.2f long. Terminating nesting process.",
+               c.length);
+      EXPECT_EQ(s.text, zWant);
+    }
+    EXPECT_EQ(refusals, c.refused) << c.length;
+    if (c.refused) {
+      EXPECT_TRUE(req.outputs_untouched());
+    } else if (result == 0) {
+      EXPECT_EQ(req.aPlaced, (std::vector<int32_t>{1, 1, 1})) << c.length;
+    }
+    EXPECT_EQ(stencil_table, nullptr);
+  }
+  ASSERT_EQ(textile_nesting_set_surface_length(0.01), 0);
+  EXPECT_EQ(textile_nesting_set_surface_length(-1.0), 1);
+  EXPECT_EQ(textile_nesting_set_surface_length(NAN), 1);
+  EXPECT_EQ(textile_nesting_set_surface_length(INFINITY), 1);
+  Request still(3);
+  EXPECT_EQ(still.run(), 1);  // 0.01 stayed
+  textile_nesting_set_surface_length(0.0);
 }
 
 // An L whose inner corner comes three times in a row, beside two squares: the repeats are

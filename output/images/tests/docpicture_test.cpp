@@ -65,6 +65,18 @@ class DocPicture : public DrawTest {
   int32_t dirID = 0;
 };
 
+/* A one-pixel blue picture placed over (x0, y0)-(x1, y1) in the current document. */
+ImageObjRec *addBlueImage(double x0, double y0, double x1, double y1) {
+  myImageLib::ImageData data;
+  data.width = 1, data.height = 1;
+  data.rgb = {0, 0, 255};
+  ImageObjRec *img = newImageObjFromFile(myImageLib::newImageFromData(data), "b.png", x0, y0, 1, 1, 72, 1);
+  if (!img) return nullptr;
+  img->bounds.x1 = x1, img->bounds.y1 = y1;
+  addImageObjToDoc(gCurPatDoc, img);
+  return img;
+}
+
 uint32_t be32(const uint8_t *p) {
   return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
 }
@@ -117,6 +129,22 @@ TEST_F(DocPicture, FoldedPatternPictureShowsBothHalvesAndLeavesTheDocument) {
   EXPECT_EQ(gPatPictureChanged, 0);
 }
 
+/* The picture block shows a placed image (a logo on the piece), as the window does. */
+TEST_F(DocPicture, ThePictureBlockShowsThePlacedImages) {
+  squareAt(20, 20, 100);
+  ASSERT_NE(addBlueImage(40, 40, 80, 80), nullptr);
+  int result = 0;
+  const std::vector<uint8_t> bytes = writeBlock(&result);
+  ASSERT_EQ(result, 1);
+  ASSERT_GE(bytes.size(), 4u);
+  myImageLib::ImageData d;
+  ASSERT_TRUE(myImageLib::decodeImage(bytes.data() + 4, be32(bytes.data()), &d));
+  long blue = 0;
+  for (size_t i = 0; i + 2 < d.rgb.size(); i += 3) blue += d.rgb[i + 2] > 180 && d.rgb[i] < 90 && d.rgb[i + 1] < 90;
+  /* the image covers 40 of the 140 units across and down: a ninth of the picture or so */
+  EXPECT_GT(blue, (long)(d.width * d.height / 20)) << "the logo is in the picture";
+}
+
 TEST_F(DocPicture, EmptyDocumentWritesALengthOfZero) {
   int result = 0;
   const std::vector<uint8_t> bytes = writeBlock(&result);
@@ -166,13 +194,8 @@ TEST_F(DocPicture, CornerHitsWithinTheRadius) {
 }
 
 TEST_F(DocPicture, DrawsAPlacedImageAtItsPlace) {
-  myImageLib::ImageData data;
-  data.width = 1, data.height = 1;
-  data.rgb = {0, 0, 255};
-  ImageObjRec *img = newImageObjFromFile(myImageLib::newImageFromData(data), "b.png", 40, 50, 1, 1, 72, 1);
+  ImageObjRec *img = addBlueImage(40, 50, 60, 60);
   ASSERT_NE(img, nullptr);
-  img->bounds.x1 = 60, img->bounds.y1 = 60;
-  addImageObjToDoc(gCurPatDoc, img);
   state()->zoom = 2.0;
   drawImageObj(img);
   EXPECT_EQ(pixel(100, 110) & 0xFFFFFF, 0x0000FFu);

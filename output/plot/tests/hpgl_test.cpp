@@ -223,6 +223,24 @@ TEST_F(Hpgl, PagesFeedOnlyWhenInkedAndCloseCutsTheFile) {
       << "an empty page: pen up and T, no feed; nothing of the older file";
 }
 
+/* Empty pages after the last drawn one add nothing: the file ends with that page's feed, not
+   with a trail of bare pen-ups. */
+TEST_F(Hpgl, EmptyPagesAfterTheLastDrawnOneAddNothing) {
+  useType(7);
+  ASSERT_EQ(gPlotOpen(), 1);
+  gPlotBeginPage(1);
+  gPlotPenTo(100, 100, 0);
+  gPlotEndPage(gPageLenDev);
+  for (int32_t page = 2; page <= 11; page++) {
+    gPlotBeginPage(page);
+    gPlotEndPage(gPageLenDev);
+  }
+  gPlotClose(1);
+  const std::string file = folder.read("coat.PLT");
+  EXPECT_EQ(file.substr(file.size() - 7), "PU \rPG\r") << file;
+  EXPECT_EQ(file.find("PG\rPU"), std::string::npos) << file;
+}
+
 // A spline run that leaves the page, comes back, or ends off it: every pair list ends with
 // the terminator before the next command, never with a comma (other plotters read it as a
 // missing coordinate). The pen-up pair that brings the pen back ends its list too.

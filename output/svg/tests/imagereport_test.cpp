@@ -4,6 +4,7 @@
 #include "svgtest.h"
 
 #include "geometry/vertex.h"
+#include "output/plot/outtext.h"
 #include "output/svg/imagereport.h"
 #include "patmodel/garment.h"
 #include "patmodel/grule.h"
@@ -75,7 +76,7 @@ TEST_F(ImageReport, OnePagePerImageNamedByGarmentPatternSizeAndNumber) {
                                                "coat-FRONT-M-1.html"}));
   EXPECT_EQ(openerCalls().size(), 3u);
   const std::string p = page("coat-FRONT-M-1.html");
-  EXPECT_EQ(p.rfind("<!DOCTYPE html><html><head>  <meta charset=\"ISO-8859-1\">", 0), 0u);
+  EXPECT_EQ(p.rfind("<!DOCTYPE html><html><head>  <meta charset=\"UTF-8\">", 0), 0u);
   EXPECT_NE(p.find("-coat-FRONT-M-1</title>"), std::string::npos);
   /* The labels are the program's resources (the program test sees them); here each value
      follows its blank. */
@@ -83,11 +84,12 @@ TEST_F(ImageReport, OnePagePerImageNamedByGarmentPatternSizeAndNumber) {
                            "<div class=\"div_sizes\">    <p class=\"rep_label\"> M</p>",
                            "<div class=\"div_garcode\">    <p class=\"rep_label\"> C-100</p>",
                            "<div class=\"div_patfile\">    <p class=\"rep_label\"> coat.pat</p>",
-                           "<div class=\"div_artwidth\">    <p class=\"rep_label\">  4.00</p>",
-                           "<div class=\"div_artheight\">    <p class=\"rep_label\">  2.00</p>",
+                           "<div class=\"div_artwidth\">    <p class=\"rep_label\">  4.00 cm</p>",
+                           "<div class=\"div_artheight\">    <p class=\"rep_label\">  2.00 cm</p>",
                            "<div class=\"div_artref\">    <p class=\"rep_label\"> a.png</p>"})
     EXPECT_NE(p.find(text), std::string::npos) << text;
   EXPECT_NE(p.find("Content-Security-Policy"), std::string::npos);
+  EXPECT_NE(p.find(" cm</text>"), std::string::npos) << "the figure's distances carry their unit";
   EXPECT_EQ(p.find('\n'), std::string::npos);
   EXPECT_EQ(p.substr(p.size() - 14), "</body></html>");
 }
@@ -164,13 +166,23 @@ TEST_F(ImageReport, FoldedPatternShowsTheImageMirroredUnlessItsLinkForbids) {
   EXPECT_EQ(countVertices((*(*gCurPatDoc)->firstPat)->outline), 4);
 }
 
-TEST_F(ImageReport, TextsKeepTheSystemCharacterSet) {
-  PatRec **pat = named(addPat({{0, 0}, {100, 0}, {100, 80}, {0, 80}}), "R\xC8VERS");
+/* The page is UTF-8 and says so: the pattern's and the size's names from the program's set,
+   the garment's and the pattern file's as the file system gives them, and the file is named
+   in UTF-8 throughout. */
+TEST_F(ImageReport, NamesBeyondAsciiAreUtf8AsThePageDeclares) {
+  CopyCStringToPascal("Hemd-M\xC3\xBC\xC3\x9Fig.GAR", (*garment)->fileInfo.name);
+  CopyCStringToPascal("\xC3\x84rmel.pat", fileName);
+  PatRec **pat = named(addPat({{0, 0}, {100, 0}, {100, 80}, {0, 80}}), "\x80RMEL\xA7");
   ImageObjRec *image = addImage("a.png", DRect{20, 20, 40, 30}, 0, pat);
-  std::string out;
-  writeReportPage(gCurPatDoc, image, pat, 0, "M", "x", fileName, out);
-  EXPECT_NE(out.find(" R\xC8VERS</p>"), std::string::npos) << "code 200 as that byte";
-  EXPECT_EQ(out.find("\xC3\x88"), std::string::npos) << "not as UTF-8";
+  EXPECT_EQ(reportImageSizes(gCurPatDoc, image, pat, fileName, 1), 1);
+  const char *pageFile = "Hemd-M\xC3\xBC\xC3\x9Fig-\xC3\x84RMEL\xC3\x9F-M-1.html";
+  ASSERT_EQ(pages(), std::vector<std::string>{pageFile});
+  const std::string out = page(pageFile);
+  EXPECT_EQ(out.rfind("<!DOCTYPE html><html><head>  <meta charset=\"UTF-8\">", 0), 0u);
+  EXPECT_TRUE(isUtf8(out.data(), (long)out.size()));
+  EXPECT_NE(out.find(" \xC3\x84RMEL\xC3\x9F</p>"), std::string::npos);
+  EXPECT_NE(out.find(" \xC3\x84rmel.pat</p>"), std::string::npos);
+  EXPECT_NE(out.find("-Hemd-M\xC3\xBC\xC3\x9Fig-\xC3\x84RMEL\xC3\x9F-M-1</title>"), std::string::npos);
 }
 
 TEST_F(ImageReport, HostileNamesShowAsTextInTheBrowser) {

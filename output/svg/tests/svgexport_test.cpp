@@ -11,7 +11,9 @@
 #include "geometry/edge.h"
 #include "geometry/tests/splinetest.h"
 #include "output/plot/devtext.h"
+#include "output/plot/outtext.h"
 #include "patmodel/darts.h"
+#include "patmodel/garment.h"
 #include "patmodel/pattern.h"
 #include "patmodel/ringutil.h"
 #include "services/ui/alerts.h"
@@ -51,7 +53,7 @@ class SvgExport : public SvgDocTest {
     image = addImage("logo.png", DRect{40, 15, 60, 25}, 45, pat);
     background = addImage("paper.jpg", DRect{0, 0, 1500, 1000}, 0, nullptr);
     background->flags |= kImageLocked;
-    addAnnot("Caf\xE9 cr\xE8me", Rect{40, 20, 50, 60}, pat);
+    addAnnot("Caf\x8E cr\x8Fme", Rect{40, 20, 50, 60}, pat);
     option(kOptInnerMarks, true);
     option(kOptImageFrames, true);
     option(kOptLinkedCopies, true);
@@ -72,8 +74,8 @@ TEST_F(SvgExport, EdgeCaseDocumentMatchesItsGoldenText) {
      cannot hide a fault. */
   EXPECT_EQ(svg.find('\n'), std::string::npos) << "one line";
   EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><svg xmlns=\"http://www.w3.org/2000/svg\""
-                      " xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"3000.0mm\""
-                      " height=\"2000.0mm\" viewBox = \"0 0 3000.0 2000.0\">", 0),
+                      " xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"220.0mm\""
+                      " height=\"120.0mm\" viewBox = \"15.0 -4.0 220.0 120.0\">", 0),
             0u);
   /* The closed outline: four vertices, five points, the last the first. */
   EXPECT_NE(svg.find("<polygon fill=\"none\" stroke=\"black\" stroke-width=\"0.5\"  points=\""
@@ -85,19 +87,20 @@ TEST_F(SvgExport, EdgeCaseDocumentMatchesItsGoldenText) {
   EXPECT_NE(svg.find("xlink:href=\"logo.png\""), std::string::npos);
   EXPECT_EQ(svg.find("paper.jpg"), std::string::npos) << "background images are not written";
   EXPECT_NE(svg.find("Caf\xC3\xA9 cr\xC3\xA8me"), std::string::npos) << "accents as UTF-8";
-  EXPECT_EQ(svg.find("\xE9"), std::string::npos);
+  EXPECT_TRUE(isUtf8(svg.data(), (long)svg.size()));
   EXPECT_EQ(countOf(svg, "font-size = \"7.5\""), 2) << "both anchor dimensions";
 }
 
-TEST_F(SvgExport, OtherOrientationsTurnTheDrawing) {
+/* A document whose plot runs along x is drawn as its window shows it, not turned: the points
+   are the model's, and the canvas the outline's box with its margin. */
+TEST_F(SvgExport, EveryOrientationLiesAsTheWindowShowsIt) {
   (*gCurPatDoc)->grainDir = 1;
   addPat({{12.5, 3}, {112.5, 3}, {112.5, 53}});
   const std::string svg = exportM();
-  EXPECT_NE(svg.find("width=\"2000.0mm\" height=\"3000.0mm\" viewBox = \"0 0 2000.0 3000.0\""),
-            std::string::npos);
-  /* (x, y) becomes ((1000 - y) x 2, x x 2). */
-  EXPECT_NE(svg.find("points=\" 1994.00,   25.00  1994.00,  225.00  1894.00,  225.00  1994.00,   25.00 \""),
-            std::string::npos);
+  EXPECT_NE(svg.find("width=\"220.0mm\" height=\"120.0mm\" viewBox = \"15.0 -4.0 220.0 120.0\""),
+            std::string::npos) << svg.substr(0, 300);
+  EXPECT_NE(svg.find("points=\"   25.00,    6.00   225.00,    6.00   225.00,  106.00    25.00,    6.00 \""),
+            std::string::npos) << svg;
 }
 
 TEST_F(SvgExport, OpenOutlinesAndPatternsOutsideTheArea) {
@@ -274,7 +277,7 @@ TEST(SvgTexts, MarkupAndLinksAreEscaped) {
   EXPECT_EQ(imageLinkText("logo.png"), "logo.png");
   for (const char *bad : {"../x.png", "/etc/x.png", "a\\b.png", ".png", "c:x.png", ""})
     EXPECT_EQ(imageLinkText(bad), "") << bad;
-  EXPECT_EQ(toUtf8("\xE9t\xE9", 3), "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(programTextToUtf8("\x8Et\x8E", 3), "\xC3\xA9t\xC3\xA9");
 }
 
 /* ---------------------------------------------------------------- independent checkers */
@@ -302,6 +305,59 @@ TEST_F(SvgExport, XmlParserReadsTheTextsBackAsTheyWere) {
   EXPECT_EQ(query("count(//*[local-name()='polygon'])"), "2") << "the outline and the frame";
 }
 
+/* Names beyond ASCII: the annotation's in the program's set, the document's as the file system
+   gives it (UTF-8); an XML parser reads the text back as it was, and the file is named in
+   UTF-8. (The labels are the whole program's test.) */
+TEST_F(SvgExport, NamesBeyondAsciiReadBackAsTheyWere) {
+  const std::string xmllint = findProgram("xmllint");
+  if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed";
+  GarmentRec **garment = (GarmentRec **)NewHandleClear(sizeof(GarmentRec));
+  CopyCStringToPascal("Hemd-M\xC3\xBC\xC3\x9Fig.GAR", (*garment)->fileInfo.name);
+  GarmentRec **savedGarment = gCurGarment;
+  gCurGarment = garment;
+  CopyCStringToPascal("Hemd-M\xC3\xBC\xC3\x9Fig.pat", cfg()->configName);
+  PatRec **p = addPat({{12.5, 3}, {212.5, 3}, {212.5, 153}, {12.5, 153}});
+  DisposePtr((Ptr)(*p)->name);
+  (*p)->name = (char *)NewPtr(8);
+  strcpy((*p)->name, "\x80RMEL\xA7");  /* ÄRMELß */
+  addAnnot("\x80\x85\x86\x8A\x9A\x9F\xA7\x8E\x8F\x8D", Rect{40, 20, 50, 60}, p);
+  option(kOptLinkedCopies, true);
+  EXPECT_EQ(exportSvgFile(gCurPatDoc, 0, "M"), 1);
+  gCurGarment = savedGarment;
+  DisposeHandle((Handle)garment);
+  const fs::path file = dir / "Hemd-M\xC3\xBC\xC3\x9Fig-M.svg";
+  ASSERT_TRUE(fs::exists(file)) << "named in UTF-8";
+  EXPECT_EQ(runProgram({xmllint, "--noout", file.string()}, nullptr), 0);
+  auto query = [&](const std::string &xpath) {
+    std::string out;
+    EXPECT_EQ(runProgram({xmllint, "--xpath", xpath, file.string()}, &out), 0) << xpath;
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  };
+  EXPECT_EQ(query("count(//*[local-name()='text'][.='\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6"
+                  "\xC3\xBC\xC3\x9F\xC3\xA9\xC3\xA8\xC3\xA7'])"),
+            "1");
+}
+
+/* An annotation of the default size (0) is written at the 12 points it is drawn with, never
+   at font size 0, which no viewer shows. */
+TEST_F(SvgExport, AnAnnotationOfTheDefaultSizeHasItsSize) {
+  PatRec **p = addPat({{12.5, 3}, {212.5, 3}, {212.5, 153}, {12.5, 153}});
+  addAnnot("twelve", Rect{40, 20, 50, 60}, p)->style.size = 12;
+  addAnnot("default", Rect{60, 20, 70, 60}, p)->style.size = 0;
+  option(kOptLinkedCopies, true);
+  const std::string svg = exportM();
+  auto sizeOf = [&](const std::string &text) {
+    const size_t at = svg.find(">" + text + "</text>");
+    const size_t start = svg.rfind("<text", at);
+    const size_t f = svg.find("font-size", start);
+    return at == std::string::npos || f > at ? std::string() : svg.substr(f, svg.find('"', svg.find('"', f) + 1) - f + 1);
+  };
+  EXPECT_EQ(sizeOf("default"), sizeOf("twelve"));
+  EXPECT_NE(sizeOf("twelve"), "");
+  EXPECT_EQ(svg.find("font-size =\"0.0\""), std::string::npos) << svg;
+}
+
 TEST_F(SvgExport, RenderingHasTheOutlineAtTrueSize) {
   const std::string rsvg = findProgram("rsvg-convert");
   if (rsvg.empty()) GTEST_SKIP() << "rsvg-convert is not installed";
@@ -317,11 +373,14 @@ TEST_F(SvgExport, RenderingHasTheOutlineAtTrueSize) {
             0);
   const InkBox ink = inkOfPng(png);
   ASSERT_GT(ink.count, 0);
-  /* The stroke is 0.5 mm wide: 2.5 pixels either side of the line. */
+  /* The stroke is 0.5 mm wide: 2.5 pixels either side of the line; the canvas keeps 10 mm
+     (100 pixels) round the outline. */
   EXPECT_NEAR(ink.x1 - ink.x0 + 1 - 5, 1600, 1);
   EXPECT_NEAR(ink.y1 - ink.y0 + 1 - 5, 800, 1);
-  EXPECT_NEAR(ink.x0 + 2.5, 200, 1);
-  EXPECT_NEAR(ink.y0 + 2.5, 200, 1);
+  EXPECT_NEAR(ink.x0 + 2.5, 100, 1);
+  EXPECT_NEAR(ink.y0 + 2.5, 100, 1);
+  EXPECT_NEAR(ink.width, 1800, 1) << "the canvas fits the drawing";
+  EXPECT_NEAR(ink.height, 1000, 1);
 }
 
 TEST_F(SvgExport, BrowserRendersTheDrawing) {

@@ -94,12 +94,15 @@ inline int runProgram(const std::vector<std::string> &argv, std::string *out) {
 struct InkBox {
   long count = 0;
   long x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  long width = 0, height = 0;  /* of the picture */
 };
 inline InkBox inkOfPng(const fs::path &png) {
   InkBox box;
   const std::string bytes = readFile(png);
   myImageLib::ImageData data;
   if (!myImageLib::decodeImage((const uint8_t *)bytes.data(), bytes.size(), &data)) return box;
+  box.width = data.width;
+  box.height = data.height;
   for (uint32_t y = 0; y < data.height; y++)
     for (uint32_t x = 0; x < data.width; x++) {
       const uint8_t *p = &data.rgb[((size_t)y * data.width + x) * 3];

@@ -62,6 +62,20 @@ TEST(EventScript, LinesBecomeEventsInOrder) {
   EXPECT_EQ(a[0].where.v, 40);
 }
 
+/* A text line is UTF-8, as typed text comes: letters beyond ASCII arrive in the program's (Mac)
+   character set, with no key of their own; one the set lacks is left out. */
+TEST(EventScript, TextBeyondAsciiArrivesInTheProgramsCharacterSet) {
+  displayStart();
+  if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
+  FlushEvents(everyEvent, 0);
+  headlessReset();
+  displayRunScript(writeScript("text \"\xC3\x84r-\xC3\x9F\xC3\xA9\xD0\x96\xE2\x82\xAC\"\nclose\n").c_str());
+  std::vector<uint32_t> got;
+  for (const EventRecord &e : drain())
+    if (e.what == keyDown) got.push_back(e.message);
+  EXPECT_EQ(got, (std::vector<uint32_t>{0x7F80, 0x0F72, 0x1B2D, 0x7FA7, 0x7F8E, 0x7FDB}));
+}
+
 TEST(EventScript, ALineWaitsUntilTheProgramHasTakenThePreviousOnes) {
   displayStart();
   if (std::string(displayBackendName()) != "headless") GTEST_SKIP();

@@ -96,4 +96,45 @@ TEST(SdlSmoke, APostedPressHoldsTheButtonAndAPostedMoveCarriesThePointer) {
   FlushEvents(everyEvent, 0);
 }
 
+/* Typing as the keyboard and the input method deliver it: a key's SDL key event and then its
+   text event. The characters arrive once each, in the program's (Mac) character set: a German
+   layout's "ä" key, a plain letter, an "é" composed from a dead key (text only), a key without
+   a text event (its own character), a shortcut (its key), and a character the set lacks
+   (refused: nothing arrives). */
+TEST(SdlSmoke, TypedTextArrivesInTheProgramsCharacterSet) {
+  displayStart();
+  if (std::string(displayBackendName()) != "sdl") GTEST_SKIP() << "no display; headless run";
+  FlushEvents(everyEvent, 0);
+  auto key = [](SDL_Scancode sc, SDL_Keycode sym, uint16_t mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  };
+  auto text = [](const char *z) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, z, sizeof e.text.text - 1);
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  };
+  key(SDL_SCANCODE_APOSTROPHE, 0xE4, 0);  /* the layout's "ä" */
+  text("\xC3\xA4");
+  key(SDL_SCANCODE_E, SDLK_e, KMOD_LSHIFT);
+  text("E");
+  text("\xC3\xA9");                      /* dead acute, then e */
+  text("\xC3\x9F\xE2\x82\xAC");           /* an input method's run: "ß€" */
+  key(SDL_SCANCODE_X, SDLK_x, 0);         /* no text event for it */
+  key(SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL);
+  text("\xD0\x96");                      /* Cyrillic Zhe: not in the set */
+  std::vector<uint32_t> got;
+  EventRecord e;
+  while (GetNextEvent(keyDownMask, &e)) got.push_back(e.message & 0xFFFF);
+  const std::vector<uint32_t> want = {0x278A, 0x0E45, 0x008E, 0x00A7, 0x00DB, 0x0778, 0x0173};
+  EXPECT_EQ(got, want);
+  FlushEvents(everyEvent, 0);
+}
+
 } // namespace

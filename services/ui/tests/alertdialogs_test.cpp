@@ -116,6 +116,35 @@ TEST_F(AlertDialogs, MessagesRunDialog400AndEndOnReturn) {
   EXPECT_FALSE(EventAvail(everyEvent, &e));
 }
 
+// The message dialog and the note alert run without a filter of their own. A document window
+// behind them that waits for an update nobody draws must not keep the key from them: each ends
+// on the Return typed while the update is pending, and the update is still there afterwards for
+// the program to draw.
+TEST_F(AlertDialogs, APendingUpdateBehindDoesNotStallTheMessageOrTheNote) {
+  Rect r{100, 100, 300, 400};
+  WindowPtr behind = NewCWindow(nullptr, &r, reinterpret_cast<ConstStringPtr>("\x07Pattern"), 1,
+                                zoomDocProc, kWindowInFront, 1, 42);
+  ASSERT_NE(behind, nullptr);
+  clearMessageLog();
+  for (int which = 0; which < 2; which++) {
+    Rect part{10, 10, 50, 50};
+    InvalWindowRect(behind, &part);
+    postKey(13, kReturn);
+    if (which == 0) {
+      doMessage(41);
+      EXPECT_EQ(gMessageCount, 1);
+    } else {
+      errorMessageNote(1, nullptr);
+      EXPECT_EQ(alertLogCount(), 1);
+    }
+    EventRecord e;
+    EXPECT_FALSE(EventAvail(keyDownMask, &e)) << which << ": the Return was the dialog's";
+    EXPECT_TRUE(GetWindowUpdateBounds(behind, &part)) << which;
+    EXPECT_EQ(GetWindowList(), behind) << which << ": the dialog is gone";
+  }
+  DisposeWindow(behind);
+}
+
 struct KeyCase {
   const char *what;
   unsigned char c;

@@ -203,6 +203,16 @@ TEST_F(DialogItems, ListRowsMoveStepAndDrag) {
   EXPECT_EQ(row, 3);
   EXPECT_EQ(listRowAt(179 + 40, list, 0, &row), 1);  // below the rows: the last one
   EXPECT_EQ(row, 3);
+  // Scrolled by one or two rows, the last visible rows and the space below them are the last
+  // row, never one past it (a drop there moved a row that does not exist).
+  for (short scroll = 1; scroll <= 2; scroll++) {
+    EXPECT_EQ(listRowAt(175, list, scroll, &row), 1);
+    EXPECT_EQ(row, 3) << "scrolled by " << scroll;
+    EXPECT_EQ(listRowAt(179 + 40, list, scroll, &row), 1);
+    EXPECT_EQ(row, 3) << "scrolled by " << scroll;
+  }
+  EXPECT_EQ(listRowAt(105, list, 1, &row), 1);
+  EXPECT_EQ(row, 1);
   // Drag row 2 of 4 to the end: it lands there and is selected.
   Point press{125, 250}, release{175, 250};
   Point gPress = press, gRelease = release;

@@ -23,6 +23,7 @@
 #include "services/ui/osdialogs.h"
 #include "services/ui/questions.h"
 #include "services/util/tests/pstrtest.h"
+#include "services/ui/tests/dialogclicks.h"
 #include "storage/commands/dxfcmds.h"
 #include "storage/commands/filedialogs.h"
 #include "storage/files/docfiles.h"
@@ -58,11 +59,12 @@ void recordAfter(void) { gAfter++; }
 void recordFinish(short, long) { gFinish++; }
 void recordEnd(void) { gEnd++; }
 void recordRedraw(void) { gRedraw++; }
-void recordWrite(short, ConstStringPtr base, short, long) {
+int recordWrite(short, ConstStringPtr base, short, long) {
   gWrites++;
   gSeenModeA = gDxfRulTable;
   gSeenModeB = gDxfGradedNest;
   gSeenBase = pstr(base);
+  return 1;
 }
 
 std::vector<std::string> gaAnswer;
@@ -233,6 +235,25 @@ TEST_F(DxfCommands, TheExportFormatSetsTheWritersModePair) {
   EXPECT_EQ(gLastQuestion, kQuestionDxfCutLinesOnly);
   EXPECT_EQ(gWrites, 2);
   gDxfCutLineBoundary = 0;
+}
+
+/* A click on an option box switches it once: the cut-line layer box clicked comes back on
+   (before, the handler switched each box back, so neither option could be chosen). */
+TEST_F(DxfCommands, AClickedOptionBoxIsSwitchedOnce) {
+  gCurGarment = newGarment(0);
+  ASSERT_NE(gCurGarment, nullptr);
+  setFileInfoName(&(*gCurGarment)->fileInfo, PStr("Shirt.GAR").b);
+  (*gCurGarment)->articleCount = 1;
+  gDxfExportMode = 3;
+  gDxfCutLineBoundary = 0;
+  gDxfCutLineInternal = 0;
+  gaAnswer.push_back((root / "Shirt.DXF").string());
+  click(kDlog, kDxfExportDialogId, 10);  // cut lines as a layer of their own
+  uitest::postKey('\r', 0x24);
+  EXPECT_EQ(exportDXFCmd(), 1);
+  EXPECT_EQ(gDxfCutLineInternal, 1);
+  EXPECT_EQ(gDxfCutLineBoundary, 0);
+  gDxfCutLineInternal = 0;
 }
 
 }  // namespace

@@ -275,6 +275,31 @@ TEST_F(RestClient, ACookieWithALineBreakNeverBecomesAHeader) {
   EXPECT_EQ(std::string((const char *)r.text + 1, r.text[0]), "http://127.0.0.1");
 }
 
+// A server written http:// that is not this machine's own gets no password: the login is
+// refused before anything is sent, saying why and naming the server, and nothing is asked.
+TEST_F(RestClient, NoPasswordGoesUnencryptedToAnotherMachine) {
+  for (const char *host : {"http://db.example.invalid", "http://db.example.invalid/"}) {
+    SCOPED_TRACE(host);
+    alertLogClear();
+    HttpSession *s;
+    HttpConnection *c;
+    long error = 0;
+    ASSERT_TRUE(open(host, 8080, &s, &c, &error));
+    ASSERT_TRUE(httpIsPlain(c));
+    char *cookie = nullptr, *session = nullptr;
+    EXPECT_EQ(restLogin(c, &cookie, &session, &error), 0);
+    EXPECT_EQ(cookie, nullptr);
+    EXPECT_EQ(error, 0) << "the refusal is the only message";
+    restCloseConnection(s, c);
+    ASSERT_EQ(alertLogCount(), 1);
+    AlertLogRec r;
+    ASSERT_TRUE(alertLogGet(0, &r));
+    EXPECT_EQ(r.kind, kAlertLogError);
+    EXPECT_EQ(r.entry, 139);
+    EXPECT_EQ(std::string((const char *)r.text + 1, r.text[0]), host);
+  }
+}
+
 TEST_F(RestClient, BodiesPassAStrictParserInTheServersCharacterSet) {
   RestServer server;
   struct Case {

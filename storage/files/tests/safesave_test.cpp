@@ -436,10 +436,10 @@ TEST(FileErrors, ResultCodesMapToTheirMessages) {
       {permErr, kFileOpOpen, 41, "  (\"BLOUSE.PAT\")"}, {permErr, kFileOpWrite, 8, ""},
       {opWrErr, kFileOpOpen, 40, ""},
       {wPrErr, kFileOpWrite, 7, ""},      {nsvErr, kFileOpRead, 12, ""},
-      {dskFulErr, kFileOpWrite, 6, ""},   {ioErr, kFileOpOpen, -1, "Open File Error: -36 (the disk could not be read or written)"},
-      {ioErr, kFileOpWrite, 9, "Write Error: -36 (the disk could not be read or written)"}, {eofErr, kFileOpRead, 10, "Read Error: -39 (the file ends too soon: it is empty or cut short)"},
-      {ioErr, kFileOpClose, -1, "Close File Error: -36 (the disk could not be read or written)"},
-      {ioErr, kFileOpFlushVol, -1, "Flush Volume Error: -36 (the disk could not be read or written)"},
+      {dskFulErr, kFileOpWrite, 6, ""},   {ioErr, kFileOpOpen, -1, "The disk could not be read or written (Open File Error -36)."},
+      {ioErr, kFileOpWrite, 9, "The disk could not be read or written (Write Error -36)."}, {eofErr, kFileOpRead, 10, "The file ends too soon: it is empty or cut short (Read Error -39)."},
+      {ioErr, kFileOpClose, -1, "The disk could not be read or written (Close File Error -36)."},
+      {ioErr, kFileOpFlushVol, -1, "The disk could not be read or written (Flush Volume Error -36)."},
   };
   Str255 name;
   CopyCStringToPascal("BLOUSE.PAT", name);

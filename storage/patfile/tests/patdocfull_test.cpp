@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "docfile_fixture.h"
+#include "platform/toolbox/files.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/gradedbound.h"
@@ -158,6 +162,50 @@ TEST_F(FullDoc, WriteReadWriteGivesTheSameBytesAndAnEqualDocument) {
   EXPECT_EQ((*sp)->id, 4);
   EXPECT_NE((*back)->savedStates[1].images, nullptr);
   disposePatDoc(back);
+}
+
+/* A document on disk is read from a block read ahead, not field by field from the file
+   manager, and gives what its bytes give from memory; a failing read of the file fails the
+   document with its message, and leaves no file open. */
+TEST_F(FullDoc, AFileOnDiskIsReadInBlocksAndGivesWhatItsBytesGiveFromMemory) {
+  buildDoc();
+  Bytes first = write();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vestamo-patdocfile-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "BLOUSE.PAT", std::ios::binary)
+      .write(reinterpret_cast<const char *>(first.data()), (std::streamsize)first.size());
+  int16_t vol = 0;
+  int32_t dirID = 0;
+  ASSERT_EQ(PathToDirID(dir.c_str(), &vol, &dirID), noErr);
+  Str255 name;
+  setPStr(name, "BLOUSE.PAT");
+  const long openBefore = tbFileOpenCount();
+  PatDoc **orig = gCurPatDoc;
+  uint32_t modTime = 0;
+  /* The file is a few kilobytes: one block, and a read that finds its end. */
+  tbFileFailAfter(tbFileOpRead, 3, ioErr, 1);
+  PatDoc **back = newPatDoc();
+  EXPECT_EQ(readPatDocFile(back, name, vol, dirID, &modTime), 1);
+  EXPECT_FALSE(tbFileFaultFired()) << "the file manager was called for every field";
+  tbFileFailAfter(tbFileOpRead, 0, noErr, 0);
+  gCurPatDoc = back;
+  Bytes second = write();
+  disposePatDoc(back);
+  gCurPatDoc = orig;
+  EXPECT_TRUE(first == second) << firstDifference(first, second);
+  alertLogClear();
+  tbFileFailAfter(tbFileOpRead, 1, ioErr, 1);
+  PatDoc **failed = newPatDoc();
+  EXPECT_EQ(readPatDocFile(failed, name, vol, dirID, &modTime), 0);
+  EXPECT_GE(alertLogCount(), 1);
+  tbFileFailAfter(tbFileOpRead, 0, noErr, 0);
+  gCurPatDoc = failed;
+  disposePatDoc(failed);
+  gCurPatDoc = orig;
+  EXPECT_EQ(tbFileOpenCount(), openBefore) << "no file left open";
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(FullDoc, TheSelectionIsNotStored) {

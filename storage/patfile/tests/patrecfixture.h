@@ -336,6 +336,7 @@ inline void expectSameVertex(const VertexRec *a, const VertexRec *b) {
     EXPECT_EQ(memcmp(a->dirPoint, b->dirPoint, sizeof(DPoint)), 0);
   }
   EXPECT_EQ(a->auxShort, b->auxShort);
+  EXPECT_EQ(a->flags2 & kVFlag2MirrorEnd, b->flags2 & kVFlag2MirrorEnd);
   EXPECT_EQ(a->curveKind, b->curveKind);
   EXPECT_EQ(a->curveParam, b->curveParam);
   EXPECT_EQ(a->cornerType, b->cornerType);

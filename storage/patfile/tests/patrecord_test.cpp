@@ -16,6 +16,7 @@
 
 #include "patmodel/altsets.h"
 #include "patmodel/imageobj.h"
+#include "patmodel/mirrorline.h"
 #include "patmodel/patsizes.h"
 #include "patrecfixture.h"
 #include "platform/toolbox/files.h"
@@ -25,6 +26,7 @@
 #include "storage/files/docstream.h"
 #include "storage/files/grulerec.h"
 #include "storage/files/primitives.h"
+#include "storage/patfile/patedges.h"
 
 /* A version-3005 record (defined below). */
 Bytes oldTriangle();
@@ -318,6 +320,61 @@ TEST_F(PatRecord, RingOrdersComeBackAsWritten) {
   EXPECT_EQ(darts2, darts);
   EXPECT_EQ(getNodeIndex((*back)->refPoint, (*back)->innerPoints),
             getNodeIndex((*pat)->refPoint, (*pat)->innerPoints));
+}
+
+/* The mirror (fold) marks of the outline's and the cut line's vertices come back where they
+   were: the fold edge of a half, a fold with a notch vertex between its ends (marks on two
+   vertices that are no neighbours), and marks on the cut line; a saved half stays a half cut on
+   the fold, and only the marked vertices' outgoing edges carry the stored bit. */
+TEST_F(PatRecord, MirrorMarksOfOutlineAndCutLineComeBackOnTheirVertices) {
+  struct Case {
+    const char *name;
+    std::vector<DPoint> pts;
+    std::vector<long> marked, cutMarked;
+    bool line;  /* getPatMirrorLine finds one edge */
+  };
+  const std::vector<Case> cases = {
+      {"fold edge", {{0, 0}, {200, 0}, {200, 300}, {0, 300}}, {3, 0}, {}, true},
+      {"notch on the fold", {{0, 0}, {200, 0}, {200, 300}, {0, 300}, {0, 150}}, {3, 0}, {}, false},
+      {"cut line too", {{0, 0}, {200, 0}, {200, 300}, {0, 300}}, {3, 0}, {0, 3}, true},
+      {"no mark", {{0, 0}, {200, 0}, {200, 300}}, {}, {}, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PatRec **pat = makePat(c.pts);
+    for (long i : c.marked) nth((*pat)->outline, i)->flags2 |= kVFlag2MirrorEnd;
+    if (!c.cutMarked.empty()) {
+      Handle cp = pointsHandle({{0, -10}, {210, -10}, {210, 310}, {0, 310}});
+      (*pat)->cutLine = makeBoundFromPts(pat, 4, cp);
+      DisposeHandle(cp);
+      for (long i : c.cutMarked) nth((*pat)->cutLine, i)->flags2 |= kVFlag2MirrorEnd;
+    }
+    const Bytes b = record(pat);
+    ASSERT_FALSE(b.empty());
+    PatRec **back = readRecord(b);
+    ASSERT_NE(back, nullptr);
+    for (int ring = 0; ring < 2; ring++) {
+      const VertexRec *first = ring ? (*back)->cutLine : (*back)->outline;
+      const std::vector<long> &want = ring ? c.cutMarked : c.marked;
+      if (first == nullptr) {
+        EXPECT_TRUE(want.empty());
+        continue;
+      }
+      std::vector<long> got;
+      const VertexRec *v = first;
+      for (long i = 0; i == 0 || v != first; i++, v = v->next) {
+        if (v->flags2 & kVFlag2MirrorEnd) got.push_back(i);
+        EXPECT_EQ(v->outEdge->flags & kStoredEdgeMirrorStart, 0) << "no edge keeps the stored bit";
+      }
+      std::vector<long> sorted = want;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(got, sorted) << (ring ? "cut line" : "outline");
+    }
+    EXPECT_EQ(record(back), b) << "written again, the same record";
+    VertexRec *a = nullptr, *e = nullptr;
+    EXPECT_EQ(getPatMirrorLine(back, &a, &e, 0), c.line ? 1 : 0);
+    dropFirst();
+    dropFirst();
+  }
 }
 
 TEST_F(PatRecord, ADeletedSplitAndDeletedInnerPointsAreLeftOut) {

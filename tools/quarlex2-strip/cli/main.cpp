@@ -2,6 +2,12 @@
 // (instance, length, density, seconds, legal, seed, solutions).
 //
 //   quarlex2-strip INSTANCE.json [--seconds S] [--seed N] [--svg FILE] [--scale F] [--compact]
+//                  [--length L]
+//
+// The engine's surface is as long as the instance can need (strip::surface_length, and at
+// least the engine's own 20,000 units), or L
+// (instance units); a request whose copies cannot fit into it is refused at once, and the
+// line then carries the engine's text as "refused".
 //
 // Exit codes: 0 a legal layout; 1 no layout or an illegal one; 2 malformed input or arguments
 // (a message on stderr, nothing written).
@@ -21,7 +27,7 @@ int usage(const char *zWhy) {
   fprintf(stderr, "quarlex2-strip: %s\n", zWhy);
   fprintf(stderr,
           "usage: quarlex2-strip INSTANCE.json [--seconds S] [--seed N] [--svg FILE] "
-          "[--scale F] [--compact]\n");
+          "[--scale F] [--compact] [--length L]\n");
   return 2;
 }
 
@@ -42,7 +48,7 @@ int main(int argc, char **argv) {
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     double v = 0.0;
-    if (a == "--seconds" || a == "--seed" || a == "--svg" || a == "--scale") {
+    if (a == "--seconds" || a == "--seed" || a == "--svg" || a == "--scale" || a == "--length") {
       if (i + 1 >= argc) return usage(("missing value of " + a).c_str());
       const char *z = argv[++i];
       if (a == "--svg") {
@@ -57,6 +63,9 @@ int main(int argc, char **argv) {
         if (v != floor(v) || v < -2147483647.0 || v > 2147483647.0)
           return usage("--seed must be a whole number");
         opt.seed = (int32_t)v;
+      } else if (a == "--length") {
+        if (v <= 0.0) return usage("--length must be above 0");
+        opt.length = v;
       } else {
         if (v <= 0.0) return usage("--scale must be above 0");
         opt.scale = v;
@@ -81,8 +90,10 @@ int main(int argc, char **argv) {
   strip::RunResult r = strip::run_instance(in, opt);
   strip::Check ck;
   if (r.engine_result == 0) ck = strip::check_layout(in, r.scale, r.layout);
+  else if (!r.refusal.empty()) ck.fault = "the engine refused the request: " + r.refusal;
   else ck.fault = "the engine found no layout";
-  printf("%s\n", strip::result_line(in, ck, r.seconds, opt.seed, r.solutions).c_str());
+  printf("%s\n",
+         strip::result_line(in, ck, r.seconds, opt.seed, r.solutions, r.refusal).c_str());
   fflush(stdout);
   if (!ck.legal) fprintf(stderr, "quarlex2-strip: %s: %s\n", in.name.c_str(), ck.fault.c_str());
   if (zSvg && r.engine_result == 0) {

@@ -287,6 +287,46 @@ void record_with_time(const strip::Layout &l) {
   gReportMs.push_back(steppingclock::now);
 }
 
+// The engine's surface is as long as the instance can need: three rectangles of 1000 x 9 on a
+// strip 10 high lie end to end, 3000 long, which at the default scale of 10 is 30,000 of the
+// engine's units, beyond the 20,000 its surface had when nothing gave it a length. A length
+// given too short is refused at once: no layout, the engine's text naming the length in the
+// line, exit 1 and no picture.
+TEST(StripDriverEngine, SurfaceIsAsLongAsTheInstanceNeeds) {
+  const std::string kLong = "[[0,0],[1000,0],[1000,9],[0,9]]";
+  strip::Instance in;
+  ASSERT_EQ(strip::parse_instance(
+                "{\"strip_height\": 10, \"items\": [" + item(kLong, "[0]", "3") + "]}",
+                "long", &in),
+            "");
+  EXPECT_NEAR(strip::surface_length(in), 3.0 * 27000.0 / 10.0 + 2.0 * hypot(1000.0, 9.0),
+              1e-9);
+  Course c = run_course(in, 2.0, 1);
+  expect_sound_course(in, c);
+  EXPECT_EQ(strip::check_layout(in, c.result.scale, c.result.layout).length, 3000.0);
+  EXPECT_EQ(c.result.length, strip::surface_length(in));
+
+  std::string dir = std::string(VESTAMO_BINARY_DIR) + "/strip_driver_test";
+  ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+  std::string file = dir + "/long.json", svg = dir + "/long.svg", out = dir + "/long.out";
+  std::ofstream(file) << "{\"strip_height\": 10, \"items\": [" + item(kLong, "[0]", "3") + "]}";
+  remove(svg.c_str());
+  std::string cmd = std::string("'") + QUARLEX2_STRIP_PATH + "' '" + file + "' --svg '" + svg +
+                    "' --seconds 100 --length 2000 >'" + out + "' 2>/dev/null";
+  int status = system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream o(out);
+  std::string line((std::istreambuf_iterator<char>(o)), std::istreambuf_iterator<char>());
+  EXPECT_NE(line.find("\"legal\":false"), std::string::npos) << line;
+  EXPECT_NE(line.find("\"solutions\":0"), std::string::npos) << line;
+  EXPECT_NE(line.find("\"refused\":\"The pieces cover 2700000.00 and need a surface at least "
+                      "27000.00 long on the width 100.00; the surface is 20000.00 long."),
+            std::string::npos)
+      << line;
+  EXPECT_FALSE(std::ifstream(svg).good());
+}
+
 TEST(StripDriverEngine, CompactionNeverIllegalNeverLonger) {
   int32_t tried = 0, shorter = 0;
   for (const char *zName : {"albano", "blaz1", "dagli", "fu", "jakobs1", "jakobs2", "mao",
