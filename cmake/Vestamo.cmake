@@ -141,11 +141,13 @@ endfunction()
 # when its file is compiled alone. A file not listed is compiled alone.
 # -Wsubobject-linkage warns of types in anonymous namespaces of included files, which every
 # grouped test file is; it is meant for headers and is off for grouped targets only.
-option(VESTAMO_UNITY "Compile the test files in the groups of cmake/unity_groups.txt" OFF)
+# (The option was VESTAMO_UNITY and on for a while; trees configured then keep that name in their
+# cache, so the option has a new name, off in every tree.)
+option(VESTAMO_UNITY_GROUPS "Compile the test files in the groups of cmake/unity_groups.txt" OFF)
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity_groups.txt VESTAMO_UNITY_LINES REGEX "^[^#]")
 
 function(vestamo_test_unity target)
-  if(NOT VESTAMO_UNITY)
+  if(NOT VESTAMO_UNITY_GROUPS)
     return()
   endif()
   set(grouped FALSE)
