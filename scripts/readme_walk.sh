@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Walks the README's steps as a new user takes them and checks the files they leave:
-#   1. the command lines of "Command lines" (an AAMA DXF imported and exported, a marker made,
-#      nested and checked),
-#   2. "A first pattern in design", menu by menu: a garment of five sizes and its first pattern,
-#      a rectangle piece, seam allowance, save, DXF with its RUL, an SVG per size and a plot,
-#   3. "A first marker in marker", menu by menu, on the garment of step 2: a new marker 150 cm
+#   1. "A first pattern in design", menu by menu: a garment of five sizes and its first pattern,
+#      a rectangle piece, seam allowance, grading, save, DXF with its RUL, an SVG per size and
+#      a plot,
+#   2. the command lines of "Command lines" on that DXF (imported and exported again, a marker
+#      made, nested and checked),
+#   3. "A first marker in marker", menu by menu, on the garment of step 1: a new marker 150 cm
 #      wide, the garment added with quantities, automatic nesting, save, the cost report, a
 #      plot and a cut file.
 # Every program runs with a folder of its own and an event script (the menus are chosen by
@@ -55,32 +56,14 @@ run_gui() {  # FOLDER PROGRAM RESOURCES ARGS...
      > "$folder/out.txt" 2> "$folder/err.txt")
 }
 
-# ---- 1. Command lines (the DXF's pieces stand 1.6 m along the grain: the marker is 2 m wide)
-cli=$work/cli
-mkdir -p "$cli/OUT"
-cp "$root/design/exchange/tests/fixtures/aama_sizes.dxf" "$cli/PIECES.DXF"
-design_cli() { (cd "$cli" && VESTAMO_DISPLAY=headless VESTAMO_RESOURCE_FILE=$build/design/design.rsrc "$design" "$@"); }
-marker_cli() { (cd "$cli" && VESTAMO_DISPLAY=headless VESTAMO_RESOURCE_FILE=$build/marker/marker.rsrc "$marker" "$@"); }
-design_cli --import PIECES.DXF --out SHIRT.PAT --print-summary > "$cli/summary.json" 2> "$cli/import.err" || true
-check "design --import writes the pattern document and its garment" nonempty "$cli/SHIRT.PAT"
-check "design --import --print-summary prints its summary" has "$cli/summary.json" '"patterns"'
-design_cli --import PIECES.DXF --export-dxf OUT/SHIRT.DXF --format 3 > /dev/null 2> "$cli/export.err" || true
-check "design --export-dxf writes the DXF" has "$cli/OUT/SHIRT.DXF" "Piece Name: FRONT"
-check "design --export-dxf writes its RUL" nonempty "$cli/OUT/SHIRT.RUL"
-marker_cli --new-marker SHIRT.GAR --width 200 --out SHIRT.MRK > /dev/null 2> "$cli/new.err" || true
-check "marker --new-marker writes the marker" nonempty "$cli/SHIRT.MRK"
-marker_cli --nest SHIRT.MRK --seconds 10 --out SHIRT.MRK > "$cli/nest.json" 2> "$cli/nest.err" || true
-check "marker --nest saves a legal layout" has "$cli/nest.json" '"saved": true'
-marker_cli --check SHIRT.MRK > "$cli/check.txt" 2>&1 || true
-check "marker --check says the layout is legal" has "$cli/check.txt" '"legal": true'
-check "marker --check lists the placed pieces" has "$cli/check.txt" '"placed": [1-9]'
-
-# ---- 2. A first pattern in design
+# ---- 1. A first pattern in design
 pat=$work/pattern
 mkdir -p "$pat"
 # The splash goes with the first click; Ctrl+Shift+N names the garment, then its first pattern.
 # The rectangle tool (the palette's second button) takes two corners; Garment Sizes keeps its
-# five sizes; Select All, Edge Seam Width 1 cm, Apply Seam Allowance, Show Graded Cut Lines.
+# five sizes; Select All, Edge Seam Width 1 cm, Apply Seam Allowance, Show Graded Cut Lines;
+# the select tool, the lower right corner clicked, Grade Point with steps of 1 cm (the
+# increment typed, then +dx and +dy).
 # Then Save, Export DXF (format 3 with RUL), Export SVG with every size chosen (a click on the
 # first size, a shift-click on the last) and Plot to the plotter's file (the device dialog,
 # then the file's name).
@@ -112,6 +95,19 @@ wait asleep
 menu 1007 17
 wait asleep
 menu 1007 19
+wait asleep
+click 45 65
+click 500 600
+click 351 502
+wait asleep
+menu 1006 7
+wait asleep
+text "1"
+click 657 341
+click 597 367
+wait asleep
+shot $pat/grading.png
+key return
 wait asleep
 shot $pat/pattern.png
 key s cmd
@@ -152,7 +148,29 @@ check "design: Export SVG writes an SVG for each of the five sizes" \
   bash -c "[ \$(ls '$pat'/front-*.svg 2>/dev/null | wc -l) -eq 5 ]"
 check "design: Plot writes the plot file" nonempty "$pat/front.PLT"
 
-# ---- 3. A first marker in marker, on the garment of step 2
+# ---- 2. Command lines, on the DXF the first pattern was exported to
+cli=$work/cli
+mkdir -p "$cli/OUT"
+cp "$pat/shirt.DXF" "$cli/PIECES.DXF" 2>/dev/null || true
+cp "$pat/shirt.RUL" "$cli/PIECES.RUL" 2>/dev/null || true
+design_cli() { (cd "$cli" && VESTAMO_DISPLAY=headless VESTAMO_RESOURCE_FILE=$build/design/design.rsrc "$design" "$@"); }
+marker_cli() { (cd "$cli" && VESTAMO_DISPLAY=headless VESTAMO_RESOURCE_FILE=$build/marker/marker.rsrc "$marker" "$@"); }
+design_cli --import PIECES.DXF --out SHIRT.PAT --print-summary > "$cli/summary.json" 2> "$cli/import.err" || true
+check "design --import writes the pattern document and its garment" nonempty "$cli/SHIRT.PAT"
+check "design --import --print-summary prints its summary" has "$cli/summary.json" '"patterns"'
+design_cli --import PIECES.DXF --export-dxf OUT/SHIRT.DXF --format 3 > /dev/null 2> "$cli/export.err" || true
+check "design --export-dxf writes the DXF" has "$cli/OUT/SHIRT.DXF" "Piece Name: front"
+check "design --export-dxf writes its RUL" nonempty "$cli/OUT/SHIRT.RUL"
+marker_cli --new-marker SHIRT.GAR --width 150 --out SHIRT.MRK > /dev/null 2> "$cli/new.err" || true
+check "marker --new-marker writes the marker" nonempty "$cli/SHIRT.MRK"
+marker_cli --nest SHIRT.MRK --seconds 10 --out SHIRT.MRK > "$cli/nest.json" 2> "$cli/nest.err" || true
+check "marker --nest saves a legal layout" has "$cli/nest.json" '"saved": true'
+marker_cli --check SHIRT.MRK > "$cli/check.txt" 2>&1 || true
+check "marker --check says the layout is legal" has "$cli/check.txt" '"legal": true'
+check "marker --check lists the placed pieces" has "$cli/check.txt" '"placed": [1-9]'
+
+
+# ---- 3. A first marker in marker, on the garment of step 1
 mrk=$work/marker
 mkdir -p "$mrk"
 cp "$pat/shirt.GAR" "$pat/front.PAT" "$mrk"/ 2>/dev/null || true
