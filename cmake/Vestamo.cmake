@@ -130,19 +130,24 @@ function(vestamo_test_pch target)
 endfunction()
 
 # Test files compiled together: cmake/unity_groups.txt (written by scripts/unity_groups.py)
-# lists, for each large test executable, groups of its files that compile as one file; each group
-# is one compiler run, so what every test file pulls in (GoogleTest's and the standard library's
-# templates, instantiated and instrumented anew in every object file) is compiled once a group.
-# This halves the time the test files take to compile. A file not listed (a new one, or one whose
-# helpers share names with another file's) is compiled alone. A group that stops compiling
-# because of a name two of its files now share: rename one, or rerun the script.
+# lists, for each test executable of several files, groups of its files that compile as one file;
+# each group is one compiler run, so what every test file pulls in (GoogleTest's and the standard
+# library's templates, instantiated and instrumented anew in every object file) is compiled once a
+# group. It takes a third off the sanitized build's processor time. It is off by default: a file
+# that compiles in its group can still mean something else there (in one group a call picked
+# another test header's helper of the same name with the arguments the other way round), and the
+# order the cases run in changes, which some order-dependent cases do not survive. Before it is
+# turned on, the groups need a check that every function of a grouped file calls what it calls
+# when its file is compiled alone. A file not listed is compiled alone.
 # -Wsubobject-linkage warns of types in anonymous namespaces of included files, which every
-# grouped test file now is; it is meant for headers and is off for these targets only.
-option(VESTAMO_UNITY "Compile the test files in the groups of cmake/unity_groups.txt" ON)
+# grouped test file is; it is meant for headers and is off for grouped targets only.
+# (The option was VESTAMO_UNITY and on for a while; trees configured then keep that name in their
+# cache, so the option has a new name, off in every tree.)
+option(VESTAMO_UNITY_GROUPS "Compile the test files in the groups of cmake/unity_groups.txt" OFF)
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity_groups.txt VESTAMO_UNITY_LINES REGEX "^[^#]")
 
 function(vestamo_test_unity target)
-  if(NOT VESTAMO_UNITY)
+  if(NOT VESTAMO_UNITY_GROUPS)
     return()
   endif()
   set(grouped FALSE)

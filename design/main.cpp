@@ -95,6 +95,7 @@
 #include "shell/views/screenbounds.h"
 #include "shell/views/zoom.h"
 #include "shell/windows/docwindows.h"
+#include "services/ui/dialogrunner.h"
 #include "shell/windows/furniture.h"
 #include "shell/windows/pwintips.h"
 #include "shell/windows/wincmds.h"
@@ -408,6 +409,9 @@ static void installServices(void) {
   gDigitArrangePatsHook = arrangePats;
   gInvalPatHook = invalPat;
   gEraseOnUpdateHook = eraseWholeWindowNext;
+  /* The windows behind an alert or a file dialog are drawn on their updates, so that what a
+     closed dialog covered does not stay a white hole. */
+  gUpdateOwnWindow = updateWindowByType;
   gDeselectAttachmentsOfSelHook = deselectSelAttachments;
   installCutLineEraser();
   gDupPatIntoDocHook = dupPatIntoDoc;

@@ -27,6 +27,7 @@ constexpr double kTurnSin = 0.2079116908;          /* sin 12 degrees */
 constexpr double kBandSlack = 0.5;                  /* the offset may miss the true one by this */
 constexpr double kNodeNearSq = 0.25;
 constexpr long kMaxRayHits = 100;
+constexpr long kMaxOffsetSamples = 500;  /* five metres of edge at a sample per centimetre */
 constexpr long kMaxNodeLoops = 100;
 constexpr double kMinDerivSq = 0.0001;
 
@@ -311,6 +312,9 @@ long findOffsetParamsByLength(const SplineRec *src, double d, const SplineRec *o
   double t0 = k[3], t1 = k[n + 1], range = t1 - t0, len = 0.0;
   for (long i = 0; i < n; i++) len += sqrt(distSqDPt(ctrl[i], ctrl[i + 1]));
   double lp = len / (double)kModelUnitsPerCm;
+  /* A sample a centimetre along the control polygon, up to a bound: each sample casts a ray
+     across the whole offset, so an absurdly long edge (a damaged file's) would take minutes. */
+  if (lp > (double)kMaxOffsetSamples) lp = (double)kMaxOffsetSamples;
   long samples = (long)lp + 1;
   if (samples <= 2) return findOffsetParamsInSpans(src, d, off, params, spans);
   if (!allocParams(samples, params, spans)) return -1;

@@ -3,17 +3,19 @@
 
 Usage: scripts/unity_groups.py BUILD_DIR [GROUP_SIZE] [TARGET...]
 
-BUILD_DIR is a configured tree (its compile_commands.json). For each test executable of
-VESTAMO_UNITY_MIN_FILES or more files, the files are put into groups of up to GROUP_SIZE (8)
-in name order, and each group is checked by compiling it as one file (-fsyntax-only, the
-target's own flags); a file that clashes with an earlier one of its group (a helper of the same
-name in an anonymous namespace, say) moves on to a later group. The result replaces
-cmake/unity_groups.txt: one line per file, "<target> <group> <path from the repository root>".
-Files that fit no group are not listed and are compiled alone. Rerun after adding test files.
+BUILD_DIR is a tree configured with -DVESTAMO_UNITY_GROUPS=OFF (its compile_commands.json then
+has a command for every test file). For each test executable of two or more files, the files are put
+into groups of up to GROUP_SIZE (8) in name order, and each group is checked by compiling it as
+one file (-fsyntax-only, the target's own flags); a file that clashes with an earlier one of its
+group (a helper of the same name in an anonymous namespace, say) moves on to a later group. The
+result replaces cmake/unity_groups.txt (or the file UNITY_GROUPS_OUT names): one line per file,
+"<target> <group> <path from the repository root>"; with TARGETs, only their lines. Files that
+fit no group are not listed and are compiled alone. Rerun after adding test files. A group that
+compiles is not yet shown to mean what its files mean alone (see cmake/Vestamo.cmake).
 """
 import json, os, re, shlex, subprocess, sys, tempfile
 
-MIN_FILES = 8
+MIN_FILES = 2
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build = os.path.abspath(sys.argv[1])
 size = int(sys.argv[2]) if len(sys.argv) > 2 else 8

@@ -43,7 +43,8 @@ namespace {
 enum { kItemOK = 1, kItemCancel = 2, kItemType1 = 3, kItemType2 = 4, kItemPop1a = 7,
        kItemPop1b = 8, kItemValue1 = 16, kItemUnit1 = 17, kItemValue2 = 19, kItemUnit2 = 20,
        kItemPop2a = 22, kItemPop2b = 24, kItemName = 32 };
-enum { kMenuType1 = 134, kMenuType2a = 135, kMenuType2b = 136 };
+/* The pop-ups' menus; the two of type 1 offer the same kinds under titles of their own. */
+enum { kMenuType1 = 134, kMenuType1b = 137, kMenuType2a = 135, kMenuType2b = 136 };
 enum { kUnitList = 1005, kUnitCm = 2, kUnitIn = 4 };
 enum { kBeepNoPoint = 3, kBeepNoInfo = 72, kBeepNothingSelected = 73 };
 constexpr short kLengthCode = 22;
@@ -131,7 +132,7 @@ void initPointInfoDlg(DialogPtr dialog) {
   setItemIndString(dialog, kItemUnit1, kUnitList, unitEntry());
   setItemIndString(dialog, kItemUnit2, kUnitList, unitEntry());
   const short items[4] = {kItemPop1a, kItemPop1b, kItemPop2a, kItemPop2b};
-  const short menus[4] = {kMenuType1, kMenuType1, kMenuType2a, kMenuType2b};
+  const short menus[4] = {kMenuType1, kMenuType1b, kMenuType2a, kMenuType2b};
   for (int k = 0; k < 4; k++)
     gaPopups[k] = PopupItemRec{items[k], menus[k], GetMenu(menus[k]), (short)choices[k]};
   gaPopups[4] = PopupItemRec{0, 0, nullptr, 0};

@@ -272,6 +272,21 @@ std::string garmentSummary(void) {
          ",\"sizes\":" + std::to_string((*gCurGarment)->sizeCount) + "}";
 }
 
+/* The garment file the run made (there was none of that name before), removed again when the
+   run ends without its document (deleteMadeGarmentFile): a failed import leaves nothing. */
+struct MadeGarmentFile {
+  bool made = false;
+  Str255 name;
+  short vol = 0;
+  long dirID = 0;
+} sMadeGarment;
+
+void deleteMadeGarmentFile(void) {
+  if (!sMadeGarment.made) return;
+  sMadeGarment.made = false;
+  deleteDocFile(sMadeGarment.name, sMadeGarment.vol, sMadeGarment.dirID);
+}
+
 /* The run's garment: in memory, or with --out in the file beside the document (its name with
    ".GAR" for the document's extension), which the import then saves. */
 int makeRunGarment(const char *out) {
@@ -289,7 +304,14 @@ int makeRunGarment(const char *out) {
   short vol = 0;
   long dirID = 0;
   if (splitPath(path.c_str(), name, &vol, &dirID) != noErr) return 0;
+  const bool existed = fileExists(name, vol, dirID) == noErr;
   if (!createDocFile(kGarFileKind, name, vol, dirID)) return 0;
+  if (!existed) {
+    sMadeGarment.made = true;
+    memcpy(sMadeGarment.name, name, (size_t)name[0] + 1);
+    sMadeGarment.vol = vol;
+    sMadeGarment.dirID = dirID;
+  }
   setFileInfoFolderFlags(&(*gCurGarment)->fileInfo, name, vol, dirID);
   return 1;
 }
@@ -636,6 +658,7 @@ int runImportCommandLine(int argc, char **argv) {
   if (!makeRunGarment(args.out)) return refuse();
   if (!importDxfFile(name, vol, dirID, 1)) {
     reportMemFailure(0);
+    deleteMadeGarmentFile();
     return refuse();
   }
   /* What the reader found, before the finishing releases the model. */
@@ -683,7 +706,10 @@ int runImportCommandLine(int argc, char **argv) {
     nShown = 0;
     sOutPath = args.out;
     gFileDialogProc = answerOutPath;
-    if (!saveAsPatternCmd(gCurPatWindow)) return refuse();
+    if (!saveAsPatternCmd(gCurPatWindow)) {
+      deleteMadeGarmentFile();
+      return refuse();
+    }
   }
   flushAlerts();
   if (args.summary) printf("%s\n", summary.c_str());

@@ -4,6 +4,9 @@
  */
 #include "design/garments/garmentdocs.h"
 
+#include <string>
+#include <unordered_set>
+
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
 #include "patmodel/garmentadd.h"
@@ -11,7 +14,6 @@
 #include "patmodel/pattern.h"
 #include "storage/commands/cmdhooks.h"
 #include "storage/commands/garmentcmds.h"
-#include "storage/files/fileinfo.h"
 
 namespace {
 
@@ -21,16 +23,8 @@ PatDoc **gFirstDoc = nullptr;
 
 void (*gDisposePWindow)(WindowPtr window) = nullptr;
 
-bool namesDocFile(GarmentRec **garment, PatDoc **doc) {
-  for (ArticleRec **a = (*garment)->articles; a; a = (*a)->next)
-    if (equalFileInfo((*a)->fileInfo, (*doc)->fileInfo)) return true;
-  return false;
-}
-
 bool isGarmentsOwnDoc(PatDoc **doc) {
-  if (!gCurGarment) return false;
-  if (doc == gFirstDoc && gFirstDocGarment == gCurGarment) return true;
-  return namesDocFile(gCurGarment, doc);
+  return gCurGarment && doc == gFirstDoc && gFirstDocGarment == gCurGarment;
 }
 
 void disposePWindowForgettingFirstDoc(WindowPtr window) {
@@ -54,12 +48,25 @@ void addSavedDocPatsToGarment(PatDoc **doc) {
   gCurPatDoc = doc;
   gStopAddingPats = 0;
   int added = 0;
+  /* The articles' names in a set, and the additions as one run: a document of thousands of
+     patterns is not compared with every article for each of them. */
+  std::unordered_set<std::string> names;
+  for (ArticleRec **a = (*gCurGarment)->articles; a; a = (*a)->next)
+    if ((*a)->name) names.insert((*a)->name);
+  beginGarmentAddRun();
   for (PatRec **p = (*doc)->firstPat; p && !gStopAddingPats; p = (*p)->next) {
-    if ((*p)->attrs & (kAttrLinkedCopy | kAttrOpen)) continue;
+    if ((*p)->attrs & (kAttrLinkedCopy | kAttrOpen | kAttrLocked)) continue;
+    /* Deleted and hidden patterns (the size twins an import hides behind each piece) are no
+       articles, as the import's own garment leaves them out. */
+    if (!isPatVisible(p)) continue;
     if (!(*p)->name || !(*p)->name[0]) continue;
-    if (findArticleByName((*p)->name, (*gCurGarment)->articles)) continue;
-    if (addPatAsArticle(p, 1, 1)) added = 1;
+    if (names.count((*p)->name)) continue;
+    if (addPatAsArticle(p, 1, 1)) {
+      added = 1;
+      names.insert((*p)->name);
+    }
   }
+  endGarmentAddRun();
   gCurPatDoc = saved;
   if (added) saveGarmentFile();
 }

@@ -2,11 +2,11 @@
  * garmentdocs.h: the garment's own pattern documents keep their patterns among its articles.
  *
  * A garment made with New Garment gets its first pattern document; the patterns drawn in it
- * belong to the garment. Whenever such a document is saved, every pattern of it that is not an
- * article yet (by name; linked copies, open outlines and unnamed patterns excepted) is added to
- * the garment and the garment file is written. A document counts as the garment's own when it
- * is the first pattern document made with the current garment, or when an article of the
- * current garment names its file (so a reopened garment's first document still counts).
+ * belong to the garment. Whenever that document is saved while its garment is the current one,
+ * every pattern of it that is not an article yet (by name; linked copies, open outlines, hidden
+ * and unnamed patterns excepted) is added to the garment and the garment file is written. Other
+ * documents, and the first one after the garment is reopened, add their patterns through the
+ * Garment menu as before.
  *
  * Owns the record of the first pattern document, which is forgotten when its window goes.
  */

@@ -51,6 +51,8 @@ constexpr short kStrListPrompts = 1005;
 constexpr short kStrListFiles = 1003;
 constexpr short kStrGradeFileName = 3;
 constexpr short kLengthCode = 22;
+/* Pixels between the right column's last line and the buttons at the bottom. */
+constexpr short kGradeBottomGap = 8;
 constexpr double kTiny = 0.0001;
 constexpr short kLastItem = kGradeItemSwatches;
 
@@ -338,12 +340,26 @@ void initGradeDialog(DialogPtr dialog) {
   if (count < kGradeRowsPerPage)
     shrink = (short)((kGradeRowsPerPage - (count > 10 ? count : 10)) * kGradeRowHeight);
   if (shrink > 0) {
+    /* The buttons at the bottom come up no further than below the right column's last line,
+       which the step buttons stand above. */
+    short kind;
+    Rect ok, line;
+    GetDialogItem(dialog, kGradeItemOK, &kind, nullptr, &ok);
+    GetDialogItem(dialog, kGradeItemLineH, &kind, nullptr, &line);
+    const short room = (short)(ok.top - (line.bottom + kGradeBottomGap));
+    if (shrink > room) shrink = room > 0 ? room : 0;
+  }
+  if (shrink > 0) {
     Rect r;
     GetWindowPortBounds(dialog, &r);
     SizeWindow(dialog, (short)(r.right - r.left), (short)(r.bottom - r.top - shrink), 1);
   }
   showDialogWindow(dialog);
   if (shrink > 0) moveBottomItems(dialog, shrink);
+  if (gGradePageCount == 1) {
+    HideDialogItem(dialog, kGradeItemPrevPage);
+    HideDialogItem(dialog, kGradeItemNextPage);
+  }
   SetDialogItemProc(dialog, kGradeItemSwatches, drawSizeSwatches);
   showDialogWindow(dialog);
 }

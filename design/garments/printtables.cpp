@@ -12,6 +12,7 @@
 #include "output/draw/drawcolors.h"
 #include "output/draw/drawglobals.h"
 #include "output/draw/patdraw.h"
+#include "output/plot/outtext.h"
 #include "output/plot/pagelayout.h"
 #include "output/plot/printerdrv.h"
 #include "patmodel/current.h"
@@ -95,7 +96,9 @@ void garmentLine(double y) {
   GetIndString(s, kPrintStrList, kPrintGarmentText);
   textAt(kMargin, y, s, teJustLeft);
   if (gCurGarment && *gCurGarment) {
-    const unsigned char *name = (*gCurGarment)->fileInfo.name;
+    /* The file system's name, drawn in the program's set. */
+    Str255 name;
+    fileNameToProgramText((*gCurGarment)->fileInfo.name, name);
     TextFace(bold);
     DrawString(name);
     TextFace(normal);

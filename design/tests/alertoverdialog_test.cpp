@@ -70,3 +70,23 @@ TEST(AlertOverDialog, ARefusedPlotFileNameLeavesTheDialogWholeAndWorking) {
   EXPECT_TRUE(readPng(folder.path("closed.png"), closed)) << "Escape reached the dialog";
   EXPECT_EQ(readFile(folder.path("a*b")), "") << "no plot file written";
 }
+
+/* An alert right after a file dialog: the pattern window behind is drawn again where the file
+   dialog stood (its palette, rulers and pattern), not left a white hole behind the alert. */
+TEST(AlertOverDialog, TheWindowBehindIsWholeWhereTheFileDialogStood) {
+  RunFolder folder("holebehindalert");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("boxes.PAT"), kaBox, kazSize, 2));
+  folder.write("empty.PAT", "");
+  folder.write("script.txt", std::string(kzNewGarment) + "key w cmd\nkey o cmd\ntext \"boxes.PAT\"\nkey return\n" +
+                                 shot(folder, "before") + "key o cmd\ntext \"empty.PAT\"\nkey return\n" +
+                                 shot(folder, "alert") + "key return\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const Image before = shotOf(folder, "before"), alert = shotOf(folder, "alert");
+  /* The palette's columns, the ruler and the pattern, which the file dialog (at 40, 40) covered and the
+     alert does not. */
+  const DialogAt screen = {0, 0};
+  EXPECT_LT(differing(before, alert, screen, 52, 31, 420, 86), 50) << "the palette";
+  EXPECT_LT(differing(before, alert, screen, 80, 112, 102, 300), 50) << "the ruler";
+  EXPECT_LT(differing(before, alert, screen, 104, 112, 140, 300), 50) << "the pattern";
+}

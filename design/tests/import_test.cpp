@@ -136,6 +136,14 @@ TEST(ImportCommandLine, DamagedMissingAndRefusedFiles) {
     EXPECT_EQ(j["text"], "All sections are missing");
     EXPECT_NE(r.err.find("DXF Read Failed!"), std::string::npos) << r.err;
   }
+  /* With --out a refused file leaves nothing: no document, and no garment file beside it. */
+  {
+    ImportRun r = runDesign(folder, {"--import", folder.path("nothing.dxf"), "--out", folder.path("OUT.PAT")});
+    EXPECT_EQ(r.exitCode, 1);
+    struct stat st {};
+    EXPECT_NE(stat(folder.path("OUT.PAT").c_str(), &st), 0);
+    EXPECT_NE(stat(folder.path("OUT.GAR").c_str(), &st), 0) << "the run's garment file is left";
+  }
 }
 
 TEST(ImportCommandLine, UsageErrors) {

@@ -86,3 +86,31 @@ TEST(PointGradingE2E, TypedStepIsGradedAndAnUntouchedOkChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The size colours of the dialog's swatch column are painted inside the dialog, beside the
+   size names, and not on the pattern window's palette and ruler behind it, where they once
+   landed (the window's graded outlines have the size colours of their own). */
+TEST(PointGradingE2E, TheSizeSwatchesArePaintedInTheDialog) {
+  RunFolder folder("gradeswatches");
+  ASSERT_TRUE(writeDocument(folder.path("graded.PAT")));
+  const std::string point = "click " + std::to_string(kViewX + 220) + " " + std::to_string(kViewY + 180) + "\n";
+  folder.write("script.txt",
+               "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
+               "key w cmd\nkey o cmd\ntext \"graded.PAT\"\nkey return\n" +
+                   point + point + shot(folder, "dialog") + "key escape\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const Image im = shotOf(folder, "dialog");
+  /* The first row's swatch: item 109's column (26 to 46) beside the size name (30 to 48). */
+  const uint32_t swatch = im.at(kDialog.left + 36, kDialog.top + 39);
+  const int r = swatch >> 16, g = (swatch >> 8) & 0xFF, b = swatch & 0xFF;
+  ASSERT_FALSE(r == g && g == b) << std::hex << swatch << ": the swatch has a colour";
+  long nBehind = 0;
+  for (int y = 50; y < 700; y++)
+    for (int x = 30; x < kViewX; x++) nBehind += im.at(x, y) == swatch;
+  EXPECT_EQ(nBehind, 0) << "the swatch colour on the palette or ruler behind the dialog";
+}
+
+}  // namespace

@@ -120,3 +120,26 @@ TEST(TextToolE2E, ZoomingInEndsTheTypingAndKeepsTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+/* An annotation typed on the document, attached to no pattern, is written into the SVG export
+   of every size, as the plot draws it. */
+TEST(TextToolE2E, ADocumentsAnnotationReachesTheSvgExport) {
+  RunFolder folder("annotsvg");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), kaBox, kazSize, 1));
+  folder.write("script.txt", openDocument("box.PAT") + "click " + at(toolButton(8)) + "\n" + click(60, 80) +
+                                 "text \"FRONT cut 2\"\nkey enter\nkey a cmd\nmenu 1002 17\nkey return\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  int nSvg = 0;
+  for (const char *zSize : {"S", "M", "L"}) {
+    const std::string svg = readFile(folder.path(std::string("box-") + zSize + ".svg"));
+    if (svg.empty()) continue;
+    nSvg++;
+    EXPECT_NE(svg.find(">FRONT cut 2<"), std::string::npos) << zSize;
+  }
+  EXPECT_GE(nSvg, 1) << "an SVG file of a size was written";
+}
+
+}  // namespace

@@ -211,33 +211,35 @@ bool isAxisRectangle(PatRec **pat, double box[4]) {
   return box[2] - box[0] > kTol && box[3] - box[1] > kTol;
 }
 
-/* A marker plot draws the fabric's edges round the pieces; the clean-up joins them into a
-   rectangle that holds every piece. Pieces of a marker never lie inside one another, so such a
-   rectangle around all the other patterns (those with an outline) is the fabric, not a piece:
-   it is taken out. */
-void dropFabricFrame(PatDoc **doc) {
+/* A marker plot draws the fabric's edges round the pieces, once for the plot or once for each
+   panel or strip it is drawn in; the clean-up joins them into rectangles round the pieces.
+   Pieces of a marker never lie inside one another, so a rectangle that holds other closed
+   outlines and that no pattern crosses is the fabric, not a piece: it is taken out. A rectangle alone, or beside the others, is a piece. */
+void dropFabricFrames(PatDoc **doc) {
+  constexpr double kTol = 0.01;  /* pieces laid against the fabric's edge touch it */
+  std::vector<PatRec **> frames;
   for (PatRec **frame = (*doc)->firstPat; frame; frame = (*frame)->next) {
     double box[4];
     if (((*frame)->attrs & kAttrLinkedCopy) || !isAxisRectangle(frame, box)) continue;
     int inside = 0;
-    bool all = true;
-    for (PatRec **q = (*doc)->firstPat; q && all; q = (*q)->next) {
+    bool crossed = false;
+    for (PatRec **q = (*doc)->firstPat; q && !crossed; q = (*q)->next) {
       if (q == frame || ((*q)->attrs & kAttrLinkedCopy) || !(*q)->outline) continue;
-      /* Within the rectangle or on it: pieces laid against the fabric's edge touch it. */
-      constexpr double kTol = 0.01;
+      bool in = false, out = false;
       const VertexRec *v = (*q)->outline;
       do {
-        all = all && v->pos.x >= box[0] - kTol && v->pos.x <= box[2] + kTol && v->pos.y >= box[1] - kTol &&
-              v->pos.y <= box[3] + kTol;
+        const DPoint p = v->pos;
+        in = in || (p.x > box[0] + kTol && p.x < box[2] - kTol && p.y > box[1] + kTol && p.y < box[3] - kTol);
+        out = out || p.x < box[0] - kTol || p.x > box[2] + kTol || p.y < box[1] - kTol || p.y > box[3] + kTol;
         v = v->next;
-      } while (all && v && v != (*q)->outline);
-      inside += all ? 1 : 0;
+      } while (v && v != (*q)->outline);
+      crossed = in && out;
+      /* Open strokes inside (a piece's own marks and lines) make no fabric of a piece. */
+      inside += in && !out && !((*q)->attrs & kAttrOpen) ? 1 : 0;
     }
-    if (all && inside > 0) {
-      deletePat(frame, 1);
-      return;
-    }
+    if (!crossed && inside > 0) frames.push_back(frame);
   }
+  for (PatRec **frame : frames) deletePat(frame, 1);
 }
 
 /* The plot's strokes as patterns of the current (temporary) document, cleaned up as the
@@ -309,7 +311,7 @@ int writeImportFiles(const HpglPlotRec *rec, ConstStringPtr patName, ConstString
   setPageSize(temp, kImportPageSide, kImportPageSide);
   gCurGarment = garment;
   int ok = hpglToPatterns(rec);
-  if (ok) dropFabricFrame(temp);
+  if (ok) dropFabricFrames(temp);
   ok = ok && writeNumberedPatFile(patName, vol, dirID);
   ok = ok && readPatsForGarment(patName, vol, dirID);
   /* The plot's pieces are cut from the marker's fabric: the garment joins the marker without

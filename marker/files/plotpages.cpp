@@ -305,6 +305,13 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
   } else {
     preparePlotLabels();
     gPlotGetTextSizes(&gLabelTextSize, &gLabelCharWidth, &gHeaderTextSize, &gHeaderCharWidth);
+    /* A marker fitted to one page is drawn at the fitting scale: the pieces' labels shrink
+       with it, so that they stay within their pieces; the information block keeps its size. */
+    if (fitToPage && cfg() && cfg()->scaleX > 0 && cfg()->scaleX < 1) {
+      const double f = cfg()->scaleX;
+      gLabelTextSize = (int32_t)fmax(1.0, floor(gLabelTextSize * f + 0.5));
+      gLabelCharWidth = (int32_t)fmax(1.0, floor(gLabelCharWidth * f + 0.5));
+    }
     gContinuationsLeft = gPlotPanel.pageCount - 1;
     for (;; page++) {
       if (page > gPlotLastPage) {

@@ -17,6 +17,7 @@
 #include "marker/model/plotpanels.h"
 #include "marker/model/plotsettings.h"
 #include "output/plot/devtext.h"
+#include "output/plot/outtext.h"
 #include "output/plot/pagelayout.h"
 #include "output/plot/plotdriver.h"
 #include "patmodel/annot.h"
@@ -243,8 +244,9 @@ void plotLabelStyleText2(PatInstance **inst, int32_t *counter, DPoint offset) {
 void plotLabelMarkerName(PatInstance **inst, int32_t *counter, DPoint offset) {
   MrkPatDoc **head = gCurMarker ? (*gCurMarker)->patDoc : nullptr;
   if (!head || (*head)->fileInfo.name[0] == 0) return;
+  /* The file system's name in the program's set, as every label text is. */
   Str255 name;
-  std::memcpy(name, (*head)->fileInfo.name, (size_t)(*head)->fileInfo.name[0] + 1);
+  fileNameToProgramText((*head)->fileInfo.name, name);
   produceLine(inst, counter, offset, name, kPlotTextPascal);
 }
 

@@ -97,8 +97,9 @@ void layVersion(MrkDoc **doc, MrkVersionRec *v, WindowPtr window) {
   offsetSectionSolution(doc, v);
   applyNestSolution(doc, v->pieceInts, v->pieceX, v->pieceY, v->pieceAngle, nullptr, 0);
   resortInstanceLists(doc);
-  recheckMarkerStatus(doc);
   if (!window) return;
+  /* The strip of the window shows the version laid (a marker read later is checked then). */
+  recheckMarkerStatus(doc);
   updateMarkerScroll();
   adjustMrkCursor();
   clearPieceSelection(1);
@@ -141,10 +142,11 @@ void applyMarkerVersion(MrkDoc **doc, MrkVersionRec *v) {
   if (v && v->pieceInts) {
     applyNestSolution(doc, v->pieceInts, v->pieceX, v->pieceY, v->pieceAngle, nullptr, 0);
     resortInstanceLists(doc);
-    recheckMarkerStatus(doc);
   }
   WindowPtr w = focus.window();
   if (!w) return;
+  /* The strip of the window shows the version laid (a marker read later is checked then). */
+  if (v && v->pieceInts) recheckMarkerStatus(doc);
   updateMarkerScroll();
   if (v && v->pieceInts) {
     adjustMrkCursor();

@@ -5,6 +5,7 @@
 // of the marker's page grid.
 #include <stdio.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "marker/tests/markerrun.h"
@@ -129,4 +130,26 @@ TEST(MarkerPlotRun, PrintWritesAPageForEveryPageOfTheGridAndFittedOnePage) {
   EXPECT_EQ(printPages(run, 14, run.at("fitted.pdf")), 1);
   const std::string trace = markerrun::contents(run.at("print-trace.txt"));
   EXPECT_NE(trace.find("printMarker 1"), std::string::npos) << trace;
+  /* On the fitted page the pieces' labels shrink with the marker (at full size, 20 points
+     high, they buried it): every piece name is a few points high. */
+  if (!have("pdftotext")) return;
+  FILE *p = popen(("pdftotext -bbox '" + run.at("fitted.pdf") + "' - 2>/dev/null").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[512];
+  int names = 0;
+  double tallest = 0;
+  while (fgets(line, sizeof line, p)) {
+    double x0, y0, x1, y1;
+    char word[64];
+    if (sscanf(line, " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%63[^<]", &x0, &y0, &x1, &y1,
+               word) != 5)
+      continue;
+    const std::string w = word;
+    if (w != "FRONT" && w != "BACK" && w != "SLEEVE" && w != "CUFF" && w != "POCKET" && w != "COLLAR") continue;
+    names++;
+    tallest = std::max(tallest, y1 - y0);
+  }
+  pclose(p);
+  EXPECT_GT(names, 0) << "the labels are printed";
+  EXPECT_LT(tallest, 6.0) << "points";
 }

@@ -213,3 +213,29 @@ TEST(MarkerViewRun, WholeMarkerShowsTheMarkerFromItsStartToItsEnd) {
   EXPECT_EQ(inPane(base, kXL), 0) << "the base view shows the marker's start";
   for (uint32_t c : {kS, kL, kXL}) EXPECT_GT(inPane(whole, c), 500) << std::hex << c;
 }
+
+// View > Fit Window to Screen: the palette's scroll bar goes with the window's right edge,
+// none is left standing where the edge was.
+TEST(MarkerViewRun, FitWindowToScreenMovesThePalettesScrollBarToTheNewEdge) {
+  RunFolder run("fitwindow");
+  const std::string marker = run.placedCopy("P.MRK");
+  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + marker +
+                            "\"\nkey return\nwait asleep\nmenu 1006 8\nwait asleep\nshot " + run.at("fit.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  Picture fit;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("fit.png"), fit));
+  /* Dark pixels of the palette band's rows between the two x; a bar's two edges are 290. */
+  auto dark = [&](int left, int right) {
+    int n = 0;
+    for (int y = 45; y < 190; y++)
+      for (int x = left; x < right; x++) {
+        const uint32_t c = fit(x, y);
+        n += ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60;
+      }
+    return n;
+  };
+  EXPECT_EQ(dark(835, 870), 0) << "nothing where the window's edge was (x 843 to 862)";
+  EXPECT_GE(dark(995, 1024), 2 * 145) << "the bar at the screen's right edge";
+}

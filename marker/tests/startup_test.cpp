@@ -75,8 +75,15 @@ TEST(MarkerProgram, ShowsItsSplashAndQuitsAtTheEndOfItsInputWithTheProfileWritte
   EXPECT_EQ(markerrun::profileKeys(run.profile()), expected);
 }
 
-TEST(MarkerProgram, ASecondStartHandsItsMarkerFileOverAndEnds) {
+/* The hand-over between copies that show windows on one display (a headless start runs on its
+   own): both copies run with the SDL backend on the virtual X server. */
+TEST(SdlProgram, ASecondStartHandsItsMarkerFileOverAndEnds) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   RunFolder run("instance");
+  /* A first run headless leaves the preferences file, so that no question about a missing
+     one waits for an answer on the screen. */
+  pid_t seed = run.start("", {});
+  ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
   mkdir(run.at("lay plans").c_str(), 0755);
   const std::string marker = run.at("lay plans/shirts.MRK"), pattern = run.at("front.PAT");
   run.put("lay plans/shirts.MRK", "marker");
@@ -84,15 +91,17 @@ TEST(MarkerProgram, ASecondStartHandsItsMarkerFileOverAndEnds) {
   /* The first takes the handed-over marker (quoted, a blank in its folder), passes over the
      pattern file and refuses the missing marker aloud. The handed-over file is no marker
      inside, so reading it ends in the read error's alert, which the script confirms. */
-  run.put("script.txt", "click 5 740\nwait opened " + marker + "\nkey return\nwait refused 1\n");
-  pid_t first = run.start(run.at("script.txt"), {});
+  run.put("script.txt", "click 5 740\nwait opened " + marker + "\nkey return\nwait refused 1\nkey q cmd\n");
+  pid_t first = run.start(run.at("script.txt"), {}, "sdl");
   struct stat st;
   ASSERT_TRUE(markerrun::within([&] { return stat(run.socket().c_str(), &st) == 0; }));
-  pid_t second = run.start("", {"\"" + marker + "\"", pattern, run.at("gone.MRK")});
+  pid_t second = run.start("", {"\"" + marker + "\"", pattern, run.at("gone.MRK")}, "sdl");
   EXPECT_EQ(markerrun::exitCode(second), 0);
-  EXPECT_EQ(run.errors(second), "") << "the second makes no window and says nothing";
+  /* It makes no window and says nothing (the sanitizer may list the display library's
+     suppressed leaks). */
+  EXPECT_EQ(run.errors(second).find("rror"), std::string::npos) << run.errors(second);
   ASSERT_EQ(markerrun::exitCode(first), 0) << run.errors(first);
-  EXPECT_EQ(run.errors(first), "Error: Unable to open file\n");
+  EXPECT_NE(run.errors(first).find("Error: Unable to open file\n"), std::string::npos) << run.errors(first);
   EXPECT_NE(stat(run.socket().c_str(), &st), 0) << "the socket goes with the program";
 }
 

@@ -755,6 +755,39 @@ static int32_t udi_search_options(int32_t operation) {
   }
 }
 
+/* A vertex that repeats its successor, or the tip of a spike of no width (the outline runs out
+   along a line and straight back): as remove_duplicate_points (exponent 15) and
+   remove_reversing_spikes see them. */
+#define UDI_SAME_POINT_EXPONENT 15
+static int32_t udi_has_flat_spike(const double *aPts, int32_t n) {
+  for (int32_t i = 0; i < n; i++) {
+    const double *pP = &aPts[2 * ((i + n - 1) % n)], *pT = &aPts[2 * i];
+    const double *pQ = &aPts[2 * ((i + 1) % n)];
+    const double ux = pT[0] - pP[0], uy = pT[1] - pP[1], vx = pQ[0] - pT[0], vy = pQ[1] - pT[1];
+    if (vx == 0.0 && vy == 0.0) return 1;
+    const double cross = ux * vy - uy * vx, dot = ux * vx + uy * vy;
+    if (dot < 0.0 && fabs(cross) <= 1e-9 * hypot(ux, uy) * hypot(vx, vy)) return 1;
+  }
+  return 0;
+}
+
+/* A copy of the outline without its repeated points and spikes of no width, which bound no
+   area but give the walk crossings that run out and back along one line. Null when the
+   outline has none (or memory is short: the outline is then taken as it is). */
+static double *udi_without_flat_spikes(const double *aPts, int32_t n, int32_t *pnOut) {
+  if (!udi_has_flat_spike(aPts, n)) return nullptr;
+  double *aCopy = udi_copy_points(aPts, n);
+  if (!aCopy) return nullptr;
+  int32_t m = n, before = 0;
+  do {
+    before = m;
+    remove_duplicate_points(aCopy, nullptr, &m, UDI_SAME_POINT_EXPONENT, nullptr);
+    remove_reversing_spikes(aCopy, &m, 3);
+  } while (m != before && m >= 3);
+  *pnOut = m;
+  return aCopy;
+}
+
 int32_t npolygon_udi(const double *pointsA, int32_t reservedA, double areaA, int32_t countA,
                      const double *pointsB, int32_t reservedB, double areaB, int32_t countB,
                      int32_t *relation, int32_t reserved1, int32_t reserved2, double ***polygons,
@@ -770,6 +803,22 @@ int32_t npolygon_udi(const double *pointsA, int32_t reservedA, double areaA, int
   if (!pointsA || !pointsB || countA < 3 || countB < 3 || !points_are_finite(pointsA, countA) ||
       !points_are_finite(pointsB, countB)) {
     return 99;
+  }
+  /* Spikes of no width are taken off first; they change neither outline's area. */
+  int32_t nFlatA = countA, nFlatB = countB;
+  double *aFlatA = udi_without_flat_spikes(pointsA, countA, &nFlatA);
+  double *aFlatB = udi_without_flat_spikes(pointsB, countB, &nFlatB);
+  if (aFlatA || aFlatB) {
+    int32_t rc = 99;
+    if (nFlatA >= 3 && nFlatB >= 3) {
+      rc = npolygon_udi(aFlatA ? aFlatA : pointsA, reservedA, areaA, nFlatA,
+                        aFlatB ? aFlatB : pointsB, reservedB, areaB, nFlatB, relation, reserved1,
+                        reserved2, polygons, angleArrays, areas, counts, number, reserved3,
+                        operation);
+    }
+    ne_free(aFlatA);
+    ne_free(aFlatB);
+    return rc;
   }
   /* The result checks read the relation even when the caller does not want it. */
   int32_t localRelation = -1;

@@ -18,6 +18,10 @@
  * Every block is zero-initialised and belongs to the caller, who frees the per-outline blocks
  * and then the arrays.
  *
+ * Repeated points and spikes of no width (an outline that runs out along a line and straight
+ * back) bound no area: they are taken off copies of A and B first, and every result and the
+ * bound below are those of the outlines without them.
+ *
  * A bridged difference (B inside A, not touching) loses only the bridge band: its area is A's
  * less B's less at most g, g the shortest distance between the outlines (0.01 at least), as the
  * band is at most 1.0 wide along that connection. The clean-up after the join removes nothing

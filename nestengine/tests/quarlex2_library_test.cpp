@@ -57,6 +57,7 @@ TEST(Quarlex2Library, ExportsExactlyTheEngineInterface) {
       "textile_nesting_generate_error_message_from_error_details",
       "textile_nesting_master",
       "textile_nesting_set_dump_folder",
+      "textile_nesting_set_surface_length",
       "textile_nesting_set_template_supplier",
   };
   EXPECT_EQ(defined_dynamic_symbols(QUARLEX2_PATH), aExpected);

@@ -380,6 +380,10 @@ int writeSvgDocument(PatDoc **doc, int32_t size, const char *sizeName, std::stri
   std::string body;
   gSvgDrawn = SvgExtent();
   for (PatRec **p : pats) svgPatternForSize(doc, p, size, sizeName, body);
+  /* The annotations of the document itself, attached to no pattern, as the plot writes them. */
+  if ((*doc)->objLists)
+    for (const AnnotRec *a = (*(*doc)->objLists)->annots; a; a = a->next)
+      if (!(a->flags & (kAnnotHidden | kAnnotAttached))) svgAnnot(a, body);
   /* The canvas holds what was drawn with a margin all round; a drawing of nothing keeps the
      plot area. */
   if (gSvgDrawn.any)

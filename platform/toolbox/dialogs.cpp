@@ -607,7 +607,13 @@ void DrawDialog(DialogPtr theDialog) {
     const DialogItem &item = p->aItem[i];
     if (!item.bVisible) continue;
     if (base(item) == userItem || item.xDraw) {
-      if (item.xDraw) item.xDraw(theDialog, static_cast<short>(i + 1));
+      /* A user item draws in the dialog, whatever port its caller left current. */
+      if (item.xDraw) {
+        GrafPtr pSaved = tbCurrentPort();
+        SetPortWindowPort(theDialog);
+        item.xDraw(theDialog, static_cast<short>(i + 1));
+        if (pSaved) SetPort(pSaved);
+      }
       continue;
     }
     std::string text = base(item) == statText ? substituteParams(item.text) : item.text;

@@ -84,10 +84,6 @@ std::string programTextToUtf8(const char *text, long n) {
   return out;
 }
 
-std::string programTextToUtf8(ConstStringPtr text) {
-  return text ? programTextToUtf8((const char *)text + 1, text[0]) : std::string();
-}
-
 bool isUtf8(const char *text, long n) { return tbIsUtf8(text, n); }
 
 std::string fileNameToUtf8(const char *name, long n) {

@@ -22,7 +22,6 @@ const char *reportCharset(short regionCode);
 
 /* n bytes of program text as UTF-8. */
 std::string programTextToUtf8(const char *text, long n);
-std::string programTextToUtf8(ConstStringPtr text);
 /* A name from the file system as UTF-8: as it is when it is UTF-8, else as program text. */
 std::string fileNameToUtf8(const char *name, long n);
 std::string fileNameToUtf8(ConstStringPtr name);

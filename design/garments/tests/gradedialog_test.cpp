@@ -230,7 +230,7 @@ TEST_F(GradeDialog, PagesShrinkingAndTheReadOnlyMarker) {
     int pages;
     short shrink;
     int rowsOnLastPage;
-  } aCase[] = {{5, 0, 1, 80, 5}, {12, 0, 1, 40, 12}, {14, 1, 1, 0, 14}, {15, 0, 2, 0, 1}};
+  } aCase[] = {{5, 0, 1, 60, 5}, {12, 0, 1, 40, 12}, {14, 1, 1, 0, 14}, {15, 0, 2, 0, 1}};
   DialogPtr plain = GetNewDialog(kGradeDialogId, nullptr, kWindowInFront);
   Rect full;
   GetWindowPortBounds(plain, &full);
@@ -257,6 +257,32 @@ TEST_F(GradeDialog, PagesShrinkingAndTheReadOnlyMarker) {
       for (int i = 1; i < 14; i++)
         for (short k = 0; k < 5; k++) EXPECT_FALSE(IsDialogItemVisible(dialog, (short)(row(11, i) + k)));
       EXPECT_TRUE(IsDialogItemVisible(dialog, row(kGradeItemRowValue1, 0)));
+    }
+    finish();
+  }
+}
+
+// However many sizes the rule has, no two shown controls of the dialog overlap: the buttons
+// that come up with a short size list stop below the step buttons, and one page shows no page
+// buttons.
+TEST_F(GradeDialog, NoTwoShownControlsOverlap) {
+  for (int32_t sizes : {3, 5, 10, 12, 14, 15}) {
+    open(rule(sizes, 1));
+    std::vector<short> aItem;
+    for (short item = 1; item <= CountDITL(dialog); item++) {
+      const short k = kindOf(dialog, item);
+      if ((k == btnCtrl || k == chkCtrl || k == radCtrl || k == editText) && IsDialogItemVisible(dialog, item))
+        aItem.push_back(item);
+    }
+    for (size_t i = 0; i < aItem.size(); i++)
+      for (size_t j = i + 1; j < aItem.size(); j++) {
+        const Rect a = box(dialog, aItem[i]), b = box(dialog, aItem[j]);
+        const bool bOverlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        EXPECT_FALSE(bOverlap) << sizes << " sizes: items " << aItem[i] << " and " << aItem[j];
+      }
+    if (sizes <= kGradeRowsPerPage) {
+      EXPECT_FALSE(IsDialogItemVisible(dialog, kGradeItemPrevPage)) << sizes;
+      EXPECT_FALSE(IsDialogItemVisible(dialog, kGradeItemNextPage)) << sizes;
     }
     finish();
   }

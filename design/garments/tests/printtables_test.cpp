@@ -20,11 +20,13 @@
 #include "output/plot/printerdrv.h"
 #include "patmodel/current.h"
 #include "patmodel/dims.h"
+#include "patmodel/garment.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "platform/base/tests/commandoutput.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/printing.h"
+#include "platform/toolbox/pstrings.h"
 #include "dialogclicks.h"
 #include "tabletest.h"
 
@@ -195,6 +197,23 @@ TEST_F(TablePrint, ATableBeyondAPagePrintsAcrossThenDownAndThePageRangeSelects) 
     EXPECT_NE(second.find("Col " + std::to_string(across)), std::string::npos) << second;
     EXPECT_EQ(second.find("Col 0 "), std::string::npos) << second;
   }
+}
+
+/* The garment's file name, UTF-8 as the file system gives it, prints as it reads. */
+TEST_F(TablePrint, TheGarmentsNameBeyondAsciiPrintsAsItReads) {
+  if (!poppler()) GTEST_SKIP() << "poppler's tools are not installed";
+  GarmentRec **garment = (GarmentRec **)NewHandleClear(sizeof(GarmentRec));
+  CopyCStringToPascal("Hemd-M\xC3\xBC\xC3\x9Fig.GAR", (*garment)->fileInfo.name);
+  GarmentRec **saved = gCurGarment;
+  gCurGarment = garment;
+  fillTable(&t, 2, 2);
+  answerJob();
+  const int printed = printDimTable(&t);
+  gCurGarment = saved;
+  DisposeHandle((Handle)garment);
+  ASSERT_EQ(printed, 1);
+  const std::string text = testcmd::output("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
+  EXPECT_NE(text.find("Hemd-M\xC3\xBC\xC3\x9Fig.GAR"), std::string::npos) << text;
 }
 
 TEST_F(TablePrint, ACancelledJobPrintsNothing) {

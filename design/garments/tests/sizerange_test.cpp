@@ -408,6 +408,43 @@ TEST_F(SizeRange, APatternWithoutRulesGetsOneInEachAlternateSet) {
   gCurPatDoc = kept;
 }
 
+// A size's flag reads two ways, each in its own list: a garment's list (and the size dialog)
+// holds 1 for a size in use, a pattern's own list 1 for a size switched off. The dialog reads
+// and writes each list its own way, and a pattern's change leaves the garment's flags alone.
+TEST_F(SizeRange, APatternsSwitchedOffSizeIsOffInTheDialogAndBackInItsList) {
+  char a[] = "S", b[] = "M", c[] = "L";
+  char *sizes[] = {a, b, c};
+  ASSERT_EQ(setGarmentSizes(3, 1, sizes, gCurGarment), 1);
+  PatDoc **kept = gCurPatDoc;
+  gCurPatDoc = newPatDoc();
+  ASSERT_NE(gCurPatDoc, nullptr);
+  PatRec **pat = squarePat();
+  ASSERT_NE(pat, nullptr);
+  if (!(*pat)->sizeList) (*pat)->sizeList = newSizeList();
+  ASSERT_NE((*pat)->sizeList, nullptr);
+  SizeListRec *own = (*pat)->sizeList;
+  if (own->count == 0) {
+    own->count = 3;
+    own->baseSize = 1;
+    for (int i = 0; i < 3; i++) own->names[i] = dupSizeName(sizes[i], nullptr);
+  }
+  memset(own->sizeFlags, 0, sizeof own->sizeFlags);
+  own->sizeFlags[1] = 1;  // M switched off for this pattern
+  ASSERT_EQ(loadGarmentSizeEdit(nullptr), 1);
+  EXPECT_EQ(std::vector<int>(gSizeEdit.inUse, gSizeEdit.inUse + 3), (std::vector<int>{1, 1, 1}));
+  freeSizeEdit();
+  ASSERT_EQ(loadPatSizeEdit(nullptr, pat), 1);
+  EXPECT_EQ(std::vector<int>(gSizeEdit.inUse, gSizeEdit.inUse + 3), (std::vector<int>{1, 0, 1}));
+  gSizeEdit.inUse[1] = 1;
+  gSizeEdit.inUse[2] = 0;  // M back on, L off
+  ASSERT_EQ(applyPatSizeChanges(pat, 0, 0, 0, 1, 0), 1);
+  EXPECT_EQ(std::vector<int>(own->sizeFlags, own->sizeFlags + 3), (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(std::vector<int>((*gCurGarment)->sizeFlags, (*gCurGarment)->sizeFlags + 3),
+            (std::vector<int>{1, 1, 1}));
+  disposePatDoc(gCurPatDoc);
+  gCurPatDoc = kept;
+}
+
 /* A selected square pattern of the current document whose corners carry rules over names (the
    base first); without names, no rules. */
 PatRec **selectedPatOf(std::initializer_list<const char *> names) {

@@ -17,6 +17,7 @@
 #include "marker/app/palette/chooser.h"
 #include "marker/app/palette/mrkstatus.h"
 #include "marker/app/palette/palscroll.h"
+#include "marker/app/shell/mrkview.h"
 #include "marker/app/prefs/bufdialog.h"
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/app/shell/mrkhooks.h"
@@ -871,6 +872,9 @@ void installPiecePalette(void) {
   gMrkPlaceHooks.confirmExtraPiece = confirmForPlacement;
   gMrkPlaceHooks.waitForPane = waitForMarkerPane;
   gBufferSelectionHook = paletteBufferSelection;
+  /* A window that changes its size moves the palette's bars to its new edges. */
+  gMrkViewHooks.invalPaletteScrollBars = invalPaletteScrollBars;
+  gMrkViewHooks.layoutPaletteScrollBars = layoutPaletteScrollBars;
   if (gMrkWindowFrameHooks.drawFrame != drawBandAndFrame) {
     gBefore = gMrkWindowFrameHooks;
     gMrkWindowFrameHooks.drawFrame = drawBandAndFrame;

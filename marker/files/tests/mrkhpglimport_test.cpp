@@ -159,8 +159,9 @@ TEST_F(HpglImport, APlotWiderThanTheFabricWidensIt) {
 
 // What a marker plot draws besides its pieces is no piece: the fabric's edges, four strokes
 // that the clean-up joins into a rectangle round every piece, and the crossed box beside the
-// fabric at a split line. A rectangle that holds no other outline, or lies beside the others, is
-// a piece.
+// fabric at a split line; the edges of each panel of a plot drawn in panels. A rectangle that
+// holds no other outline (its own open strokes aside), lies beside the others or is crossed by
+// one, is a piece.
 TEST_F(HpglImport, TheFabricEdgesAndTheSplitMarkOfAMarkerPlotAreNoPieces) {
   struct Case {
     const char *name, *plot;
@@ -171,9 +172,15 @@ TEST_F(HpglImport, TheFabricEdgesAndTheSplitMarkOfAMarkerPlotAreNoPieces) {
   const std::string cross = "IN;SP1;PU9000,10100;PD11000,10100,11000,10900,9000,10900,9000,10100,11000,10900,11000,10100,"
                             "9000,10900,9000,10100;PU;";
   const std::string beside = "IN;SP1;PU9000,400;PD11000,400,11000,2400,9000,2400,9000,400;PU;";
+  /* Two panels, each with its own edges round its piece: A in the first, B in the second. */
+  const std::string panels = "IN;SP1;PU0,0;PD5000,0;PU0,10000;PD5000,10000;PU0,0;PD0,10000;PU5000,0;PD5000,10000;"
+                             "PU5000,0;PD12000,0;PU5000,10000;PD12000,10000;PU12000,0;PD12000,10000;";
+  /* A rectangle that a piece crosses is a piece itself. */
+  const std::string crossing = "IN;SP1;PU3000,300;PD7000,300,7000,3000,3000,3000,3000,300;PU;";
   const std::vector<std::pair<std::string, size_t>> cases = {
       {two, 2}, {frame + two.substr(3), 2}, {cross + two.substr(3), 2}, {frame + cross.substr(3) + two.substr(3), 2},
-      {frame + beside.substr(3) + two.substr(3), 3}, {beside, 1}};
+      {frame + beside.substr(3) + two.substr(3), 3}, {beside, 1}, {panels + two.substr(3), 2},
+      {crossing + two.substr(3), 3}, {beside + "PU9500,1400;PD10500,1400;PU;", 1}};
   int n = 0;
   for (const auto &[text, pieces] : cases) {
     SCOPED_TRACE(text);

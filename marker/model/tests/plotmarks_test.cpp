@@ -14,6 +14,7 @@
 #include "patmodel/garment.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/sizelists.h"
+#include "platform/toolbox/pstrings.h"
 #include "placedfixture.h"
 #include "plotfixture.h"
 
@@ -192,6 +193,15 @@ TEST_F(PlotMarks, LabelLinesTheirPlacesAndDirections) {
   plotLabelCustomText(inst, nullptr, &counter, DPoint{0, 0});
   plotLabelMarkerName(inst, &counter, DPoint{0, 0});
   EXPECT_EQ(counter, 3);
+  /* The marker's file name, UTF-8 from the file system, is labelled in the program's set. */
+  CopyCStringToPascal("Lage-M\xC3\xBC.MRK", (*(*m.doc)->patDoc)->fileInfo.name);
+  gRecorded.clear();
+  plotLabelMarkerName(inst, &counter, DPoint{0, 0});
+  EXPECT_EQ(counter, 4);
+  ASSERT_FALSE(gRecorded.empty());
+  const std::string named = gRecorded.back();
+  EXPECT_EQ(named.substr(named.size() - 12), " Lage-M\x9F.MRK") << named;
+  (*(*m.doc)->patDoc)->fileInfo.name[0] = 0;
 
   /* Direction codes at the spot */
   struct SpotCase {

@@ -465,9 +465,9 @@ uint64_t fold_pair(uint64_t digest, const Outline &a, const Outline &b) {
 // same result to the last bit: a faster search or walk must find the same points in the same
 // order. Over the ten families, interlocking combs and detailed stars (fixed seeds), the
 // search's lists and the results of every operation fold into one digest, which is the one
-// the search gave before its edge pruning (the bridged differences changed it once more when
-// their clean-up was kept to the bridge); the combs and detailed stars are also held against
-// Clipper.
+// the search gave before its edge pruning (changed since when the bridged differences' clean-up
+// was kept to the bridge, and when spikes of no width, which a few of the rounded pairs have,
+// were taken off first); the combs and detailed stars are also held against Clipper.
 TEST_F(SetOperationsProperty, ResultsRepeatBitForBit) {
   uint64_t digest = 14695981039346656037ull;
   for_family_pairs(26301, 300, [&](const Family &, const Outline &a, const Outline &b, int32_t) {
@@ -496,7 +496,7 @@ TEST_F(SetOperationsProperty, ResultsRepeatBitForBit) {
       check_pair(a, b, op, "detailed stars pair " + std::to_string(nPairs) + " " + kOpNames[op]);
     }
   }
-  EXPECT_EQ(digest, 0xfa0989adae795f85ull) << std::hex << "digest 0x" << digest;
+  EXPECT_EQ(digest, 0x4ef031a0e051acd1ull) << std::hex << "digest 0x" << digest;
 }
 
 // Pairs that were once handed out wrong with success: each now gives the right area or 99.
@@ -651,6 +651,62 @@ TEST_F(SetOperationsProperty, BridgedDifferencesLoseNoMoreThanTheBand) {
   EXPECT_LE(nTouching, 20);
   printf("[          ] %d B-inside-A pairs: %d failed with 99, %d taken as touching, %d lost more "
          "than the band\n", nPairs, nFailed, nTouching, nOver);
+}
+
+// Outlines with spikes of no width (out along a line and straight back, the base point
+// repeated or not): the spike bounds no area, so every operation gives what it gives for the
+// outline without it, and Clipper's area (a bridged difference less at most its band). Spikes
+// inside A, touching A's outline, crossing it and reaching out of A, on B and on A. Before, a
+// square with a spike to A's edge failed, and one whose spike crossed A's outline was taken for
+// a hole inside A (the difference short of Clipper's by the band of a bridge along the spike).
+TEST_F(SetOperationsProperty, SpikesOfNoWidthChangeNoResult) {
+  const Outline square = {0, 0, 0, 10, 10, 10, 10, 0};
+  const Outline hole = {3, 3, 3, 7, 7, 7, 7, 3}, corner = {6, 6, 6, 12, 12, 12, 12, 6};
+  struct Case {
+    const char *zWhat;
+    Outline a, b, plainA, plainB;
+  } const aCases[] = {
+      {"hole with a spike to A's edge", square, {3, 3, 3, 5, 0, 5, 3, 5, 3, 7, 7, 7, 7, 3},
+       square, hole},
+      {"hole with a spike across A's edge", square, {3, 3, 3, 5, -1, 5, 3, 5, 3, 7, 7, 7, 7, 3},
+       square, hole},
+      {"hole with a spike inside A", square, {3, 3, 3, 5, 1, 5, 3, 5, 3, 7, 7, 7, 7, 3}, square,
+       hole},
+      {"hole with a spike from its corner", square, {3, 3, 1, 1, 3, 3, 3, 7, 7, 7, 7, 3}, square,
+       hole},
+      {"hole with a spike out through A's top", square,
+       {3, 3, 3, 7, 5, 7, 5, 12, 5, 7, 7, 7, 7, 3}, square, hole},
+      {"hole with a spike whose base is not repeated", square,
+       {3, 3, 3, 5, 0, 5, 3, 5.000000000001, 3, 7, 7, 7, 7, 3}, square, hole},
+      {"crossing square with a spike into A", square,
+       {6, 6, 6, 8, 2, 8, 6, 8, 6, 12, 12, 12, 12, 6}, square, corner},
+      {"A with a spike into the hole", {0, 0, 0, 10, 10, 10, 10, 5, 5, 5, 10, 5, 10, 0}, hole,
+       square, hole},
+  };
+  for (const Case &c : aCases) {
+    for (int32_t op = BOOLEAN_DIFFERENCE; op <= BOOLEAN_UNION; op++) {
+      const std::string what = std::string(c.zWhat) + " " + kOpNames[op];
+      SetResult r, plain;
+      run(c.a, c.b, op, &r);
+      run(c.plainA, c.plainB, op, &plain);
+      ASSERT_EQ(plain.rc, 0) << what;
+      EXPECT_EQ(r.rc, 0) << what;
+      EXPECT_EQ(r.relation, plain.relation) << what;
+      ASSERT_EQ(r.number, plain.number) << what;
+      const double area = setops::result_area(r.aAreas, r.number, op, r.relation);
+      EXPECT_NEAR(area, setops::result_area(plain.aAreas, plain.number, op, plain.relation),
+                  1e-9)
+          << what;
+      check_pair(c.plainA, c.plainB, op, what);
+      const double want = setops::clipper_area(c.a, c.b, op);
+      if (op == BOOLEAN_DIFFERENCE && r.relation == POLYGON_RELATION_B_IN_A) {
+        EXPECT_LE(area, want + 1e-9) << what;
+        EXPECT_GE(area, want - fmax(outline_gap(c.plainA, c.plainB), 0.01) - 1e-9) << what;
+      } else {
+        EXPECT_NEAR(area, want, 1e-9) << what;
+      }
+    }
+  }
 }
 
 // The common area of a B inside A is B's area, computed in full or by containment.

@@ -1,10 +1,13 @@
-// The annealing compaction on a legal marker of the ESICUP shirts instance (99 pieces of 8
-// shapes, width 40), laid in columns of touching boxes with the gaps that leaves:
-//   BM_CompactionStepsShirts: compaction steps per second ("items": moves drawn, made, costed
-//     incrementally and kept or undone). Each iteration compacts the same marker from scratch
-//     until its descent settles, or the interrupt stops it after 200 polls (10000 moves); the
-//     set-up (configuration, outlines, full cost recomputations) and the legality test of the
-//     result are included, putting the marker back is not.
+// The annealing compaction on a legal marker of a shared strip-packing instance, laid in
+// columns of touching boxes with the gaps that leaves:
+//   BM_CompactionStepsShirts: the shirts instance (99 pieces of 8 shapes, width 40);
+//   BM_CompactionStepsSwim: swim (48 pieces of 10 shapes with 100 to 200 vertices and deep
+//     concavities), where each step costs more;
+// compaction steps per second ("items": moves drawn, made, costed incrementally and kept or
+// undone). Each iteration compacts the same marker from scratch until its descent settles, or
+// the interrupt stops it after 200 polls (10000 moves); the set-up (configuration, outlines,
+// full cost recomputations) and the legality test of the result are included, putting the
+// marker back is not.
 #include <benchmark/benchmark.h>
 #include <stdint.h>
 
@@ -25,11 +28,11 @@ namespace {
 int32_t g_polls = 0;
 int32_t stop_after_200_polls() { return ++g_polls >= 200 ? 1 : 0; }
 
-void BM_CompactionStepsShirts(benchmark::State &state) {
+void compaction_steps(benchmark::State &state, const char *zName, double L) {
   PlacementRec plaz = {};
   double length = 0.0;
-  if (!benchfix::shirts_column_marker(&plaz, &length)) {
-    state.SkipWithError("no shirts instance");
+  if (!benchfix::column_marker(zName, L, &plaz, &length)) {
+    state.SkipWithError("no such instance");
     return;
   }
   if (hg_teste_plaz_auf_legalitaet(&plaz, nullptr) != 0) {
@@ -58,7 +61,10 @@ void BM_CompactionStepsShirts(benchmark::State &state) {
   free_all_stencils();
   clear_error_list();
 }
+void BM_CompactionStepsShirts(benchmark::State &state) { compaction_steps(state, "shirts", 1000.0); }
 BENCHMARK(BM_CompactionStepsShirts)->Unit(benchmark::kMillisecond);
+void BM_CompactionStepsSwim(benchmark::State &state) { compaction_steps(state, "swim", 200000.0); }
+BENCHMARK(BM_CompactionStepsSwim)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 #endif

@@ -1,6 +1,7 @@
-// A legal marker of the ESICUP shirts instance (99 pieces of 8 shapes, width 40) for the
-// placement benchmarks: the stencil table, the surface and a placement with the pieces laid in
-// columns of touching boxes (neighbouring boxes meet, gaps stay between the shapes).
+// Legal markers of the shared strip-packing instances for the placement benchmarks: the
+// stencil table, the surface and a placement with the pieces laid in columns of touching boxes
+// (neighbouring boxes meet, gaps stay between the shapes). The shirts instance (99 pieces of 8
+// shapes, width 40) and swim (48 pieces of 10 shapes with 100 to 200 vertices each).
 #ifndef VESTAMO_NESTENGINE_PLACEMENT_BENCH_SHIRTS_MARKER_H
 #define VESTAMO_NESTENGINE_PLACEMENT_BENCH_SHIRTS_MARKER_H
 
@@ -23,19 +24,22 @@
 #if VESTAMO_HAVE_STRIP_PACKING
 namespace benchfix {
 
-// Builds the marker into *pPlaz (allocated here; the caller frees it and the stencils); its
-// length into *pLength, the pieces' area into g_total_net_area. False without the instance.
-inline bool shirts_column_marker(PlacementRec *pPlaz, double *pLength) {
-  std::ifstream in(std::string(VESTAMO_SHARED_DIR) + "/bench/strip-packing/shirts.json");
+// Builds the marker of the named instance into *pPlaz (allocated here; the caller frees it and
+// the stencils) on a surface of the instance's width and the length L; its length into
+// *pLength, the pieces' area into g_total_net_area. False without the instance.
+inline bool column_marker(const std::string &name, double L, PlacementRec *pPlaz,
+                          double *pLength) {
+  std::ifstream in(std::string(VESTAMO_SHARED_DIR) + "/bench/strip-packing/" + name + ".json");
   nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (!in || doc.is_discarded() || !doc.contains("items")) return false;
+  if (!in || doc.is_discarded() || !doc.contains("items") || !doc.contains("strip_height"))
+    return false;
   std::vector<std::vector<double>> shapes;
   std::vector<int32_t> demand;
   for (const auto &item : doc["items"]) {
     shapes.push_back(polyfix::item_outline(item));
     demand.push_back(item.value("demand", 1));
   }
-  const double W = 40.0, L = 1000.0;
+  const double W = doc["strip_height"].get<double>();
   layer_type = 0;
   plazfix::table((int32_t)shapes.size());
   g_total_net_area = 0.0;
@@ -65,6 +69,10 @@ inline bool shirts_column_marker(PlacementRec *pPlaz, double *pLength) {
   }
   *pLength = length;
   return true;
+}
+
+inline bool shirts_column_marker(PlacementRec *pPlaz, double *pLength) {
+  return column_marker("shirts", 1000.0, pPlaz, pLength);
 }
 
 }  // namespace benchfix

@@ -266,6 +266,25 @@ TEST_F(HelpGen, TheManualHasTheAnchorsOfTheHelpMenu) {
   EXPECT_NE(helpgen::buildManual(a, "T").find("<p>A &lt;b&gt; &amp; &quot;c&quot;.</p>"), std::string::npos);
 }
 
+TEST_F(HelpGen, TheManualHoldsTheMarkerSectionAmongTheProcedures) {
+  /* marker has no help file of its own: its menus and command lines are procedures of this
+     manual, each under its heading between the procedures and the help on help. */
+  const std::string manual = readFile(kBuild + "/Vestamo-Design.html");
+  const size_t procedures = manual.find("id=\"procedures\""), end = manual.find("id=\"usinghelp\"");
+  ASSERT_NE(procedures, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  size_t last = procedures;
+  for (const char *zHeading : {"making a first marker", "File menu", "Edit menu", "Marker menu", "Piece menu",
+                               "View menu", "Output menu", "Automatic menu", "command lines"}) {
+    const size_t at = manual.find(std::string("<h4>Marker: ") + zHeading + "</h4>");
+    ASSERT_NE(at, std::string::npos) << zHeading;
+    EXPECT_GT(at, last) << zHeading;
+    EXPECT_LT(at, end) << zHeading;
+    last = at;
+  }
+  EXPECT_NE(manual.find("<p>marker --check FILE.MRK prints"), std::string::npos);
+}
+
 TEST_F(HelpGen, TheHelpCursorComesFromTheResources) {
   CursHandle h = GetCursor(kHelpCursorId);
   ASSERT_NE(h, nullptr);

@@ -275,7 +275,7 @@ TEST(StripDriverEngine, OneSeedGivesOneCourse) {
 // The compaction on the engine's own markers of every instance: a request that asks for it
 // ends with a marker that passes the check and is never longer than the best marker the runs
 // reported before the compaction took the rest of the time. The fake clock runs fast (20 ms a
-// reading), so 8 s (the last two fifths of it the compaction's) are a short run; the interrupt
+// reading), so 8 s (the last three fifths of it the compaction's) are a short run; the interrupt
 // stops a run that should go on far longer than that.
 // A compaction that shortens the marker reports it when its share of the time is over: by the
 // fake clock's time a report came, it is told apart from the runs' reports before it.
