@@ -42,16 +42,22 @@ const short kaFormatItems[3] = {6, 7, 8};
 
 /* ---- The hooks' defaults: no exchange module is linked ---- */
 
+/* Each records its call and refuses: the programs install the exchange module's routines at
+   start-up, so these answer only where no program did (a tool or test of this layer alone). */
 int noReader(Ptr text, long, ConstStringPtr, short, long, Boolean first) {
   DisposePtr(text);
-  return (int)notBuiltCmd("readDxfData", first);
+  traceCmd("readDxfData", first, 0, 0, 0);
+  return 0;
 }
 void noAfterFile(void) { traceCmd("afterDxfFile", 0, 0, 0, 0); }
 void noFinish(short, long) { traceCmd("finishDxfImport", 0, 0, 0, 0); }
 void noEnd(void) { traceCmd("endDxfImport", 0, 0, 0, 0); }
-int noSizes(void) { return (int)notBuiltCmd("chooseDxfSizes"); }
+int noSizes(void) {
+  traceCmd("chooseDxfSizes", 0, 0, 0, 0);
+  return 0;
+}
 int noWriter(short, ConstStringPtr, short, long) {
-  notBuiltCmd("writeDxfGarment");
+  traceCmd("writeDxfGarment", 0, 0, 0, 0);
   return 0;
 }
 void redrawCurrent(void) { gDocChangedHook(); }
