@@ -56,6 +56,15 @@ run_gui() {  # FOLDER PROGRAM RESOURCES ARGS...
      > "$folder/out.txt" 2> "$folder/err.txt")
 }
 
+# On the screen a first start asks about its missing preferences file; a headless start of each
+# program writes it first, as a user's first start would have.
+if [ "$display" = sdl ]; then
+  for p in design marker; do
+    (cd "$work" && : > seed.txt && VESTAMO_DISPLAY=headless VESTAMO_RESOURCE_FILE=$build/$p/$p.rsrc \
+       VESTAMO_EVENT_SCRIPT=$work/seed.txt timeout 60 "$build/$p/$p" > /dev/null 2>&1) || true
+  done
+fi
+
 # ---- 1. A first pattern in design
 pat=$work/pattern
 mkdir -p "$pat"
@@ -177,7 +186,8 @@ cp "$pat/shirt.GAR" "$pat/front.PAT" "$mrk"/ 2>/dev/null || true
 # New Marker, Marker Settings (the width field comes selected: 150), Add Garment, Garment
 # Quantities (one of each size typed into the Ordered column), Queue and Start (the test clock
 # runs the nesting budget out at once), Save as SHIRT.MRK, Marker Information by Weight with its
-# Print button (the page set-up, then the print dialog's file), Plot, Plot and Write Cut File.
+# Print button (the page set-up, then the print dialog's file), Plot, Plot and Write Cut File,
+# and Exit, saving the marker when asked.
 {
   cat <<EOF
 wait asleep
@@ -239,7 +249,7 @@ wait asleep
 shot $mrk/end.png
 key q cmd
 wait asleep
-key escape
+key return
 EOF
 } > "$mrk/script.txt"
 run_gui "$mrk" "$marker" "$build/marker/marker.rsrc" || true
