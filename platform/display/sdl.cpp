@@ -193,7 +193,8 @@ void queueText(const char *zText) {
   size_t i = 0;
   while (i < n) {
     const auto c = static_cast<uint8_t>(zText[i]);
-    size_t k = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    size_t k = tbUtf8SequenceLength(c);
+    if (k == 0) k = 1;
     if (i + k > n) k = n - i;
     uint8_t ch = 0;
     tbUtf8ToMac(zText + i, static_cast<long>(k), &ch, 1);

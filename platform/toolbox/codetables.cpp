@@ -77,12 +77,16 @@ long tbMacToUtf8(const uint8_t *pSrc, long n, char *pDst, long nCap) {
   return w;
 }
 
+int tbUtf8SequenceLength(uint8_t lead) {
+  return lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+}
+
 long tbUtf8ToMac(const char *pSrc, long n, uint8_t *pDst, long nCap) {
   const auto *p = reinterpret_cast<const uint8_t *>(pSrc);
   long w = 0, i = 0;
   while (i < n && w < nCap) {
     uint8_t c = p[i];
-    int k = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    int k = tbUtf8SequenceLength(c);
     uint32_t u = 0;
     bool bOk = k > 0 && i + k <= n;
     if (bOk) {

@@ -26,6 +26,8 @@ uint32_t tbMacCharToUnicode(uint8_t ch);
 /* Converts n bytes of layer text to UTF-8 into pDst (at most nCap bytes; a character that does
    not fit whole is left out); returns the bytes written. */
 long tbMacToUtf8(const uint8_t *pSrc, long n, char *pDst, long nCap);
+/* The bytes of the UTF-8 sequence a lead byte begins: 1 to 4, 0 for a byte that begins none. */
+int tbUtf8SequenceLength(uint8_t lead);
 /* Converts n bytes of UTF-8 into layer text (at most nCap bytes); characters the set lacks and
    malformed bytes become '?'. Returns the bytes written. */
 long tbUtf8ToMac(const char *pSrc, long n, uint8_t *pDst, long nCap);

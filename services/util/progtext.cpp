@@ -23,7 +23,8 @@ bool iconvEach(const char *to, const char *from, const std::string &in, std::str
     size_t k = 1;
     if (strcmp(from, "UTF-8") == 0) {
       const unsigned char c = (unsigned char)in[i];
-      k = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+      k = tbUtf8SequenceLength(c);
+      if (k == 0) k = 1;
       if (i + k > in.size()) k = in.size() - i;
     }
     char src[4];
