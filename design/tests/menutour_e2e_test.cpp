@@ -1,10 +1,10 @@
 // Every menu item of every menu, every palette button and every shortcut of the whole program,
 // run under event scripts on a document with graded patterns, a dart, a saved state and a
 // hidden pattern, with everything selected and, for the menus of points, with one corner
-// selected: none of them reaches a command that is only a stand-in ("not available yet"), and
-// the program ends normally. Dialogs, file dialogs and edit modes the items open are left with
-// Escape and a click in an empty part of the window, and the document is reverted to its saved
-// form after every item.
+// selected: none of them reaches a command that is only a stand-in ("not available yet") or
+// the default of a hook the program should have installed, and the program ends normally.
+// Dialogs, file dialogs and edit modes the items open are left with Escape and a click in an
+// empty part of the window, and the document is reverted to its saved form after every item.
 #include "design/tests/patfixture.h"
 #include "design/tests/patwinscript.h"
 #include "design/tests/programrun.h"
@@ -88,9 +88,13 @@ Tour runTour(const std::string &name, const std::string &steps) {
   const std::string &trace = run.trace;
   t.trace = trace;
   t.commands = countOf(trace, "doUndoableCmd ");
-  for (size_t at = trace.find("notBuiltCmd "); at != std::string::npos;
-       at = trace.find("notBuiltCmd ", at + 1))
-    t.standIns += trace.substr(at, trace.find('\n', at) - at) + "\n";
+  /* A stand-in's record, and the record of a hook's default that the program left in place. */
+  for (const char *zMark : {"notBuiltCmd ", "hookDefault "})
+    for (size_t at = trace.find(zMark); at != std::string::npos; at = trace.find(zMark, at + 1))
+      if (at == 0 || trace[at - 1] == '\n') {
+        const std::string line = trace.substr(at, trace.find('\n', at) - at) + "\n";
+        if (t.standIns.find(line) == std::string::npos) t.standIns += line;  /* each once */
+      }
   return t;
 }
 

@@ -632,7 +632,16 @@ void drawFields(WindowPtr) { drawEntryFields(0, fieldCount() - 1, 1); }
 
 }  // namespace
 
+/* Field i of the read-out bar for the drawing side's clearing: its text and its rectangle. */
+static int readoutField(int i, StringPtr *text, Rect *rect) {
+  if (i < 0 || i >= kReadoutTexts) return 0;
+  *text = gReadoutTexts[i];
+  entryFieldRect(i, rect);
+  return 1;
+}
+
 void installEntryFieldHooks(void) {
+  gReadoutFieldHook = readoutField;
   gAppHooks.updateEntryField = idleField;
   gWindowHooks.activateEntryField = activateField;
   gWindowHooks.endEntryAndClearReadouts = deactivateEntryFields;
