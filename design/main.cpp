@@ -490,6 +490,8 @@ static void installServices(void) {
   gDrawToolButtonHook = drawPaletteButton;
   gDigitizerSetUpHook = digitizerSetUp;
   gToolEntries.popOutToolVariants = popOutGroupVariants;
+  /* A new pattern window's document remembers a variant for a group (the measuring tools'). */
+  gWindowHooks.setGroupTool = [](int32_t tool) { setGroupTool(toolGroupOf(tool), tool); };
 }
 
 int main(int argc, char **argv) {

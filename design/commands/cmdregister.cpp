@@ -1,7 +1,7 @@
 /*
  * cmdregister.cpp: the register of the undoable commands (see cmdregister.h): the callbacks
- * that forward a record's fields to their body, the callbacks that do more, the provisional
- * stand-ins of bodies not built yet, and the table.
+ * that forward a record's fields to their body, the callbacks that do more, the stand-ins of
+ * the callbacks installed from above, and the table.
  */
 #include "design/commands/cmdregister.h"
 
@@ -95,7 +95,8 @@ int nothingSelected(void) {
   return 1;
 }
 
-/* ---- Provisional stand-ins: the bodies whose commands are not built yet ---- */
+/* ---- Defaults of the callbacks whose bodies sit a layer up (design/editcmds installs them
+   at start-up: installEditCmdCallbacks); reached only when nothing installed them ---- */
 
 int32_t trackPointHandleDrag(CmdArgsRec a) { return (int32_t)notBuiltCmd("trackPointHandleDrag", a.mode); }
 int32_t applyNotchSettingsToSel(CmdArgsRec a) { return (int32_t)notBuiltCmd("applyNotchSettingsToSel", a.mode); }

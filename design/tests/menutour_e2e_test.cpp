@@ -142,6 +142,32 @@ INSTANTIATE_TEST_SUITE_P(EveryMenu, MenuTourE2E, ::testing::ValuesIn(kaMenu),
                            return "Menu" + std::to_string(info.param.id);
                          });
 
+/* The same items with their dialogs accepted as they open (Return), so that the commands
+   behind an OK are reached as well, on the document with everything selected. */
+class MenuAcceptTourE2E : public ::testing::TestWithParam<MenuItems> {};
+
+TEST_P(MenuAcceptTourE2E, NoAcceptedItemReachesAStandIn) {
+  const MenuItems &m = GetParam();
+  std::string steps;
+  for (int i = 1; i <= m.count; i++) {
+    bool skipped = false;
+    for (int k : m.skip) skipped = skipped || k == i;
+    /* Link to Picked Pattern waits in its own loop for the pick and takes no key but Escape;
+       under a script any other key before the Escape leaves that loop waiting for good (the
+       headless queue never hands it the Escape), so the cancel tour above covers it. */
+    skipped = skipped || (m.id == 1007 && i == 24);
+    if (!skipped) steps += kSelectAll + menu(m.id, i) + "key return\n" + leave() + kRevert;
+  }
+  const Tour t = runTour("menuaccept" + std::to_string(m.id), steps);
+  ASSERT_EQ(t.code, 0) << t.err;
+  EXPECT_EQ(t.standIns, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMenu, MenuAcceptTourE2E, ::testing::ValuesIn(kaMenu),
+                         [](const ::testing::TestParamInfo<MenuItems> &info) {
+                           return "Menu" + std::to_string(info.param.id);
+                         });
+
 /* Every palette button (both columns), each with a click in the window, and every letter and
    digit with the command key, alone and with shift, but those that close the window or quit. */
 TEST(ToolAndKeyTourE2E, NoPaletteToolOrShortcutReachesAStandIn) {
