@@ -5,6 +5,9 @@
 // the default of a hook the program should have installed, and the program ends normally.
 // Dialogs, file dialogs and edit modes the items open are left with Escape and a click in an
 // empty part of the window, and the document is reverted to its saved form after every item.
+#include <string>
+#include <vector>
+
 #include "design/tests/patfixture.h"
 #include "design/tests/patwinscript.h"
 #include "design/tests/programrun.h"
@@ -117,6 +120,21 @@ TEST(MenuTourDocument, HoldsADartASavedStateAndAHiddenPattern) {
   disposePatDoc(d);
 }
 
+/* The items of the menu a tour runs: all but those the table leaves out. */
+std::vector<int> itemsOf(const MenuItems &m) {
+  std::vector<int> items;
+  for (int i = 1; i <= m.count; i++) {
+    bool skipped = false;
+    for (int k : m.skip) skipped = skipped || k == i;
+    if (!skipped) items.push_back(i);
+  }
+  return items;
+}
+
+std::string menuName(const ::testing::TestParamInfo<MenuItems> &info) {
+  return "Menu" + std::to_string(info.param.id);
+}
+
 class MenuTourE2E : public ::testing::TestWithParam<MenuItems> {};
 
 /* Every item of the menu, each on the saved document with everything selected and then, for
@@ -125,10 +143,7 @@ TEST_P(MenuTourE2E, NoItemReachesAStandIn) {
   const MenuItems &m = GetParam();
   const bool corner = m.id == 1004 || m.id == 1006 || m.id == 1008 || m.id == 1009 || m.id == 20;
   std::string steps;
-  for (int i = 1; i <= m.count; i++) {
-    bool skipped = false;
-    for (int k : m.skip) skipped = skipped || k == i;
-    if (skipped) continue;
+  for (int i : itemsOf(m)) {
     steps += kSelectAll + menu(m.id, i) + leave() + kRevert;
     if (corner) steps += click(700, 560) + click(300, 200) + menu(m.id, i) + leave() + kRevert;
   }
@@ -137,10 +152,7 @@ TEST_P(MenuTourE2E, NoItemReachesAStandIn) {
   EXPECT_EQ(t.standIns, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMenu, MenuTourE2E, ::testing::ValuesIn(kaMenu),
-                         [](const ::testing::TestParamInfo<MenuItems> &info) {
-                           return "Menu" + std::to_string(info.param.id);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryMenu, MenuTourE2E, ::testing::ValuesIn(kaMenu), menuName);
 
 /* The same items with their dialogs accepted as they open (Return), so that the commands
    behind an OK are reached as well, on the document with everything selected. */
@@ -149,24 +161,19 @@ class MenuAcceptTourE2E : public ::testing::TestWithParam<MenuItems> {};
 TEST_P(MenuAcceptTourE2E, NoAcceptedItemReachesAStandIn) {
   const MenuItems &m = GetParam();
   std::string steps;
-  for (int i = 1; i <= m.count; i++) {
-    bool skipped = false;
-    for (int k : m.skip) skipped = skipped || k == i;
+  for (int i : itemsOf(m)) {
     /* Link to Picked Pattern waits in its own loop for the pick and takes no key but Escape;
        under a script any other key before the Escape leaves that loop waiting for good (the
        headless queue never hands it the Escape), so the cancel tour above covers it. */
-    skipped = skipped || (m.id == 1007 && i == 24);
-    if (!skipped) steps += kSelectAll + menu(m.id, i) + "key return\n" + leave() + kRevert;
+    if (m.id == 1007 && i == 24) continue;
+    steps += kSelectAll + menu(m.id, i) + "key return\n" + leave() + kRevert;
   }
   const Tour t = runTour("menuaccept" + std::to_string(m.id), steps);
   ASSERT_EQ(t.code, 0) << t.err;
   EXPECT_EQ(t.standIns, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMenu, MenuAcceptTourE2E, ::testing::ValuesIn(kaMenu),
-                         [](const ::testing::TestParamInfo<MenuItems> &info) {
-                           return "Menu" + std::to_string(info.param.id);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryMenu, MenuAcceptTourE2E, ::testing::ValuesIn(kaMenu), menuName);
 
 /* Every palette button (both columns), each with a click in the window, and every letter and
    digit with the command key, alone and with shift, but those that close the window or quit. */
