@@ -14,8 +14,9 @@
  * edges by gLineOffsetDist instead of building a seam allowance. Every flag is cleared when the
  * command ends or is cancelled.
  *
- * The spreads (modes 2 and 3) run through gSpreadAtSplitHook, which their module installs; until it
- * does, the two modes beep "not available yet" and record nothing.
+ * The spreads (modes 2 and 3) run through gSpreadAtSplitHook, the slash-and-spread routines
+ * (slashspread.h) unless a caller puts others in; set to nil, the two modes beep "not
+ * available yet" and record nothing.
  *
  * Owns the dialog state below.
  */
