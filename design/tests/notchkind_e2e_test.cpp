@@ -1,10 +1,15 @@
 // A notch made the way a pattern maker makes one, in the whole program under event scripts:
 // Pattern > Corner / Notch on a selected corner, or the notch variant of the vertex tool on an
 // edge. The notch is drawn, saved, found again when the file is opened anew, and written as a
-// notch point of the DXF export of the garment; Reverse Notch Direction turns it about.
+// notch point of the DXF export of the garment; Reverse Notch Direction turns it about. The
+// notch length and side of the preferences file shape a new notch, and the quit keeps them.
 #include <math.h>
 
 #include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "design/tests/importrun.h"
 #include "design/tests/patfixture.h"
@@ -137,6 +142,57 @@ TEST(NotchKindE2E, ANotchIsSavedFoundWhenReopenedAndExported) {
     ASSERT_EQ(placed.size(), 1u) << made.dxf.dump();
     EXPECT_NEAR(placed[0][0].get<double>(), 2 * (c.x - kaBox[0].x0), 1e-3);
     EXPECT_NEAR(placed[0][1].get<double>(), 2 * (kaBox[0].y1 - c.y), 1e-3);
+  }
+}
+
+/* The preferences' tail: from its tag to the end of the file. */
+std::string tailOf(const std::string &prefs) {
+  const size_t at = prefs.rfind("VXTR");
+  return at == std::string::npos ? std::string() : prefs.substr(at);
+}
+
+TEST(NotchKindE2E, ThePreferencesNotchLengthAndSideShapeANewNotchAndQuitKeepsThem) {
+  struct Case {
+    const char *zName;
+    double length;  /* centimetres */
+    unsigned flip;
+    double side;    /* the sign of the direction point's offset from the corner */
+  };
+  const Case cases[] = {{"notchprefs_long", 2.0, 0, -1}, {"notchprefs_flipped", 0.5, 1, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.zName);
+    RunFolder folder(c.zName);
+    ASSERT_TRUE(patfixture::writeBoxes(folder.path("boxes.PAT"), kaBox, {"XS", "S", "M", "L", "XL"}, 2));
+    /* A fresh preferences file of the program, its tail given the notch length and side. */
+    seedPrefs(folder);
+    const std::string prefsPath = folder.path("data") + "/vestamo/Vestamo Design Preferences";
+    std::string prefs = readFile(prefsPath);
+    const size_t at = prefs.rfind("VXTR");
+    ASSERT_NE(at, std::string::npos) << "the program writes the tail";
+    uint64_t bits;
+    memcpy(&bits, &c.length, 8);
+    for (int i = 0; i < 8; i++) prefs[at + 14 + i] = (char)(bits >> (56 - 8 * i));  /* notch length */
+    prefs[at + 23] = (char)c.flip;                                                   /* notch side */
+    std::ofstream(prefsPath, std::ios::binary) << prefs;
+    const TracedRun run = runTraced(folder, openDocument("boxes.PAT") + click(kCornerX, kCornerY) +
+                                                menu(1004, 4) + click(600, 500) + "key s cmd\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(countOf(run.trace, "doUndoableCmd 28 "), 1) << run.trace;
+
+    PatDoc **doc = patfixture::readDocFile(folder.path("boxes.PAT"));
+    ASSERT_NE(doc, nullptr);
+    VertexRec *v = vertexAt(doc, kCornerX, kCornerY);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->dirPoint, nullptr);
+    EXPECT_NEAR(sqrt(distSqDPt(v->pos, *v->dirPoint)), 5.0 * c.length, 1e-6);
+    EXPECT_GT((v->dirPoint->x - kCornerX) * c.side, 0.0);
+    EXPECT_GT((v->dirPoint->y - kCornerY) * c.side, 0.0);
+    disposePatDoc(doc);
+
+    /* The quit wrote the file again with the same tail. */
+    const std::string tail = tailOf(readFile(prefsPath));
+    EXPECT_FALSE(tail.empty());
+    EXPECT_EQ(tail, tailOf(prefs));
   }
 }
 
