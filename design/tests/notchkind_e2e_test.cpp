@@ -7,8 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <sys/stat.h>
-
 #include <fstream>
 
 #include "design/tests/importrun.h"
