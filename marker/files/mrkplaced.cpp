@@ -5,12 +5,15 @@
  * Placed-piece records map onto PatInstance as: flag byte, box, orientation, position, id,
  * entry, outline, group ring (next id), bundle, I2 and I3 the free rotation (rotCos, rotSin),
  * I4 flipParity, I6 ownArea, I8 linkCounts, I9 and I10 the group anchor, the second link
- * `link`; I5 and I7 are kept beside the record (mrkkept.h). The run values of the placement
- * block map onto the document's nest fields: R1 nestSetting1, R2 nestGap, R3 to R6
- * nestSetting2..5, R7 nestFlag1, R8 nestDouble1, R9 nestSetting6, R10 nestFlag2, R13
- * nestFlag3, R14 and R15 nestDouble2 and nestDouble3, R17 nestFlag4; R11, R12, R16 and R18
- * are kept beside the document. R2 is a double the layout stores as a 32-bit integer: its
- * fraction does not survive a save.
+ * `link`; I5 and I7 are kept beside the record (mrkkept.h). The byte I8 carries the no-cut bit
+ * of the cut flags (kInstNoCut, 0x10) beside linkCounts (0 or 1), so that a piece left out of
+ * the cut stays left out after a save. The run values of the placement block map onto the
+ * document's nest fields: R1 nestSetting1 (minutes), R2 nestDouble1 (the minimum yield),
+ * R3 to R6 nestSetting2..5, R7 nestFlag1, R8 nestGap (the section gap, cm), R9 nestSetting6
+ * (section marks), R10 nestFlag2, R13 nestFlag3, R14 and R15 nestDouble2 and nestDouble3,
+ * R17 nestFlag4; R11, R12, R16 and R18 are kept beside the document. R2 is a double the
+ * layout stores as a 32-bit integer: the minimum yield is a whole percent, its fraction does
+ * not survive a save; the section gap is a double in the file and keeps its fraction.
  *
  * Saved versions: name (text, length-prefixed), version byte (keep), per-piece integers, the
  * three per-piece double arrays (pieceX, pieceY, pieceAngle), the per-piece points (the first
@@ -83,6 +86,11 @@ int32_t idOf(PatInstance **p) { return p ? (*p)->id : -1; }
 
 /* ---------------------------------------------------------------- records */
 
+/* The byte I8: linkCounts with the no-cut bit of the cut flags. */
+uint8_t instanceByteI8(const PatInstance &r) {
+  return (uint8_t)((r.linkCounts & ~kInstNoCut) | (r.cutFlags & kInstNoCut));
+}
+
 int writeInstance(PatInstance **inst, bool groupLink, short ref) {
   const MrkInstanceKept kept = mrkInstanceKept(inst);
   PatInstance r = **inst;  /* the writes below may move the block */
@@ -94,7 +102,7 @@ int writeInstance(PatInstance **inst, bool groupLink, short ref) {
          writeBEDouble(r.rotCos, ref) && writeBEDouble(r.rotSin, ref) &&
          writeFileByte(r.flipParity, ref) && writeBELong(kept.i5, ref) &&
          writeBEDouble(r.ownArea, ref) && writeBELong(kept.i7, ref) &&
-         writeFileByte(r.linkCounts, ref) && writeBEDoublePair(r.anchor, ref) &&
+         writeFileByte(instanceByteI8(r), ref) && writeBEDoublePair(r.anchor, ref) &&
          writeBELong(idOf(r.link), ref);
 }
 
@@ -156,7 +164,8 @@ PatInstance **readInstance(Pending *pending, bool placed, short ref) {
          readFileByte(&counts, ref) && readBEDoublePair(&anchor, ref) && readBELong(&link, ref);
     r = *inst;
     r->ownArea = area;
-    r->linkCounts = counts;
+    r->linkCounts = (uint8_t)(counts & ~kInstNoCut);
+    r->cutFlags = (uint8_t)(counts & kInstNoCut);
     r->anchor = anchor;
     if (ok && (kept.i5 || kept.i7) && !setMrkInstanceKept(inst, kept)) ok = mrkNoMemory();
   }
@@ -428,7 +437,7 @@ int writeMrkPlacementBlock(short ref) {
   int32_t w = 0;
   for (MrkVersionRec *ver = (*d)->versions; ver; ver = ver->next) w++;
   MrkDoc *r = *d;
-  int32_t longs[6] = {r->nestSetting1, wholePart(r->nestGap), r->nestSetting2,
+  int32_t longs[6] = {r->nestSetting1, wholePart(r->nestDouble1), r->nestSetting2,
                       r->nestSetting3, r->nestSetting4, r->nestSetting5};
   if (!writeBELong(p, ref) || !writeBELong((*d)->versionLimit, ref) || !writeBELong(w, ref) ||
       !writeBELongArray(table.data(), p, ref) || !writeBELongArray(longs, 6, ref))
@@ -436,9 +445,9 @@ int writeMrkPlacementBlock(short ref) {
   r = *d;
   const uint8_t flag1 = r->nestFlag1, flag2 = r->nestFlag2, flag3 = r->nestFlag3,
                 flag4 = r->nestFlag4;
-  const double d1 = r->nestDouble1, d2 = r->nestDouble2, d3 = r->nestDouble3;
+  const double gap = r->nestGap, d2 = r->nestDouble2, d3 = r->nestDouble3;
   const int32_t s6 = r->nestSetting6;
-  if (!writeFileByte(flag1, ref) || !writeBEDouble(d1, ref) || !writeBELong(s6, ref) ||
+  if (!writeFileByte(flag1, ref) || !writeBEDouble(gap, ref) || !writeBELong(s6, ref) ||
       !writeFileByte(flag2, ref) || !writeBEDouble(run.r11, ref) || !writeBELong(run.r12, ref) ||
       !writeFileByte(flag3, ref) || !writeBEDouble(d2, ref) || !writeBEDouble(d3, ref) ||
       !writeFileByte(run.r16, ref) || !writeFileByte(flag4, ref))
@@ -502,7 +511,7 @@ int readMrkPlacementBlock(short ref) {
     if (!readBELongArray(longs, 6, ref)) return 0;
     MrkDoc *r = *d;
     r->nestSetting1 = longs[0];
-    r->nestGap = (double)longs[1];
+    r->nestDouble1 = (double)longs[1];
     r->nestSetting2 = longs[2];
     r->nestSetting3 = longs[3];
     r->nestSetting4 = longs[4];
@@ -514,7 +523,7 @@ int readMrkPlacementBlock(short ref) {
   }
   if (v >= kMrkVerRun8) {
     if (!readBEDouble(&x, ref) || !readBELong(&l, ref)) return 0;
-    (*d)->nestDouble1 = x;
+    (*d)->nestGap = x;
     (*d)->nestSetting6 = l;
   }
   if (v >= kMrkVerRun10) {
