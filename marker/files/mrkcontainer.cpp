@@ -11,6 +11,7 @@
 #include "marker/app/prefs/piecebuf.h"
 #include "marker/files/mrkfile.h"
 #include "marker/files/mrkfileInt.h"
+#include "marker/model/placed.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "patmodel/current.h"
@@ -332,12 +333,11 @@ static int convertOlderFile(MrkDoc **doc) {
       (*e)->copyCounts = c;
     }
   }
-  /* Steps whose services the model does not have yet: each is recorded, nothing is faked.
-     The placed pieces they would touch are not read yet either (mrkplaced.cpp). */
-  if (v < kMrkVerCopyArrays) traceCmd("refreshPlacedFromEntries", 0, 0, 0, (int32_t)v);
+  if (v < kMrkVerCopyArrays) refreshPlacedFromEntries(doc);
+  /* Steps whose services the model does not have yet: each is recorded, nothing is faked. */
   if (v < kMrkVerLastFileByte) traceCmd("resetVertexCacheValues", 0, 0, 0, (int32_t)v);
   if (v < 3019) traceCmd("rebuildLateOutlineSlots", 0, 0, 0, (int32_t)v);
-  if (v < 3022) traceCmd("computeTurnedPlacedValues", 0, 0, 0, (int32_t)v);
+  if (v < 3022) computeTurnedPlacedValues(doc);
   if (v >= kMrkVerPieceMarks && v <= kMrkVerE6) resetSecondTotalCounts(doc);
   return 1;
 }

@@ -400,6 +400,28 @@ TEST_F(MrkPlacedTest, OnceDroppedFieldsReadBackAndTheFileRewritesByteForByte) {
   EXPECT_EQ((*(*gCurMarker)->options)->repeatMode, 0);
 }
 
+/* A placed piece of an old file that names a stale outline and box takes both again from its
+   entry; a piece turned freely keeps its own outline. */
+TEST_F(MrkPlacedTest, OldPlacedPiecesAreRecomputedFromTheirEntries) {
+  buildRichMarker(gCurMarker);
+  MrkDoc **doc = gCurMarker;
+  PatInstance **a = place(doc, 0, 10, 4);
+  PatInstance **b = place(doc, 1, 40, 8);
+  ASSERT_TRUE(a && b);
+  PieceOutlineRec **right = (*a)->outline;
+  const PatInstance before = **a;
+  (*a)->outline = (*b)->outline;  /* another entry's */
+  (*a)->left = (*a)->right = (*a)->top = (*a)->bottom = 0;
+  /* b turned freely, on an outline of its own. */
+  PieceOutlineRec **own = (*b)->outline;
+  (*b)->orientation = kOrientFree;
+  refreshPlacedFromEntries(doc);
+  EXPECT_EQ((*a)->outline, right);
+  EXPECT_EQ(std::vector<int32_t>({(*a)->left, (*a)->right, (*a)->top, (*a)->bottom}),
+            std::vector<int32_t>({before.left, before.right, before.top, before.bottom}));
+  EXPECT_EQ((*b)->outline, own) << "a freely turned piece keeps its own outline";
+}
+
 TEST_F(MrkPlacedTest, AnEmptyCutOrderWritesItsByteAloneAndHiddenPiecesAreLeftOut) {
   buildRichMarker(gCurMarker);
   PatInstance **a = place(gCurMarker, 0, 1, 1);
