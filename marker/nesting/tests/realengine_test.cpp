@@ -173,6 +173,7 @@ class RealEngine : public MrkFileTest {
   int32_t dirID = 0;
   NestRequest *req = nullptr;
   void nestShirt(bool folded);
+  void nestShirtOnPartOfTheFabric(bool remnantSheet);
   void addShirt();
 };
 
@@ -247,13 +248,11 @@ void RealEngine::nestShirt(bool folded) {
 TEST_F(RealEngine, ShirtInFourSizesNestsLegallyAroundKeptPieces) { nestShirt(false); }
 
 // The shirt's marker with a part of the fabric it may not use: a keep-out band across the width
-// (the marker's own setting, sent as bands of every piece) and a remnant sheet (the usable
-// sheet sent with the request; the engine lays the pieces against the surface outside it).
-// Every piece is laid, no piece lies over the unusable part, and the layout is legal.
-// Disabled while both fail: with the band the engine gives no solution before the safety net
-// of two minutes (result 1); on the remnant every piece is laid, but beyond the sheet's far
-// end, as if the sheet itself were the obstacle.
-TEST_F(RealEngine, DISABLED_TheShirtNestsRoundAKeepOutBandAndOnARemnantSheet) {
+// (the marker's own setting, sent as bands of every piece) or a remnant sheet (the usable
+// sheet sent with the request, its outline running counterclockwise; the engine lays the
+// pieces against the surface outside it). Every piece is laid, no piece lies over the
+// unusable part, and the layout is legal.
+void RealEngine::nestShirtOnPartOfTheFabric(bool remnantSheet) {
   addShirt();
   if (HasFatalFailure()) return;
   MrkDoc **doc = gCurMarker;
@@ -269,6 +268,7 @@ TEST_F(RealEngine, DISABLED_TheShirtNestsRoundAKeepOutBandAndOnARemnantSheet) {
       {"a remnant sheet", 0, 0, true},
   };
   for (const Case &c : cases) {
+    if (c.remnant != remnantSheet) continue;
     SCOPED_TRACE(c.what);
     NestMarkerRec *m = nestMarkerRec(doc);
     m->keepOutCentre = c.keepOutCentre;
@@ -321,6 +321,12 @@ TEST_F(RealEngine, DISABLED_TheShirtNestsRoundAKeepOutBandAndOnARemnantSheet) {
     for (const std::string &line : r.findings) ADD_FAILURE() << line;
   }
 }
+
+TEST_F(RealEngine, TheShirtNestsOnARemnantSheet) { nestShirtOnPartOfTheFabric(true); }
+
+// Disabled while it fails: with the band the engine gives no solution before the safety net
+// of two minutes (result 1).
+TEST_F(RealEngine, DISABLED_TheShirtNestsRoundAKeepOutBand) { nestShirtOnPartOfTheFabric(false); }
 
 // On folded fabric the pairs and fold pieces the driver sends are laid within the doubled
 // width without overlap.
