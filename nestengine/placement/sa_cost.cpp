@@ -71,13 +71,22 @@ double sa_overlap_area(const double *aA, double areaA, int32_t nA, const double 
     return 0.0;
   if (nA < 3 || nB < 3) return 0.0;
   double a = 0.0;
-  if (polygon_common_area(aA, nA, aB, nB, &a) != 0) return fmin(areaA, areaB);
+  if (polygon_common_area_clipped(aA, nA, aB, nB, &a) != 0) return fmin(areaA, areaB);
   a = fabs(a);
   return a > SA_OVERLAP_NOISE ? a : 0.0;
 }
 
 int32_t sa_pair_overlap(int32_t i, int32_t j, int32_t record) {
   AnnealConfRec *c = &g_sa_conf;
+  /* Most pairs lie apart: their boxes (a frame's box holds its piece's) decide it at once. */
+  const bool framedI = c->frame[i] && c->fold_side[i] == -1;
+  const bool framedJ = c->frame[j] && c->fold_side[j] == -1;
+  const double iLeft = framedI ? c->fmin_x[i] : c->min_x[i], iRight = framedI ? c->fmax_x[i] : c->max_x[i];
+  const double jLeft = framedJ ? c->fmin_x[j] : c->min_x[j], jRight = framedJ ? c->fmax_x[j] : c->max_x[j];
+  if (iRight <= jLeft || jRight <= iLeft) return 0;
+  const double iLow = framedI ? c->fmin_y[i] : c->min_y[i], iHigh = framedI ? c->fmax_y[i] : c->max_y[i];
+  const double jLow = framedJ ? c->fmin_y[j] : c->min_y[j], jHigh = framedJ ? c->fmax_y[j] : c->max_y[j];
+  if (iHigh <= jLow || jHigh <= iLow) return 0;
   int32_t permitted = 0;
   is_overlap_partner(c->inst_stencil[i], c->inst_stencil[j], &permitted);
   /* on folded fabric only pieces on the two sides of the fold may share the place */
