@@ -31,6 +31,14 @@ class GradeHandlesWindow : public ToolTest {
     }
     v->gRule = r;
   }
+  /* The whole window drawn again. */
+  void redrawAll() {
+    Rect all;
+    GetWindowPortBounds(w, &all);
+    InvalWindowRect(w, &all);
+    updatePWindow(w, 0);
+    settle();
+  }
   static void gradeAll(PatRec **p) {
     VertexRec *v = (*p)->outline;
     do {
@@ -113,13 +121,6 @@ TEST_F(GradeHandlesWindow, AnInnerVertexRegradedLocallyLeavesNoTraces) {
   PatRec **p = addPat({{40, 40}, {240, 40}, {240, 200}, {140, 120}, {40, 200}});
   gradeAll(p);
   ASSERT_EQ(buildGradedBounds(p), 1);
-  auto redrawAll = [this]() {
-    Rect all;
-    GetWindowPortBounds(w, &all);
-    InvalWindowRect(w, &all);
-    updatePWindow(w, 0);
-    settle();
-  };
   redrawAll();
   VertexRec *notch = (*p)->outline->next->next->next;  /* (140, 120), inside the box */
   const Rect box = (*p)->bounds;
@@ -143,13 +144,6 @@ TEST_F(GradeHandlesWindow, AVertexAtTheBoxEdgeRegradedLeavesNoTraces) {
   PatRec **p = addPat({{40, 40}, {240, 40}, {240, 200}, {140, 120}, {40, 200}});
   gradeAll(p);
   ASSERT_EQ(buildGradedBounds(p), 1);
-  auto redrawAll = [this]() {
-    Rect all;
-    GetWindowPortBounds(w, &all);
-    InvalWindowRect(w, &all);
-    updatePWindow(w, 0);
-    settle();
-  };
   redrawAll();
   VertexRec *corner = (*p)->outline->next->next;  /* (240, 200): size L lies on the box's right */
   const short right = (*p)->bounds.right;
