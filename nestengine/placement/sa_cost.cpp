@@ -28,8 +28,6 @@ int32_t sa_init_weights(void) {
   return 0;
 }
 
-int32_t sa_is_free(const AnnealConfRec *c, int32_t i) { return c->flags[i] == 0; }
-
 double sa_free_length(const AnnealConfRec *c) {
   double l = -1e99;
   for (int32_t i = 1; i <= c->n; i++)
