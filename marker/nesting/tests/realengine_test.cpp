@@ -367,6 +367,8 @@ TEST_F(RealEngine, PiecesThatNoRunLaysWithinTheLongestMarkerFailNamingTheLength)
   if (HasFatalFailure()) return;
   MrkDoc **doc = gCurMarker;
   (*(*doc)->params)->maxLength = 6400.0;  // millimetres
+  const Bytes bytes = writeMarkerBytes();
+  ASSERT_FALSE(bytes.empty());
   const NestWorkerSummary s = nestMarkerOnWorker(5.0, 1);
   EXPECT_NE(s.result, 0);
   EXPECT_EQ(s.solutions, 0);
@@ -375,11 +377,21 @@ TEST_F(RealEngine, PiecesThatNoRunLaysWithinTheLongestMarkerFailNamingTheLength)
   EXPECT_EQ(run->jobState, kNestJobFailed);
   EXPECT_EQ(run->refusalCode, kNestEngineNoRunFitsSurface);
   const std::string text = run->refusal;
+  const std::string tail =
+      " laid every piece on the surface, 640.00 long on the width 90.00: the pieces need a "
+      "longer surface. Terminating nesting process.";
   EXPECT_EQ(text.find("No run of "), 0u) << text;
-  EXPECT_NE(text.find(" laid every piece on the surface, 640.00 long on the width 90.00: the "
-                      "pieces need a longer surface. Terminating nesting process."),
-            std::string::npos)
-      << text;
+  EXPECT_NE(text.find(tail), std::string::npos) << text;
+
+  // The command line on the marker as it was before the run says the same with the engine's
+  // code, and exits 1.
+  const fs::path file = dir / "TIGHT.MRK";
+  std::ofstream(file, std::ios::binary).write((const char *)bytes.data(), (std::streamsize)bytes.size());
+  int status = -1;
+  const std::string out = runProgram("--nest '" + file.string() + "' --seconds 4", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_NE(out.find("{\"refused\": 159, \"text\": \"No run of "), std::string::npos) << out;
+  EXPECT_NE(out.find(tail), std::string::npos) << out;
 }
 
 // The commands: a new marker of every size, nested for a few seconds of processor time,
