@@ -4,9 +4,10 @@ mean, as an SVG picture (no plotting package needed).
 
     nest_curve.py OUT.svg SECONDS=RESULTS.jsonl [SECONDS=RESULTS.jsonl ...]
 
-Each RESULTS.jsonl holds the driver's lines of one budget (make nest-bench NEST_SECONDS=S
-writes them to build/nest-bench/results_compacted.jsonl; copy each before the next run). The
-table of the same figures, with the steps of the mean, goes to standard output.
+Each RESULTS.jsonl holds the driver's lines of one budget (`make nest-curve` runs nest-bench
+at each of NEST_CURVE_SECONDS into build/nest-bench/S/ and draws docs/nest-density-time.svg;
+NEST_JOBS runs that many instances at a time). The table of the same figures, with the steps
+of the mean, goes to standard output.
 """
 import json
 import math
