@@ -74,6 +74,12 @@ int putGroup(int code, const char *value) {
   if (n > room) {
     n = room;
     while (n > 0 && ((unsigned char)value[n] & 0xC0) == 0x80) n--;  /* not inside a character */
+    /* nor inside a \U+XXXX escape, which would be read as its broken letters */
+    for (size_t k = n > 6 ? n - 6 : 0; k < n; k++)
+      if (value[k] == '\\' && value[k + 1] == 'U' && value[k + 2] == '+') {
+        n = k;
+        break;
+      }
   }
   char *out = line + head;
   for (size_t i = 0; i < n; i++) out[i] = (value[i] == '\n' || value[i] == '\r') ? ' ' : value[i];
