@@ -18,6 +18,7 @@
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/resources.h"
+#include "services/util/hooktrace.h"
 #include "services/util/program.h"
 #include "services/ui/dialogrunner.h"
 #include "services/ui/memfail.h"
@@ -29,7 +30,7 @@ uint8_t gAlertNoYield = 0;
 namespace {
 
 int quitAtOnce(void) { exit(EXIT_FAILURE); }
-void keepArrow(void) {}
+void keepArrow(void) { traceHookDefault("gRestoreToolCursor"); }
 
 /* Enough for any single test to see every message it provoked; older ones are overwritten. */
 constexpr long kAlertLogKeep = 64;
