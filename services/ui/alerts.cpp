@@ -50,12 +50,7 @@ const unsigned char kInternalTitle[] = "\x11Internal Message:";
 FILE *alertTraceFile(void) {
   static bool bTried = false;
   static FILE *pFile = nullptr;
-  if (!bTried) {
-    bTried = true;
-    const char *zPath = getenv("VESTAMO_ALERT_TRACE");
-    if (zPath && *zPath) pFile = fopen(zPath, "a");
-  }
-  return pFile;
+  return settingTraceFile("VESTAMO_ALERT_TRACE", &bTried, &pFile);
 }
 
 void recordAlert(short kind, short entry, ConstStringPtr text, ConstStringPtr text2) {

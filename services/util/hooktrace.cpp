@@ -5,15 +5,19 @@
 
 #include <stdlib.h>
 
+FILE *settingTraceFile(const char *zSetting, bool *pTried, FILE **ppFile) {
+  if (!*pTried) {
+    *pTried = true;
+    const char *zPath = getenv(zSetting);
+    if (zPath && *zPath) *ppFile = fopen(zPath, "a");
+  }
+  return *ppFile;
+}
+
 FILE *commandTraceFile(void) {
   static bool bTried = false;
   static FILE *pFile = nullptr;
-  if (!bTried) {
-    bTried = true;
-    const char *zPath = getenv("VESTAMO_COMMAND_TRACE");
-    if (zPath && *zPath) pFile = fopen(zPath, "a");
-  }
-  return pFile;
+  return settingTraceFile("VESTAMO_COMMAND_TRACE", &bTried, &pFile);
 }
 
 void traceHookDefault(const char *zName) {

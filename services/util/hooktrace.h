@@ -15,8 +15,12 @@
 
 #include <stdio.h>
 
-/* Opened for appending at the first call; nil when the setting is absent or the file cannot
-   be opened. */
+/* The file an environment setting names, opened for appending at the first call through
+   these two (*pTried marks the attempt, *ppFile keeps its answer); nil when the setting is
+   absent or the file cannot be opened. The trace files of the whole-program runs are such. */
+FILE *settingTraceFile(const char *zSetting, bool *pTried, FILE **ppFile);
+
+/* The file of VESTAMO_COMMAND_TRACE. */
 FILE *commandTraceFile(void);
 
 void traceHookDefault(const char *zName);
