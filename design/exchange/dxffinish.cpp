@@ -66,9 +66,6 @@
 #include "storage/commands/garmentcmds.h"
 #include "storage/files/progress.h"
 
-uint8_t gImportSeparateSizes = 0;
-uint8_t gStripStylePrefix = 0;
-uint8_t gStripPrefixSeparator = 0;
 
 namespace {
 

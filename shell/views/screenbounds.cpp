@@ -103,17 +103,29 @@ int patScreenRect(PatRec **pat, Rect *out) {
   if (!pat) return 0;
   Rect r;
   calcPatBounds(pat, &r);
+  patBoxScreenRect(pat, &r, out);
+  return 1;
+}
+
+void patBoxScreenRect(PatRec **pat, const Rect *box, Rect *out) {
+  Rect r = *box;
   growRect(&r, 1);
   moveRect(&r, roundHalfAway((*pat)->pendingOffset.x), roundHalfAway((*pat)->pendingOffset.y));
   modelRectToView(&r);
   growRect(&r, 30);
   *out = r;
-  return 1;
 }
 
 void invalPat(PatRec **pat) {
   Rect r;
   patScreenRect(pat, &r);
+  invalPortRect(gCurPatWindow, &r);
+  gEraseOnUpdate = 0;
+}
+
+void invalPatBox(PatRec **pat, const Rect *box) {
+  Rect r;
+  patBoxScreenRect(pat, box, &r);
   invalPortRect(gCurPatWindow, &r);
   gEraseOnUpdate = 0;
 }
