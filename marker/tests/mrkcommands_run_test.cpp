@@ -5,6 +5,7 @@
 // ("notBuiltCmd" in the trace) or the end of the command chain (its internal message). Then the commands that used to stop at one: each shows its
 // dialog or its result.
 #include <algorithm>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -20,7 +21,7 @@ const std::vector<std::pair<int, std::vector<int>>> kMenuItems = {
     {1001, {1}},
     {1002, {10, 11, 12, 13, 14, 16, 17, 18, 20, 21, 22, 25, 27, 28, 2, 7}},
     {1003, {1, 4, 8, 9, 10, 11, 1}},
-    {1004, {1, 2, 3, 4, 5, 8, 10, 11, 12, 14, 15, 17, 19, 18, 20, 21, 23, 24, 26, 28, 29, 29, 31, 32, 34}},
+    {1004, {1, 2, 3, 4, 5, 8, 10, 11, 12, 14, 15, 17, 19, 18, 20, 21, 23, 24, 26, 28, 29, 29, 31, 32, 34, 8}},
     {1005, {1, 2, 3, 4, 6, 7, 8, 10, 14, 16, 17, 19, 10}},
     {1006, {1, 2, 3, 5, 6, 8, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 24, 25, 26}},
     {1007, {1, 3, 4, 6, 7, 9, 10, 11}},
@@ -132,4 +133,37 @@ TEST(MarkerCommandTour, SavedVersionsAndCheckPlacementShowTheirDialogOrResult) {
   EXPECT_EQ(checks, (std::vector<std::string>{"Alert 7", "Alert 8", "Alert 8"}))
       << markerrun::contents(run.at("alerts.txt"));
   for (const std::string &line : lines(run.at("trace.txt"))) EXPECT_NE(line.rfind("notBuiltCmd", 0), 0u) << line;
+}
+
+// Marker > Take Back Set-Aside Garments: a rectangle piece made round the selection is placed in
+// a garment entry set aside; the command is then offered and takes that piece back off the
+// marker (the shirt's pieces stay), and Undo puts it back.
+TEST(MarkerCommandTour, TakeBackSetAsideGarmentsTakesTheirPiecesOff) {
+  RunFolder run("takeback");
+  const std::string placed = run.placedCopy();
+  const std::string made = run.at("made.MRK"), taken = run.at("taken.MRK"), undone = run.at("undone.MRK");
+  auto saveAs = [](const std::string &path) {
+    return "menu 1002 7\nwait asleep\ntext \"" + path + "\"\nkey return\nwait asleep\n";
+  };
+  run.put("script.txt", "drop " + placed + "\nwait asleep\n" + kSelectAll +
+                            "menu 1004 34\nwait dialog 419\nkey return\nwait asleep\n" + saveAs(made) +
+                            "menu 1004 8\nwait asleep\n" + saveAs(taken) + "key z cmd\nwait asleep\n" +
+                            saveAs(undone));
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt"), "VESTAMO_ALERT_TRACE=" + run.at("alerts.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  auto placedCount = [&](const std::string &file) {
+    const std::string out = run.at("check.txt");
+    pid_t check = run.start("", {"--check", file}, "headless", {}, out);
+    EXPECT_EQ(markerrun::exitCode(check), 0) << run.errors(check);
+    std::smatch m;
+    const std::string json = markerrun::contents(out);
+    return std::regex_search(json, m, std::regex("\"placed\": ([0-9]+)")) ? std::stoi(m[1]) : -1;
+  };
+  EXPECT_EQ(placedCount(made), 37) << "the shirt's 36 pieces and the rectangle";
+  EXPECT_EQ(placedCount(taken), 36);
+  EXPECT_EQ(placedCount(undone), 37);
+  const std::vector<std::string> trace = markerrun::traceNames(run.at("trace.txt"));
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "takeBackGarmentsCmd"), 1);
 }
