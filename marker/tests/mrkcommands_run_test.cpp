@@ -167,3 +167,50 @@ TEST(MarkerCommandTour, TakeBackSetAsideGarmentsTakesTheirPiecesOff) {
   const std::vector<std::string> trace = markerrun::traceNames(run.at("trace.txt"));
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "takeBackGarmentsCmd"), 1);
 }
+
+// Every tool in the marker pane and every key without the command key: each tool chosen by its
+// key, then a click on a piece, a drag from it, a double click and a click on the empty fabric;
+// then the zoom, nudge and delete keys. No input may reach a stand-in.
+TEST(MarkerCommandTour, NoToolOrPaneKeyReachesAStandIn) {
+  RunFolder run("tooltour");
+  const std::string placed = run.placedCopy();
+  /* The placed marker alone in the window's first place: a piece at window (150, 330), the
+     fabric empty at (700, 300). */
+  std::string script = "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + placed +
+                       "\"\nkey return\nwait asleep\n";
+  const std::string onPiece = "click 150 330\nwait asleep\n" + kDismiss +
+                              "press 150 330\nmove 180 330\nmove 230 331\nrelease 230 331\nwait asleep\n" +
+                              kDismiss + "click 230 331\nclick 230 331\nwait asleep\n" + kDismiss +
+                              "click 700 300\nwait asleep\n" + kDismiss;
+  /* The bump tool's click measures from the point to the next click, which it waits for (a
+     press held shows the free space round the point until the release, which the headless
+     backend does not deliver while the program polls the button). */
+  const std::string measure = "click 150 330\nclick 700 300\nwait asleep\n" + kDismiss +
+                              "click 700 300\nclick 150 330\nwait asleep\n" + kDismiss;
+  /* The polyline tool takes points until Return, then asks for the new piece's name. */
+  const std::string polyline = "click 600 250\nclick 700 250\nclick 700 350\nkey return\nwait asleep\n" + kDismiss;
+  /* The cut-order tool (key c) is left out: its link loop waits for a second click that the
+     headless backend never hands it. */
+  for (char tool : std::string("0.12345678=/*"))
+    script += "key " + std::string(1, tool) + "\nwait asleep\n" +
+              (tool == '=' ? measure : tool == '/' ? polyline : onPiece);
+  script += "key 0\nwait asleep\nclick 230 331\nwait asleep\n";
+  for (const char *key : {"+", "-", "left", "right", "up", "down"})
+    script += std::string("key ") + key + "\nwait asleep\nkey " + key + " shift\nwait asleep\n";
+  script += "keydown s\nkey right\nkeyup s\nwait asleep\nkey delete\nwait asleep\n" + kDismiss;
+  run.put("script.txt", script);
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt"), "VESTAMO_ALERT_TRACE=" + run.at("alerts.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every line of the script taken";
+  for (const std::string &line : lines(run.at("alerts.txt")))
+    EXPECT_EQ(line.find("No routine runs the command"), std::string::npos) << line;
+  std::set<std::string> reached;
+  std::string standIns;
+  for (const std::string &line : lines(run.at("trace.txt"))) {
+    reached.insert(line.substr(0, line.find(' ')));
+    if (line.rfind("notBuiltCmd", 0) == 0) standIns += line + "\n";
+  }
+  EXPECT_EQ(standIns, "") << "inputs that reached a stand-in";
+  EXPECT_TRUE(reached.count("trackDragPieces"));
+}
