@@ -189,11 +189,14 @@ TEST(MarkerCommandTour, NoToolOrPaneKeyReachesAStandIn) {
                               "click 700 300\nclick 150 330\nwait asleep\n" + kDismiss;
   /* The polyline tool takes points until Return, then asks for the new piece's name. */
   const std::string polyline = "click 600 250\nclick 700 250\nclick 700 350\nkey return\nwait asleep\n" + kDismiss;
-  /* The cut-order tool (key c) is left out: its link loop waits for a second click that the
-     headless backend never hands it. */
-  for (char tool : std::string("0.12345678=/*"))
+  /* The cut-order tool, first while the piece is where the file has it, links the piece
+     pressed on to the next piece clicked, or Escape ends it; the press is held, because the
+     headless backend hands out no further line while a click's release waits in the queue. */
+  const std::string cutOrder = "press 150 330\nclick 160 335\nrelease 160 335\nwait asleep\n" + kDismiss +
+                               "press 150 330\nkey escape\nrelease 150 330\nwait asleep\n" + kDismiss;
+  for (char tool : std::string("c0.12345678=/*"))
     script += "key " + std::string(1, tool) + "\nwait asleep\n" +
-              (tool == '=' ? measure : tool == '/' ? polyline : onPiece);
+              (tool == '=' ? measure : tool == '/' ? polyline : tool == 'c' ? cutOrder : onPiece);
   script += "key 0\nwait asleep\nclick 230 331\nwait asleep\n";
   for (const char *key : {"+", "-", "left", "right", "up", "down"})
     script += std::string("key ") + key + "\nwait asleep\nkey " + key + " shift\nwait asleep\n";
