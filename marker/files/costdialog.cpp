@@ -209,8 +209,9 @@ short runCostDialog(DialogPtr dialog) {
   copyMarkerCostRec(&(*gCurMarker)->costing, &gCostWork);
   computeMarkerCosts(&gCostWork);
   fillCostDialog(dialog);
+  /* Shown, the dialog is drawn by its first update (the filter): drawn here as well, every
+     text would be printed twice over itself. */
   showDialogWindow(dialog);
-  drawCostDialogFrames(dialog);
   for (;;) {
     short item = 0;
     ModalDialog(costDialogFilter, &item);

@@ -153,3 +153,28 @@ TEST(MarkerPlotRun, PrintWritesAPageForEveryPageOfTheGridAndFittedOnePage) {
   EXPECT_GT(names, 0) << "the labels are printed";
   EXPECT_LT(tallest, 6.0) << "points";
 }
+
+// Printing over a file that is there asks first: File > Print Fitted to One Page into a PDF
+// of that name shows the replace question; Cancel keeps the file and the job dialog, a second
+// Print with Replace writes the page.
+TEST(MarkerPlotRun, PrintingOverAFileAsksBeforeItIsReplaced) {
+  if (!have("pdfinfo")) GTEST_SKIP() << "pdfinfo missing";
+  RunFolder run("printover");
+  const std::string pdf = run.at("old.pdf");
+  run.put("old.pdf", "kept");
+  std::string script = openPlaced(run) + "menu 1002 14\nwait asleep\nkey return\nwait asleep\nkey return\nwait asleep\n"
+                       "click 497 199\n";
+  for (int i = 0; i < 40; i++) script += "key delete\n";
+  script += "text \"" + pdf + "\"\nkey return\nwait asleep\n";
+  /* the question's Cancel, then the job dialog's */
+  run.put("cancel.txt", script + "key escape\nwait asleep\nkey escape\nwait asleep\n");
+  pid_t pid = run.start(run.at("cancel.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  EXPECT_EQ(markerrun::contents(pdf), "kept");
+
+  run.put("replace.txt", script + "key return\nwait asleep\n");
+  pid = run.start(run.at("replace.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(markerrun::contents(pdf).substr(0, 5), "%PDF-");
+}

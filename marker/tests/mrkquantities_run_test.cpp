@@ -126,3 +126,31 @@ TEST(SdlProgram, TheQuantitiesTableShowsTheLaneColumnsAndTheRowsThatDoNotAddUp) 
   /* The ordered quantities and the three lanes, 60 pixels each, are red across four columns. */
   EXPECT_GT(right - left, 3 * 60);
 }
+
+// Typing a quantity and going on to the next row: under a virtual X server the cell left keeps
+// the value typed in it on the screen (the edit, moving on, used to wipe it blank), the cell
+// taken shows its own value.
+TEST(SdlProgram, AQuantityTypedStaysInItsCellWhenTheEditMovesOn) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  RunFolder run("sdltyped");
+  pid_t seed = run.start("", {});
+  ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
+  run.put("script.txt", "click 5 740\nwait asleep\nmenu 1004 6\nwait asleep\ntext \"" + run.at("SHIRT.GAR") +
+                            "\"\nkey return\nwait asleep\nmenu 1004 3\nwait asleep\n"
+                            "text \"1\"\nkey down\ntext \"2\"\nkey down\nwait asleep\nshot " + run.at("table.png") +
+                            "\nkey escape\nwait asleep\nkey q cmd\nwait asleep\nclick 426 250\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
+  Picture table;
+  ASSERT_TRUE(markerrun::finishSdlRun(run, pid, run.at("table.png"), table));
+  /* The table's Ordered column, rows S, M, L (the edit) and XL, 18 pixels apart. */
+  auto ink = [&](int row) {
+    int n = 0;
+    for (int y = 218 + 18 * row; y < 231 + 18 * row; y++)
+      for (int x = 579; x < 634; x++)
+        if (((table(x, y) >> 16) & 0xFF) < 0x60 && ((table(x, y) >> 8) & 0xFF) < 0x60) n++;
+    return n;
+  };
+  EXPECT_GT(ink(0), 5) << "S keeps the 1 typed";
+  EXPECT_GT(ink(1), 5) << "M keeps the 2 typed";
+  EXPECT_GT(ink(3), 5) << "XL shows its 0";
+}

@@ -266,7 +266,7 @@ int initPrintRec(int report) {
 
 long doPageSetup(void) {
   traceCmd("doPageSetup", 0, 0, 0, 0);
-  gPrDialogBackUpdate = gUpdateOwnWindow;
+  gPrDialogBackUpdate = updateWindowUnderModal;
   if (!initPrintRec(1)) return 0;
   PrOpen();
   if (failedAndClosed()) return 0;
@@ -301,7 +301,7 @@ int32_t getPrinterDPI(void) {
 
 int openPrintJob(uint8_t *landscape) {
   *landscape = 0;
-  gPrDialogBackUpdate = gUpdateOwnWindow;
+  gPrDialogBackUpdate = updateWindowUnderModal;
   if (!gPrintRec && !initPrintRec(1)) return 0;
   PrOpen();
   if (failedAndClosed()) return 0;

@@ -449,9 +449,18 @@ void GetDialogItemText(DialogPtr theDialog, short itemNo, StringPtr text) {
 void SetDialogItemText(DialogPtr theDialog, short itemNo, ConstStringPtr text) {
   DialogItem *p = itemOf(theDialog, itemNo);
   if (!p) return;
-  p->text = tbui::fromPascal(text);
-  p->selStart = p->selEnd = static_cast<short>(p->text.size());
+  std::string now = tbui::fromPascal(text);
   Rect r = p->rBox;
+  if (base(*p) == statText && p->bVisible && now != p->text && theDialog->bVisible) {
+    /* Static text is drawn over what its box holds: the old text goes now, as the dialog
+       manager's own redraw of a static item does, so the new one does not print over it. */
+    GrafPtr pSaved = tbCurrentPort();
+    SetPortWindowPort(theDialog);
+    EraseRect(&r);
+    if (pSaved) SetPort(pSaved);
+  }
+  p->text = std::move(now);
+  p->selStart = p->selEnd = static_cast<short>(p->text.size());
   InvalWindowRect(theDialog, &r);
 }
 void SelectDialogItemText(DialogPtr theDialog, short itemNo, short strtSel, short endSel) {

@@ -15,6 +15,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +24,7 @@
 
 #include "platform/toolbox/codetables.h"
 #include "platform/toolbox/dialogs.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/offscreen.h"
 #include "platform/toolbox/pstrings.h"
@@ -389,6 +391,24 @@ void setText(DialogPtr d, short item, const std::string &s) {
   std::memcpy(t + 1, s.data(), n);
   SetDialogItemText(d, item, t);
 }
+/* The alert that asks whether a file is replaced, shared with the file dialog: 1 Replace,
+   2 Cancel, ^0 the file's name. */
+constexpr short kReplaceAlertId = 7101;
+
+/* A file of the path is there: the user is asked whether it is replaced; true to write. */
+bool mayWrite(const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  Str255 p;
+  const size_t n = std::min<size_t>(name.size(), 255);
+  p[0] = (unsigned char)n;
+  std::memcpy(p + 1, name.data(), n);
+  ParamText(p, nullptr, nullptr, nullptr);
+  const short answer = CautionAlert(kReplaceAlertId, nullptr);
+  return answer == 1 || answer < 0;  /* no such alert in the program: nothing to ask with */
+}
+
 bool wholeNumber(const std::string &s, long *v) {
   if (s.empty() || s.size() > 5) return false;
   long n = 0;
@@ -517,6 +537,12 @@ extern "C" Boolean PrJobDialog(THPrint hPrint) {
       if (good && range) good = wholeNumber(first, &a) && wholeNumber(last, &b) && a >= 1 && a <= b;
       if (!good) {
         SysBeep(10);
+        continue;
+      }
+      /* Kept back, the dialog stays with its fields as they were for another name. */
+      if (!mayWrite(path)) {
+        if (tbNoMoreEvents()) break;  /* no input left to give another name */
+        SelectDialogItemText(d, 7, 0, 32767);
         continue;
       }
       p = *hPrint;

@@ -280,13 +280,8 @@ Boolean noDialogHelpKey(DialogPtr, const EventRecord *) { return 0; }
 
 Boolean (*gDialogHelpKeyHook)(DialogPtr dialog, const EventRecord *event) = noDialogHelpKey;
 
-namespace {
-/* An update of a window behind the modal dialog is drawn at once: the window behind shows what
-   it holds while the dialog is up, and its pending update does not stay in the queue for the
-   whole dialog (input would never look idle). */
-void updateWindowBehind(DialogPtr dialog, EventRecord *event) {
-  WindowPtr window = GetEventWindow(event);
-  if (window == nullptr || window == dialog) return;
+void updateWindowUnderModal(WindowPtr window) {
+  if (window == nullptr) return;
   if (IsDialog(window)) {
     /* gUnderlyingDialog, or another dialog of ours under this one: its items. */
     BeginUpdate(window);
@@ -295,6 +290,15 @@ void updateWindowBehind(DialogPtr dialog, EventRecord *event) {
   } else {
     gUpdateOwnWindow(window);
   }
+}
+
+namespace {
+/* An update of a window behind the modal dialog is drawn at once: the window behind shows what
+   it holds while the dialog is up, and its pending update does not stay in the queue for the
+   whole dialog (input would never look idle). */
+void updateWindowBehind(DialogPtr dialog, EventRecord *event) {
+  WindowPtr window = GetEventWindow(event);
+  if (window != dialog) updateWindowUnderModal(window);
 }
 }  // namespace
 

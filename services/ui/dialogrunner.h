@@ -44,6 +44,10 @@ extern void (*gRedrawPatWindowAfterDialog)(void);
    is up. The window layer installs it; the default marks the window as drawn, so that the
    update does not come back at once. */
 extern void (*gUpdateOwnWindow)(WindowPtr window);
+/* Draws a window behind a modal dialog on its update: a dialog of ours under it (an open
+   dialog behind the page set-up or a file dialog) its items, any other window through
+   gUpdateOwnWindow. The file and printing dialogs take their windows behind here. */
+void updateWindowUnderModal(WindowPtr window);
 
 typedef void (*DialogItemProcPtr)(DialogPtr dialog);
 

@@ -150,7 +150,7 @@ int runFileDialog(short kind, ConstStringPtr defaultName, FileReplyRec *reply, B
   setFileDialogFilter(kind, &rec, filter, ext);
   /* A document of ours is saved under its own extension, and asked about under it too. */
   if (!open && rec.defExt && isNativeExtension(rec.defExt)) rec.flags |= kFdForceExtension;
-  gFileDialogBackUpdate = gUpdateOwnWindow;
+  gFileDialogBackUpdate = updateWindowUnderModal;
   if (!runToolboxFileDialog(&rec)) return 0;
   if (!open && rec.defExt && rec.extOffset > 0 && isNativeExtension(rec.defExt) &&
       strcasecmp(rec.file + rec.extOffset, rec.defExt) != 0)

@@ -38,6 +38,7 @@
 #include "platform/toolbox/sound.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/menubar/menubar.h"
+#include "services/ui/dialogrunner.h"
 #include "services/util/doubleclick.h"
 #include "services/util/pstrconcat.h"
 #include "shell/app/apphooks.h"
@@ -798,7 +799,18 @@ int takeMarkerWindowEvent(const EventRecord *event) {
   return 1;
 }
 
+namespace {
+/* An update of a window behind an alert, a dialog or a file dialog: the marker's windows draw
+   themselves, the shared ones (help) by their type; what the dialog covered does not stay a
+   white hole. */
+void updateWindowUnderDialog(WindowPtr window) {
+  if (mrkWindowRec(window)) updateOwnWindow(window);
+  else updateWindowByType(window);
+}
+}  // namespace
+
 void installMarkerWindows(void) {
+  gUpdateOwnWindow = updateWindowUnderDialog;
   gMrkAppHooks.frontMarker = frontMarkerOf;
   gMrkShellHooks.markerWindowTitle = markerWindowTitle;
   gMrkShellHooks.findMarkerWindow = findMarkerWindow;

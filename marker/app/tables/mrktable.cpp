@@ -594,6 +594,13 @@ void finishTableCellEdit(int redraw) {
     gState.editChanged = false;
   }
   m->currentCell = kNoTableCell;
+  /* The edit record draws its view on every change: parked on an empty view before it is
+     emptied, it leaves the cell it held as the cell's own drawing below shows it (and moving it
+     to the next cell wipes nothing). */
+  const Rect parked = {0, 0, 0, 0};
+  TESetViewRect(m->editText, &parked);
+  TEDeactivate(m->editText);
+  TESetText("", 0, m->editText);
   if (redraw && gTableWindow) {
     Rect cell;
     tableCellRect(index / m->colCount, index % m->colCount, &cell);
@@ -604,8 +611,6 @@ void finishTableCellEdit(int redraw) {
     frame.left = (short)(frame.left - 1);
     FrameRect(&frame);
   }
-  TEDeactivate(m->editText);
-  TESetText("", 0, m->editText);
   if (m->totals && hasSummedColumn()) invalWholeTable();
 }
 

@@ -450,6 +450,42 @@ TEST_F(RealEngine, PiecesThatCannotFitTheLongestMarkerAreRefusedNamingTheLength)
   EXPECT_NE(out.find("the surface is 100.00 long"), std::string::npos) << out;
 }
 
+// A longest length the shirt's pieces fit by their area (623.47 cm at full density on its
+// 90 cm) but that no layout reaches (640 cm would take 97.4 %): the engine runs, lays no
+// marker, and the job fails saying so with the length, instead of ending without a word after
+// its budget.
+TEST_F(RealEngine, PiecesThatNoRunLaysWithinTheLongestMarkerFailNamingTheLength) {
+  addShirt();
+  if (HasFatalFailure()) return;
+  MrkDoc **doc = gCurMarker;
+  (*(*doc)->params)->maxLength = 6400.0;  // millimetres
+  const Bytes bytes = writeMarkerBytes();
+  ASSERT_FALSE(bytes.empty());
+  const NestWorkerSummary s = nestMarkerOnWorker(5.0, 1);
+  EXPECT_NE(s.result, 0);
+  EXPECT_EQ(s.solutions, 0);
+  NestRunRec *run = nestRunRec(doc);
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->jobState, kNestJobFailed);
+  EXPECT_EQ(run->refusalCode, kNestEngineNoRunFitsSurface);
+  const std::string text = run->refusal;
+  const std::string tail =
+      " laid every piece on the surface, 640.00 long on the width 90.00: the pieces need a "
+      "longer surface. Terminating nesting process.";
+  EXPECT_EQ(text.find("No run of "), 0u) << text;
+  EXPECT_NE(text.find(tail), std::string::npos) << text;
+
+  // The command line on the marker as it was before the run says the same with the engine's
+  // code, and exits 1.
+  const fs::path file = dir / "TIGHT.MRK";
+  std::ofstream(file, std::ios::binary).write((const char *)bytes.data(), (std::streamsize)bytes.size());
+  int status = -1;
+  const std::string out = runProgram("--nest '" + file.string() + "' --seconds 4", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_NE(out.find("{\"refused\": 159, \"text\": \"No run of "), std::string::npos) << out;
+  EXPECT_NE(out.find(tail), std::string::npos) << out;
+}
+
 // The commands: a new marker of every size, nested for a few seconds of processor time,
 // written, and checked again: every piece placed, legal both times.
 TEST_F(RealEngine, TheCommandsNestAndCheckAMarker) {
