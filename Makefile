@@ -3,6 +3,7 @@
 #   make run    install what is missing, build the release tree, start design
 #   make bench  build optimised and run the benchmarks
 #   make nest-bench  the nesting engine on the strip-packing instances, NEST_SECONDS each
+#   make nest-curve  nest-bench at 60, 300 and 600 s and the density-against-time picture
 #   make fuzz   build the fuzz targets with clang and run each FUZZ_SECONDS (scripts/fuzz.sh)
 # All call scripts/deps.sh, the one list of packages.
 JOBS ?= $(shell nproc)
@@ -16,7 +17,7 @@ NEST_SECONDS ?= 60
 NEST_SEED ?= 1
 NEST_DIR := build/nest-bench
 
-.PHONY: test tsan run bench nest-bench fuzz deps build-test build-release clean
+.PHONY: test tsan run bench nest-bench nest-curve fuzz deps build-test build-release clean
 
 deps:
 	bash scripts/deps.sh
@@ -62,6 +63,18 @@ nest-bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target quarlex2-strip
 	bash scripts/nest_bench.sh $(BENCH_DIR)/tools/quarlex2-strip/quarlex2-strip $(NEST_SECONDS) $(NEST_SEED) $(NEST_DIR)
+
+# Density against time: nest-bench at each of NEST_CURVE_SECONDS, then the picture
+# docs/nest-density-time.svg and its table (scripts/nest_curve.py) from the compacted runs.
+NEST_CURVE_SECONDS ?= 60 300 600
+nest-curve: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target quarlex2-strip
+	for s in $(NEST_CURVE_SECONDS); do \
+	  bash scripts/nest_bench.sh $(BENCH_DIR)/tools/quarlex2-strip/quarlex2-strip $$s $(NEST_SEED) $(NEST_DIR)/$$s || exit 1; \
+	done
+	python3 scripts/nest_curve.py docs/nest-density-time.svg \
+	  $(foreach s,$(NEST_CURVE_SECONDS),$(s)=$(NEST_DIR)/$(s)/results_compacted.jsonl)
 
 # Fuzzing: clang and libFuzzer come in only here; every target runs FUZZ_SECONDS with a memory cap
 # and a time limit per input, then a table of runs, speed, coverage and findings is printed.

@@ -56,6 +56,7 @@ endif()
 # CMakeLists.txt, so that tests added there in any way (add_test, vestamo_add_gtest) get them.
 # Called by vestamo_library, vestamo_add_gtest and vestamo_program; scheduled once a directory.
 function(vestamo_sanitizer_environment)
+  vestamo_test_costs()
   if(NOT VESTAMO_SANITIZER_ENV_MODIFICATION)
     return()
   endif()
@@ -71,6 +72,39 @@ function(vestamo_apply_sanitizer_environment)
   foreach(test IN LISTS tests)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "${VESTAMO_SANITIZER_ENV_MODIFICATION}")
   endforeach()
+endfunction()
+
+# What the longest tests cost (cmake/test_costs.txt: seconds and the test's name), so that CTest
+# starts them first in a tree that has no timings of its own yet. The cases a test executable
+# lists when the tests run are only known to CTest then: every directory with tests reads the
+# table at that time too, after the lists of its own executables (CTest ignores the names it
+# does not know).
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/test_costs.txt VESTAMO_TEST_COST_LINES REGEX "^[0-9]")
+set(VESTAMO_TEST_COSTS_SCRIPT ${PROJECT_BINARY_DIR}/test_costs.cmake)
+set(costs "# Written by cmake/Vestamo.cmake from cmake/test_costs.txt.\n")
+foreach(line IN LISTS VESTAMO_TEST_COST_LINES)
+  if(line MATCHES "^([0-9]+) (.+)$")
+    string(APPEND costs "set_tests_properties([=[${CMAKE_MATCH_2}]=] PROPERTIES COST ${CMAKE_MATCH_1})\n")
+  endif()
+endforeach()
+file(WRITE ${VESTAMO_TEST_COSTS_SCRIPT} "${costs}")
+
+function(vestamo_test_costs)
+  get_property(scheduled DIRECTORY PROPERTY VESTAMO_TEST_COSTS_SCHEDULED)
+  if(NOT scheduled)
+    set_property(DIRECTORY PROPERTY VESTAMO_TEST_COSTS_SCHEDULED TRUE)
+    cmake_language(DEFER CALL vestamo_apply_test_costs)
+  endif()
+endfunction()
+
+function(vestamo_apply_test_costs)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(line IN LISTS VESTAMO_TEST_COST_LINES)
+    if(line MATCHES "^([0-9]+) (.+)$" AND CMAKE_MATCH_2 IN_LIST tests)
+      set_tests_properties(${CMAKE_MATCH_2} PROPERTIES COST ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${VESTAMO_TEST_COSTS_SCRIPT})
 endfunction()
 
 # The engine's libraries are linked into libquarlex2.so: hidden visibility, so that only its
@@ -133,17 +167,19 @@ endfunction()
 # lists, for each test executable of several files, groups of its files that compile as one file;
 # each group is one compiler run, so what every test file pulls in (GoogleTest's and the standard
 # library's templates, instantiated and instrumented anew in every object file) is compiled once a
-# group. It takes a third off the sanitized build's processor time. It is off by default: a file
-# that compiles in its group can still mean something else there (in one group a call picked
-# another test header's helper of the same name with the arguments the other way round), and the
-# order the cases run in changes, which some order-dependent cases do not survive. Before it is
-# turned on, the groups need a check that every function of a grouped file calls what it calls
-# when its file is compiled alone. A file not listed is compiled alone.
+# group. It takes about a third off the sanitized build's processor time, which a cold two-core
+# `make test` needs to stay within its half hour. A file that compiles in its group can still mean
+# something else there (a call that picks another file's helper of the same name, a macro of
+# another file): scripts/unity_check.py compiles every grouped file alone and in its group and
+# keeps a file in its group only where every function and constant it defines is the same code
+# in both. Run both scripts after adding, removing or changing the helpers of a grouped test
+# file. A group also changes the order in which the cases run; executables with cases that
+# depend on what earlier cases left are not grouped (see scripts/unity_groups.py). A file not
+# listed is compiled alone.
 # -Wsubobject-linkage warns of types in anonymous namespaces of included files, which every
 # grouped test file is; it is meant for headers and is off for grouped targets only.
-# (The option was VESTAMO_UNITY and on for a while; trees configured then keep that name in their
-# cache, so the option has a new name, off in every tree.)
-option(VESTAMO_UNITY_GROUPS "Compile the test files in the groups of cmake/unity_groups.txt" OFF)
+# (An option VESTAMO_UNITY was on for a while, unchecked; the option has had its own name since.)
+option(VESTAMO_UNITY_GROUPS "Compile the test files in the groups of cmake/unity_groups.txt" ON)
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity_groups.txt VESTAMO_UNITY_LINES REGEX "^[^#]")
 
 function(vestamo_test_unity target)

@@ -36,6 +36,7 @@
 #include "design/garments/garmentwindow.h"
 #include "design/garments/garmentinfo.h"
 #include "design/garments/dimpick.h"
+#include "design/garments/gradedialog.h"
 #include "design/garments/measuretables.h"
 #include "design/garments/tableeditor.h"
 #include "design/garments/digitmode.h"
@@ -45,6 +46,8 @@
 #include "design/commands/vertextools.h"
 #include "design/commands/patscale.h"
 #include "design/commands/rotatecmds.h"
+#include "design/tools/rubberband.h"
+#include "shell/help/help.h"
 #include "storage/commands/orientation.h"
 #include "design/tools/drawtoolcmds.h"
 #include "design/tools/entryfields.h"
@@ -470,12 +473,25 @@ static void installServices(void) {
   gDxfHooks.redrawAndFit = dxfImportRedraw;
   /* Edit modes: the object under edit (mode 63's frame handles) shows after every redraw. */
   gViewHooks.drawEditObjectFeedback = redrawEditModeMarks;
+  /* While the point grading dialog runs, a redraw of the window shows its reference marks
+     again. */
+  gViewHooks.isGradingDialogOpen = [] { return (int)gInGradeDialog; };
+  gViewHooks.drawGradePointFeedback = toggleGradeRefMarks;
+  /* Help names the page of a paged dialog, the current and remembered tools and the drag. */
+  gHelpHooks.dialogPage = [] { return gDialogPage; };
+  gHelpHooks.currentTool = [] {
+    return gCurPatDoc && (*gCurPatDoc)->state ? (*(*gCurPatDoc)->state)->tool : (int32_t)0;
+  };
+  gHelpHooks.rememberedTool = [](short group) { return rememberedTool(group); };
+  gHelpHooks.dragKind = [] { return gDragKind; };
   /* The palette strip: its buttons' pictures must exist, the current tool's button is the
      palette buttons', and group 16 looks dimmed without a digitizer. */
   gFurniturePicturesRequired = 1;
   gDrawToolButtonHook = drawPaletteButton;
   gDigitizerSetUpHook = digitizerSetUp;
   gToolEntries.popOutToolVariants = popOutGroupVariants;
+  /* A new pattern window's document remembers a variant for a group (the measuring tools'). */
+  gWindowHooks.setGroupTool = [](int32_t tool) { setGroupTool(toolGroupOf(tool), tool); };
 }
 
 int main(int argc, char **argv) {

@@ -66,7 +66,7 @@ VertexRec *counterpart(const VertexRec *v, const VertexRec *from, VertexRec *to)
 
 }  // namespace
 
-int gradeDartLeg(VertexRec *v, DartRec *dart, int component) {
+int gradeDartPoint(VertexRec *v, DartRec *dart, int component) {
   VertexRec *o = v == dart->legStart ? dart->legEnd : dart->legStart;
   VertexRec *t = dart->tip;
   if (!o || !t) return 0;

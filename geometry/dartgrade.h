@@ -18,7 +18,7 @@ struct VertexRec;
    graded leg to v is as long as the graded other leg; v's other component is kept. A leg whose
    tip and other leg are ungraded loses its rule. 1 when any size was written (or the rule was
    removed), else 0. */
-int gradeDartLeg(VertexRec *v, DartRec *dart, int component);
+int gradeDartPoint(VertexRec *v, DartRec *dart, int component);
 
 /* Places the caps and leg directions of every visible dart of a graded outline for size, and
    records the cap vertices' and direction points' deltas for that size on the base rules;

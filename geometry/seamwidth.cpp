@@ -10,7 +10,7 @@
 #include "services/util/program.h"
 
 uint8_t gLineOffsetMode0, gLineOffsetMode1, gLineOffsetMode2, gLineOffsetMode3, gLineOffsetMode4;
-double gLineOffsetDist;
+double gOffsetDist;
 double gOffsetDist2 = 0;
 
 void markEdge(EdgeRec *edge) {
@@ -27,7 +27,7 @@ int lineOffsetModeActive(void) {
          gLineOffsetMode4;
 }
 
-static double defaultEdgeSeamOffset(const EdgeRec *edge) { return edgeSeamOffsetFor(edge, 0); }
+static double defaultEdgeSeamOffset(const EdgeRec *edge) { return edgeSeamOffset(edge, 0); }
 
 double (*gEdgeSeamOffsetRule)(const EdgeRec *edge) = defaultEdgeSeamOffset;
 
@@ -38,12 +38,12 @@ double getEdgeSeamOffset(const EdgeRec *edge) {
 
 /* Outlines run counter-clockwise (positive area), so moving an edge to the right of its
    direction moves it outwards: a positive width gives a cut line outside the sew line. */
-double edgeSeamOffsetFor(const EdgeRec *edge, int exchanged) {
+double edgeSeamOffset(const EdgeRec *edge, int exchanged) {
   const bool marked = isEdgeMarked(edge);
   if (lineOffsetModeActive()) {
     if (gLineOffsetMode0 || gLineOffsetMode4)
-      return marked && !(edge->edgeFlags & kEdgeGap) ? gLineOffsetDist : 0.0;
-    return marked ? gLineOffsetDist : 0.0;
+      return marked && !(edge->edgeFlags & kEdgeGap) ? gOffsetDist : 0.0;
+    return marked ? gOffsetDist : 0.0;
   }
   double d = edge->ringSeamWidth - edge->seamWidth;
   return exchanged ? -d : d;

@@ -22,11 +22,11 @@ constexpr double kSeamWidthTol = 0.0001;  /* a width or offset below this counts
 
 /* Line-offset modes 0 to 4 of the edit commands and the distances they typed; while any is set
    the builder offsets the edges that carry the offset mark only. The commands set and clear
-   them around one build. gLineOffsetDist is the first distance in model units (negative:
+   them around one build. gOffsetDist is the first distance in model units (negative:
    inward), gOffsetDist2 the second one of a spread (0 otherwise). */
 extern uint8_t gLineOffsetMode0, gLineOffsetMode1, gLineOffsetMode2, gLineOffsetMode3,
     gLineOffsetMode4;
-extern double gLineOffsetDist;
+extern double gOffsetDist;
 /* A second distance, at the far end of a spread's opening; 0 for a parallel opening. */
 extern double gOffsetDist2;
 int lineOffsetModeActive(void);  /* some mode is set (never in marker, which has none) */
@@ -46,7 +46,7 @@ double getEdgeSeamOffset(const EdgeRec *edge);
    are not gap edges; while mode 1, 2 or 3 is set, the distance for every marked edge; other
    edges 0 under a mode. Without a mode ringSeamWidth - seamWidth, negated when exchanged is
    set. */
-double edgeSeamOffsetFor(const EdgeRec *edge, int exchanged);
+double edgeSeamOffset(const EdgeRec *edge, int exchanged);
 
 /* ---- The two widths over a ring (first vertex; nil does nothing or answers false) ---- */
 void setRingSeamWidth(VertexRec *first, double width);

@@ -2,7 +2,8 @@
  * splinegeom.cpp: polyline questions and curve crossings of spline edges.
  *
  * The crossing searches recurse on halves made by splitting at the middle of the domain; each
- * level frees its halves before it returns. Leaves the line and polyline primitives to lines,
+ * level frees its halves before it returns, but for the line crossings of a spline hit tree,
+ * which keeps the halves for the next question. Leaves the line and polyline primitives to lines,
  * intersect and polyline, splitting to splinesplit, projection to ptinversion.
  */
 #include "geometry/splinegeom.h"
@@ -155,9 +156,51 @@ static int recFlat(const SplineRec *rec) { return ctrlPolyFlat(rec->count + 1, c
 
 /* ---------------------------------------------------------------- crossings with a line */
 
-int splineLineHits(const SplineRec *rec, double a, double b, double c, DPoint *out,
-                   long capacity, long *count) {
+/* A piece of a spline in the line crossing search, with its halves once they were made. A
+   search that is asked many times of one spline (a ray for every sample along an offset) keeps
+   the pieces, so each is split once rather than once a question. */
+struct SplineHitNode {
+  SplineRec rec;          /* the piece; the root's is the caller's record and not owned */
+  int split;              /* 0: not halved yet; 1: the halves are in half; -1: halving failed */
+  SplineHitNode *half;    /* two nodes */
+};
+
+struct SplineHitTree {
+  SplineHitNode root;
+};
+
+/* The two halves of the node's piece, made on first use; nil when it cannot be halved. */
+static SplineHitNode *halvesOf(SplineHitNode *node) {
+  if (node->split == 0) {
+    node->split = -1;
+    SplineHitNode *half = (SplineHitNode *)NewPtrClear((Size)(2 * sizeof(SplineHitNode)));
+    if (allocFailed(half)) return nullptr;
+    if (!splitSplineMid(&node->rec, &half[0].rec, &half[1].rec)) {
+      DisposePtr((Ptr)half);
+      return nullptr;
+    }
+    node->half = half;
+    node->split = 1;
+  }
+  return node->split == 1 ? node->half : nullptr;
+}
+
+/* Frees the halves below the node (not the node's own piece). */
+static void freeHalves(SplineHitNode *node) {
+  if (node->split != 1) return;
+  for (int k = 0; k < 2; k++) {
+    freeHalves(&node->half[k]);
+    freeSplineArrays(&node->half[k].rec);
+  }
+  DisposePtr((Ptr)node->half);
+  node->half = nullptr;
+  node->split = 0;
+}
+
+static int lineHitsIn(SplineHitNode *node, double a, double b, double c, DPoint *out, long capacity,
+                      long *count) {
   if (*count >= capacity) return 1;
+  const SplineRec *rec = &node->rec;
   Handle h = NewHandle(0);
   if (allocFailed(h)) return 0;
   long nHits = 0;
@@ -172,18 +215,34 @@ int splineLineHits(const SplineRec *rec, double a, double b, double c, DPoint *o
   } else if (recFlat(rec)) {
     const DPoint *hits = (const DPoint *)*h;
     for (long j = 0; j < nHits && *count < capacity; j++) out[(*count)++] = hits[j];
-  } else {
-    SplineRec first, second;
-    if (splitSplineMid(rec, &first, &second)) {
-      long before = *count;
-      splineLineHits(&first, a, b, c, out, capacity, count);
-      if (*count - before < nHits) splineLineHits(&second, a, b, c, out, capacity, count);
-      freeSplineArrays(&first);
-      freeSplineArrays(&second);
-    }
+  } else if (SplineHitNode *half = halvesOf(node)) {
+    long before = *count;
+    lineHitsIn(&half[0], a, b, c, out, capacity, count);
+    if (*count - before < nHits) lineHitsIn(&half[1], a, b, c, out, capacity, count);
   }
   DisposeHandle(h);
   return result;
+}
+
+int splineLineHits(const SplineRec *rec, double a, double b, double c, DPoint *out,
+                   long capacity, long *count) {
+  SplineHitNode root{*rec, 0, nullptr};
+  int result = lineHitsIn(&root, a, b, c, out, capacity, count);
+  freeHalves(&root);
+  return result;
+}
+
+SplineHitTree *newSplineHitTree(const SplineRec *rec) {
+  SplineHitTree *tree = (SplineHitTree *)NewPtrClear((Size)sizeof(SplineHitTree));
+  if (allocFailed(tree)) return nullptr;
+  tree->root.rec = *rec;
+  return tree;
+}
+
+void disposeSplineHitTree(SplineHitTree *tree) {
+  if (tree == nullptr) return;
+  freeHalves(&tree->root);
+  DisposePtr((Ptr)tree);
 }
 
 int splineLineHit(const SplineRec *rec, double a, double b, double c, int fromStart, DPoint *pt) {
@@ -249,8 +308,8 @@ struct RayHitRec {
   double s;   /* distance from the origin along (b, -a) */
 };
 
-int splineRayHits(const SplineRec *rec, DPoint origin, double a, double b, double c, DPoint *out,
-                  long capacity, long *count) {
+static int rayHitsIn(SplineHitNode *root, DPoint origin, double a, double b, double c, DPoint *out,
+                     long capacity, long *count) {
   *count = 0;
   if (capacity < 1) return 1;
   RayHitRec *hits = (RayHitRec *)NewPtr((Size)capacity * (Size)sizeof(RayHitRec));
@@ -261,7 +320,7 @@ int splineRayHits(const SplineRec *rec, DPoint origin, double a, double b, doubl
     return 1;
   }
   long nAll = 0, nKept = 0;
-  splineLineHits(rec, a, b, c, all, capacity, &nAll);
+  lineHitsIn(root, a, b, c, all, capacity, &nAll);
   for (long j = 0; j < nAll; j++) {
     double s = fabs(a) < kGeomTol ? (all[j].x - origin.x) / b : (origin.y - all[j].y) / a;
     if (s >= 0) hits[nKept++] = {all[j], s};
@@ -272,6 +331,19 @@ int splineRayHits(const SplineRec *rec, DPoint origin, double a, double b, doubl
   DisposePtr((Ptr)hits);
   DisposePtr((Ptr)all);
   return 1;
+}
+
+int splineRayHits(const SplineRec *rec, DPoint origin, double a, double b, double c, DPoint *out,
+                  long capacity, long *count) {
+  SplineHitNode root{*rec, 0, nullptr};
+  int result = rayHitsIn(&root, origin, a, b, c, out, capacity, count);
+  freeHalves(&root);
+  return result;
+}
+
+int splineTreeRayHits(SplineHitTree *tree, DPoint origin, double a, double b, double c, DPoint *out,
+                      long capacity, long *count) {
+  return rayHitsIn(&tree->root, origin, a, b, c, out, capacity, count);
 }
 
 /* ---------------------------------------------------------------- crossings of two splines */

@@ -59,6 +59,15 @@ int splineSegmentHit(const SplineRec *rec, DPoint p, DPoint q, int rayFlag, int 
    Always 1. */
 int splineRayHits(const SplineRec *rec, DPoint origin, double a, double b, double c, DPoint *out,
                   long capacity, long *count);
+/* The line and ray crossings of one spline asked many times: the halves the search splits the
+   spline into are kept in the tree, so that each is made once. The answers are those of
+   splineLineHits and splineRayHits. The tree refers to rec, which must outlive it unchanged;
+   nil when there is no memory. */
+struct SplineHitTree;
+SplineHitTree *newSplineHitTree(const SplineRec *rec);
+void disposeSplineHitTree(SplineHitTree *tree);
+int splineTreeRayHits(SplineHitTree *tree, DPoint origin, double a, double b, double c, DPoint *out,
+                      long capacity, long *count);
 /* Appends the crossings of the two curves to out (up to capacity). Always 1. */
 int splineSplineHits(const SplineRec *recA, const SplineRec *recB, DPoint *out, long capacity,
                      long *count);

@@ -251,7 +251,9 @@ bool segmentsAgree(DPoint s0, DPoint s1, DPoint o0, DPoint o1) {
   return (s1.x - s0.x) * (o1.x - o0.x) + (s1.y - s0.y) * (o1.y - o0.y) >= 0.0;
 }
 
-int offsetNeedsNode(const SplineRec *src, const SplineRec *off, double d, double t, DPoint *out) {
+/* offsetNeedsNode with the crossings of the offset asked of its hit tree. */
+static int offsetNeedsNodeIn(const SplineRec *src, const SplineRec *off, SplineHitTree *offHits, double d,
+                             double t, DPoint *out) {
   DPoint p, u;
   if (!sourceFrame(src, t, &p, &u)) return 0;
   DPoint n = makeDPt(u.y, -u.x);
@@ -260,7 +262,7 @@ int offsetNeedsNode(const SplineRec *src, const SplineRec *off, double d, double
   double a = -r.y, b = r.x, c = -(a * p.x + b * p.y);
   DPoint hits[kMaxRayHits];
   long count = 0;
-  splineRayHits(off, p, a, b, c, hits, kMaxRayHits, &count);
+  splineTreeRayHits(offHits, p, a, b, c, hits, kMaxRayHits, &count);
   double lo = (fabs(d) - kBandSlack) * (fabs(d) - kBandSlack);
   double hi = (fabs(d) + kBandSlack) * (fabs(d) + kBandSlack);
   bool wanted = count == 0;
@@ -281,8 +283,18 @@ int offsetNeedsNode(const SplineRec *src, const SplineRec *off, double d, double
   return 1;
 }
 
-long findOffsetParamsInSpans(const SplineRec *src, double d, const SplineRec *off,
-                             double **params, long **spans) {
+int offsetNeedsNode(const SplineRec *src, const SplineRec *off, double d, double t, DPoint *out) {
+  SplineHitTree *offHits = newSplineHitTree(off);
+  if (offHits == nullptr) return 0;
+  int result = offsetNeedsNodeIn(src, off, offHits, d, t, out);
+  disposeSplineHitTree(offHits);
+  return result;
+}
+
+/* Every sample asks where its ray crosses the whole offset: the offset's pieces are split once,
+   in a hit tree the samples share, instead of once a sample. */
+static long findParamsInSpans(const SplineRec *src, double d, const SplineRec *off, SplineHitTree *offHits,
+                              double **params, long **spans) {
   long n = src->count;
   if (!allocParams(n - 2, params, spans)) return -1;
   const double *k = knotsOf(src);
@@ -293,7 +305,7 @@ long findOffsetParamsInSpans(const SplineRec *src, double d, const SplineRec *of
     const double cands[3] = {(a + b) / 2.0, (2.0 * a + b) / 3.0, (a + 2.0 * b) / 3.0};
     for (double t : cands) {
       DPoint q;
-      if (offsetNeedsNode(src, off, d, t, &q)) {
+      if (offsetNeedsNodeIn(src, off, offHits, d, t, &q)) {
         (*params)[found] = t;
         (*spans)[found] = s;
         found++;
@@ -304,8 +316,17 @@ long findOffsetParamsInSpans(const SplineRec *src, double d, const SplineRec *of
   return found;
 }
 
-long findOffsetParamsByLength(const SplineRec *src, double d, const SplineRec *off,
-                              double **params, long **spans) {
+long findOffsetParamsInSpans(const SplineRec *src, double d, const SplineRec *off,
+                             double **params, long **spans) {
+  SplineHitTree *offHits = newSplineHitTree(off);
+  if (offHits == nullptr) return -1;
+  long found = findParamsInSpans(src, d, off, offHits, params, spans);
+  disposeSplineHitTree(offHits);
+  return found;
+}
+
+static long findParamsByLength(const SplineRec *src, double d, const SplineRec *off, SplineHitTree *offHits,
+                               double **params, long **spans) {
   long n = src->count;
   const double *k = knotsOf(src);
   const DPoint *ctrl = ctrlOf(src);
@@ -316,7 +337,7 @@ long findOffsetParamsByLength(const SplineRec *src, double d, const SplineRec *o
      across the whole offset, so an absurdly long edge (a damaged file's) would take minutes. */
   if (lp > (double)kMaxOffsetSamples) lp = (double)kMaxOffsetSamples;
   long samples = (long)lp + 1;
-  if (samples <= 2) return findOffsetParamsInSpans(src, d, off, params, spans);
+  if (samples <= 2) return findParamsInSpans(src, d, off, offHits, params, spans);
   if (!allocParams(samples, params, spans)) return -1;
   double step = range / lp, t = t0;
   long found = 0;
@@ -327,12 +348,21 @@ long findOffsetParamsByLength(const SplineRec *src, double d, const SplineRec *o
     findInterval(kSplineOrder, n, t, k, &span);
     if (fabs(k[span] - t) < kGeomTol) continue;
     DPoint q;
-    if (offsetNeedsNode(src, off, d, t, &q)) {
+    if (offsetNeedsNodeIn(src, off, offHits, d, t, &q)) {
       (*params)[found] = t;
       (*spans)[found] = span;
       found++;
     }
   }
+  return found;
+}
+
+long findOffsetParamsByLength(const SplineRec *src, double d, const SplineRec *off,
+                              double **params, long **spans) {
+  SplineHitTree *offHits = newSplineHitTree(off);
+  if (offHits == nullptr) return -1;
+  long found = findParamsByLength(src, d, off, offHits, params, spans);
+  disposeSplineHitTree(offHits);
   return found;
 }
 

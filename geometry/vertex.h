@@ -40,7 +40,10 @@ enum {
 /* Bits of VertexRec.flags2 (the others belong to the seam and grading code) */
 enum {
   kVFlag2SeamMade = 0x0002,  /* made by the seam construction (a corner point, a carried point) */
-  kVFlag2MirrorEnd = 0x0008  /* end vertex of the pattern's mirror (fold) line */
+  kVFlag2MirrorEnd = 0x0008,  /* end vertex of the pattern's mirror (fold) line */
+  /* Inner point types: neither bit type 1, the first type 2, the second type 3. */
+  kVFlag2PointType2 = 0x0010,
+  kVFlag2PointType3 = 0x0020
 };
 
 struct VertexRec {

@@ -19,12 +19,13 @@
 #include "patmodel/patwalk.h"
 #include "patmodel/sizename.h"
 #include "platform/toolbox/memory.h"
+#include "services/menubar/cmdtrace.h"
 #include "services/ui/memfail.h"
 
 uint8_t gKeepSet1OnDisable = 0;
 
-static void noRedraw(void) {}
-static void noRebuild(PatDoc **) {}
+static void noRedraw(void) { traceHookDefault("gRedrawGradeModeIndicatorHook"); }
+static void noRebuild(PatDoc **) { traceHookDefault("gRebuildDocGradedBoundsHook"); }
 void (*gRedrawGradeModeIndicatorHook)(void) = noRedraw;
 void (*gRebuildDocGradedBoundsHook)(PatDoc **doc) = noRebuild;
 

@@ -12,14 +12,15 @@
 #include "patmodel/pattern.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/sizelists.h"
+#include "services/menubar/cmdtrace.h"
 #include "services/ui/alerts.h"
 
 namespace {
-void eraseNoGradedOutlines(PatRec **) {}
-void moveNoTwins(PatRec **, double, double) {}
-void invalNothing(PatRec **) {}
-void eraseNothing(void) {}
-void deselectNoAttachments(void) {}
+void eraseNoGradedOutlines(PatRec **) { traceHookDefault("gEraseGradedOutlinesHook"); }
+void moveNoTwins(PatRec **, double, double) { traceHookDefault("gMoveHiddenTwinPatsHook"); }
+void invalNothing(PatRec **) { traceHookDefault("gInvalPatHook"); }
+void eraseNothing(void) { traceHookDefault("gEraseOnUpdateHook"); }
+void deselectNoAttachments(void) { traceHookDefault("gDeselectAttachmentsOfSelHook"); }
 int edgeFlagsSelected(PatRec **pat) {
   VertexRec *first = (*pat)->outline, *v = first;
   if (v == nullptr) return 0;
@@ -29,14 +30,17 @@ int edgeFlagsSelected(PatRec **pat) {
   } while (v != first);
   return 0;
 }
-int cancelAltGradingDisable(void) { return 0; }
-void noSummary(void) {}
+int cancelAltGradingDisable(void) {
+  traceHookDefault("gAskAltGradingDisableHook");
+  return 0;
+}
+void noSummary(void) { traceHookDefault("gSelectionChangedHook"); }
 void markDocChanged(void) {
   if (gCurPatDoc == nullptr || (*gCurPatDoc)->state == nullptr) return;
   (*(*gCurPatDoc)->state)->dispA |= kDispAModified;
   (*(*gCurPatDoc)->state)->autosaveDirty = 1;
 }
-void noRedraw(void) {}
+void noRedraw(void) { traceHookDefault("gDocRedrawHook"); }
 void noVersionsMenus(void) {}
 
 void hideOne(PatRec **p) {
@@ -66,24 +70,30 @@ void showMarks(void) {
   (*(*gCurPatDoc)->state)->dispA &= (uint8_t)~kDispASomeHidden;
 }
 int noDocReader(PatDoc **, ConstStringPtr, short, long, uint32_t *modTime) {
+  traceHookDefault("gReadPatDocFileHook");
   *modTime = 0;
   internalMessageC("reading a pattern document is not available in this program");
   return 0;
 }
 int noGarmentRows(const char *, short *row) {
+  traceHookDefault("gAskDuplicateArticleHook");
   *row = 0;
   return 0;
 }
-void noGarmentRow(short, const char *, int32_t) {}
+void noGarmentRow(short, const char *, int32_t) { traceHookDefault("gAddGarmentListRowHook"); }
 int sameSizesAsGarment(PatRec **pat) {
   int32_t count, base, reason;
   char **names;
   getPatSizes(pat, &count, &base, &names);
   return sameSizeLists(count, base, names, gSizeCount, gBaseSize, gSizeNames, 1, &reason);
 }
-void noImportFile(StringPtr name) { name[0] = 0; }
+void noImportFile(StringPtr name) {
+  traceHookDefault("gImportFileNameHook");
+  name[0] = 0;
+}
 void noMarkerPieces(PatRec **) {}
 int copyNoImage(ImageObjRec *) {
+  traceHookDefault("gDuplicateImageObjHook");
   internalMessageC("Images cannot be copied here");
   return 0;
 }

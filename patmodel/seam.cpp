@@ -44,7 +44,7 @@ int32_t gForceSeamStep;
 
 double patEdgeSeamOffset(const EdgeRec *edge) {
   bool exchanged = edge->owner && ((*edge->owner)->seamMode & kSeamExchanged);
-  return edgeSeamOffsetFor(edge, exchanged);
+  return edgeSeamOffset(edge, exchanged);
 }
 
 void installSeamRules(void) { gEdgeSeamOffsetRule = patEdgeSeamOffset; }
@@ -704,7 +704,7 @@ int patHasAnySeamWidth(PatRec **pat) {
   });
 }
 
-int patHasNegativeSeamWidth(PatRec **pat) {
+int patHasNegSeamWidth(PatRec **pat) {
   return anyOutlineEdge(pat, [](EdgeRec *e) { return e->seamWidth < 0.0 || e->ringSeamWidth < 0.0; });
 }
 

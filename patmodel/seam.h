@@ -79,7 +79,7 @@ void clearSeamWidths(PatRec **pat, int clearAttrs);
 int patHasEdgeSeamWidth(PatRec **pat);
 int patHasSeamWidth(PatRec **pat);
 int patHasAnySeamWidth(PatRec **pat);
-int patHasNegativeSeamWidth(PatRec **pat);
+int patHasNegSeamWidth(PatRec **pat);
 int patHasSeamChange(PatRec **pat);
 int patSeamSideFlag(const VertexRec *v);
 /* Set by the plot and print output while it generates (the seam side then ignores seamMode

@@ -451,7 +451,7 @@ void setOutlineRoleOfSelected(int outlineIsCut) {
   }
 }
 
-void giveSplitSeamWidth(PatRec **pat) {
+void addDefaultSplitSeam(PatRec **pat) {
   if (fabs(gSplitSeamDefault) < kSeamWidthTol) return;
   if (((*pat)->upkeep & kUpkeepNegSeam) || !patHasSplit(pat)) return;
   if (ringHasSeamWidth((*pat)->split->ring)) return;

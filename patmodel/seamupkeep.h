@@ -49,7 +49,7 @@ int removeSeamFromSelected(void);
 int toggleOutlineRoleOfSelected(void);
 void exchangeSelectedLines(double width);
 void unexchangeSelectedLines(double width);
-void giveSplitSeamWidth(PatRec **pat);
+void addDefaultSplitSeam(PatRec **pat);
 /* Makes pat's outline its cut line (outlineIsCut) or its sew line without moving it: a cut
    line it had is dropped and the other line built anew from the outline by the full widths.
    1 when the role changed. */

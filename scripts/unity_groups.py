@@ -11,11 +11,17 @@ group (a helper of the same name in an anonymous namespace, say) moves on to a l
 result replaces cmake/unity_groups.txt (or the file UNITY_GROUPS_OUT names): one line per file,
 "<target> <group> <path from the repository root>"; with TARGETs, only their lines. Files that
 fit no group are not listed and are compiled alone. Rerun after adding test files. A group that
-compiles is not yet shown to mean what its files mean alone (see cmake/Vestamo.cmake).
+compiles is not yet shown to mean what its files mean alone: run scripts/unity_check.py after
+this script, which compares the code of every grouped file with its code alone.
 """
 import json, os, re, shlex, subprocess, sys, tempfile
 
 MIN_FILES = 2
+# Test executables whose files are compiled alone: some of their cases depend on what earlier
+# cases left (in vestamo_marker_app_tests the preference page cases leave the factory
+# preferences, and the drawing goldens and the menu walk expect the state a fresh process
+# starts with), and a group changes the order the cases run in.
+ALONE = {'vestamo_marker_app_tests'}
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build = os.path.abspath(sys.argv[1])
 size = int(sys.argv[2]) if len(sys.argv) > 2 else 8
@@ -64,7 +70,7 @@ if os.path.exists(out_path) and only:
     kept = [l for l in open(out_path) if l.split()[0] not in only]
 lines = []
 for target in sorted(targets):
-    if only and target not in only:
+    if (only and target not in only) or target in ALONE:
         continue
     files = sorted(os.path.realpath(e['file']) for e in targets[target])
     if len(files) < MIN_FILES:

@@ -1,7 +1,7 @@
 /*
  * cmdregister.cpp: the register of the undoable commands (see cmdregister.h): the callbacks
- * that forward a record's fields to their body, the callbacks that do more, the provisional
- * stand-ins of bodies not built yet, and the table.
+ * that forward a record's fields to their body, the callbacks that do more, the stand-ins of
+ * the callbacks installed from above, and the table.
  */
 #include "design/commands/cmdregister.h"
 
@@ -95,7 +95,8 @@ int nothingSelected(void) {
   return 1;
 }
 
-/* ---- Provisional stand-ins: the bodies whose commands are not built yet ---- */
+/* ---- Defaults of the callbacks whose bodies sit a layer up (design/editcmds installs them
+   at start-up: installEditCmdCallbacks); reached only when nothing installed them ---- */
 
 int32_t trackPointHandleDrag(CmdArgsRec a) { return (int32_t)notBuiltCmd("trackPointHandleDrag", a.mode); }
 int32_t applyNotchSettingsToSel(CmdArgsRec a) { return (int32_t)notBuiltCmd("applyNotchSettingsToSel", a.mode); }
@@ -194,7 +195,7 @@ int32_t placePicture(CmdArgsRec) { return placeImageFromFile(); }
 int32_t rotateMenuCb(CmdArgsRec a) { return rotateSelPats(a.pt3.x, a.pt3.y); }
 int32_t dartLegCb(CmdArgsRec a) {
   VertexRec *v = (VertexRec *)a.ref1;
-  if (!v || !gradeDartLeg(v, (DartRec *)a.ref2, a.mode)) return 0;
+  if (!v || !gradeDartPoint(v, (DartRec *)a.ref2, a.mode)) return 0;
   (*v->owner)->status |= kStatusGradedStale;
   gToolEntries.refreshMarkedGradedBounds(0);
   return 1;
@@ -321,14 +322,10 @@ int32_t typedHandleLengthCb(CmdArgsRec) {
 /* Code 32: the control-point drag; a moved point re-enters spline editing without redrawing,
    no move lets the window erase on its next update. */
 int32_t splineCtrlDragCb(CmdArgsRec a) {
-  const long r = splineEditClick(a.scrPt1, a.pt1, (int16_t)a.param);
-  if (r) {
-    endSplineEdit(0);
-    editSelSpline(0);
-  } else {
-    endSplineEdit(1);
-    gEraseOnUpdate = 1;
-  }
+  const long r = trackSplineCtrlDrag(a.scrPt1, a.pt1, (int16_t)a.param);
+  endSplineCtrlDrag(r == 0);
+  if (r) editSelSpline(0);
+  else gEraseOnUpdate = 1;
   return (int32_t)r;
 }
 int32_t reduceSplinesCb(CmdArgsRec) { return reduceSelSplines(); }
@@ -365,7 +362,7 @@ CmdRegEntry gaRegister[] = {
     E(3, kFormSpiral, "spiral pattern from parameters", 1, 0, spiralCmdCallback, F(Pt1) | F(Pt3) | F(Mode), "makeSpiralByLength"),
     E(3, kFormPicture, "place a picture", 0, 0, placePicture, 0, "placeImageFromFile"),
     E(4, 0, "new annotation from the text tool", 0, 0, newAnnotTextCallback, 0, "annotFromTextEdit"),
-    E(5, 0, "construction-line tool 5", 0, 0, constrLineToolCmd, F(Pt1), "constrLineTool"),
+    E(5, 0, "construction-line tool 5", 0, 0, constrLineToolCmd, F(Pt1), "trackConstrLineTool"),
     E(6, 0, "edited annotation from the text tool", 0, 0, editAnnotTextCallback, F(Ref1), "annotFromTextEdit"),
     E(7, 0, "align a vertex", 0, 0, alignVertexCb, F(Ref1) | F(Ref2) | F(Ref3) | F(Mode), "alignVertex"),
     E(8, 0, "rotate by angle and the rotate menu", 1, 0, rotateMenuCb, F(Pt3), "rotateSelPats"),
@@ -385,7 +382,7 @@ CmdRegEntry gaRegister[] = {
     E(17, 0, "add an inner point", 0, 0, addInnerPointCb, F(Pt1) | F(Ref1), "addPatPoint"),
     E(18, 0, "delete a vertex", 1, 0, removeVertexCb, F(Ref1), "unlinkVertex"),
     E(18, kFormInnerPoint, "remove an inner point", 1, 0, removeInnerPointCb, F(Ref1) | F(Ref2), "removePatPoint"),
-    E(19, 0, "drag-move of the selection", 0, 0, arrowDragCallback, F(Pt1) | F(ScrPt1), "dragSelection"),
+    E(19, 0, "drag-move of the selection", 0, 0, arrowDragCallback, F(Pt1) | F(ScrPt1), "trackSelDrag"),
     E(19, kFormArrowDrag, "move of the selection by the arrow tool's keys", 0, 0, nudgeCallback, F(Pt1), "nudgeSelection"),
     E(20, 0, "drag a grading handle", 0, 0, gradeHandleCallback, F(Ref1) | F(Mode) | F(ScrPt1), "dragGradeHandle"),
     E(21, 0, "annotation style", 0, 0, annotStyleCallback, 0, "applyAnnotStyleToSel"),
@@ -401,7 +398,7 @@ CmdRegEntry gaRegister[] = {
     E(29, kFormTypedLength, "notch direction length typed", 0, 0, typedHandleLengthCb, 0, "applyTypedHandleLength"),
     E(30, 0, "lines to spline", 1, 0, makeRunSplineCb, F(Ref1) | F(Ref2), "makeRunSpline"),
     E(31, 0, "spline edge to lines", 1, 0, splineEdgeToLinesCb, F(Ref1), "splineEdgeToLines"),
-    E(32, 0, "spline control-point drag", 0, 0, splineCtrlDragCb, F(ScrPt1) | F(Pt1) | F(Param), "splineEditClick"),
+    E(32, 0, "spline control-point drag", 0, 0, splineCtrlDragCb, F(ScrPt1) | F(Pt1) | F(Param), "trackSplineCtrlDrag"),
     E(33, 0, "copy a curve to a clicked edge", 1, 0, copyCurveToEdgeCb, F(Ref1) | F(Ref2) | F(Ref3) | F(Ref4) | F(Mode), "copyCurveToEdge"),
     E(33, kFormPickedEdges, "copy a curve to picked edges", 0, 0, copyCurveToPickedEdgesCb, F(Mode), "copyCurveToPickedEdges"),
     E(34, 0, "copy a curve to a clicked edge", 1, 0, copyCurveToEdgeCb, F(Ref1) | F(Ref2) | F(Ref3) | F(Ref4) | F(Mode), "copyCurveToEdge"),
@@ -422,7 +419,7 @@ CmdRegEntry gaRegister[] = {
     E(47, 0, "grade a pattern from its size patterns", 1, 0, gradeFromSizesCb, F(Ref1) | F(Mode) | F(Param), "gradeFromSizePats"),
     E(48, 0, "grade points by ratio", 1, 0, gradeByRatioCb, F(Ref1) | F(Ref2), "gradeSelPointsByRatio"),
     E(49, 0, "align sizes on a line", 1, 0, alignSizesCallback, F(Ref1) | F(Ref2), "alignSizesAlongLine"),
-    E(50, 0, "grade a dart point", 1, 0, dartLegCb, F(Ref1) | F(Ref2) | F(Mode), "gradeDartLeg"),
+    E(50, 0, "grade a dart point", 1, 0, dartLegCb, F(Ref1) | F(Ref2) | F(Mode), "gradeDartPoint"),
     E(51, 0, "rotate the selected points' grade rules", 1, 0, rotateSelRulesCb, F(Pt3), "rotateSelPointGRules"),
     E(52, 0, "flip the selected points' grade rules", 1, 0, mirrorGradingCb, F(Mode), "flipSelGRules"),
     E(53, 0, "apply size-range changes", 1, 0, applySizeChangesCb, F(Mode), "applySizeChanges"),

@@ -10,10 +10,10 @@
  *
  * Most callbacks only forward fields of the record to their body; those that check, pick an
  * operand, walk the selection or run once per alternate grade set live in cmdcallbacks.h.
- * Where a Part's body is not built yet the entry's callback is its provisional stand-in, which
- * records itself and answers 0, so nothing is recorded for it (the entry says provisional).
  * Callbacks whose owners sit above this folder (design/editcmds) are installed at start-up
- * with setCmdCallback; until then the entry answers through the same stand-in.
+ * with installCmdCallback; until then the entry's callback is a stand-in that records itself,
+ * beeps "not available yet" and answers 0, so nothing is recorded for it (such an entry is
+ * marked provisional).
  *
  * Owns the register table.
  */

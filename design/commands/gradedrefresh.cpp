@@ -360,7 +360,14 @@ int32_t updateGradedVertex(VertexRec *v) {
     }
     setPatBBox(pat);
   }
-  invalPat(pat);
+  /* With graded outlines setPatBBox stored calcPatBounds' box: the invalidation takes it as
+     it stands instead of walking every graded outline again. */
+  if ((*pat)->gradedBounds) {
+    const Rect box = (*pat)->bounds;
+    invalPatBox(pat, &box);
+  } else {
+    invalPat(pat);
+  }
   if (gCurPatWindow && pat && gCurPatDoc) updatePWindow(gCurPatWindow, 0);
   return 1;
 }

@@ -67,7 +67,7 @@ int removePointGrading(VertexRec *v) {
 }
 int visitRemove(void *o) { return removePointGrading((VertexRec *)o); }
 
-int removePatGrading(void *o) {
+int clearPatGRules(void *o) {
   PatRec **pat = (PatRec **)o;
   forEachRingNode((*pat)->outline, 0, removePointGrading);
   forEachRingNode((*pat)->innerPoints, 0, removePointGrading);
@@ -296,7 +296,7 @@ int32_t removeSelGrading(void) {
   forEachSelObj(kKindVertex, visitRemove);
   forEachSelObj(kKindInnerPoint, visitRemove);
   const int fromPoints = sRemoved;
-  forEachSelObj(kKindPat, removePatGrading);
+  forEachSelObj(kKindPat, clearPatGRules);
   /* A rule removed only through a selected pattern is a change as well: answering 0 then
      would leave it changed without an undo record. */
   if (!fromPoints && !sRemoved) {

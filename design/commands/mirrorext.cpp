@@ -95,16 +95,21 @@ namespace {
 /* The strip's inner corners a and b (tagged while the strip was cut) and, on the pattern's own
    sides, a point as far from the edge's ends as the corners are: a notch pointing along the
    strip's far side, graded like the corner. */
-void addStripSidePoints(PatRec **pat, VertexRec *es, VertexRec *ee) {
-  VertexRec *first = (*pat)->outline, *a = nullptr, *b = nullptr;
-  VertexRec *v = first;
+/* The first vertex from from on, before the walk comes back to first, that carries the run
+   tag; nil when none does. */
+VertexRec *findRunTag(VertexRec *from, VertexRec *first) {
+  VertexRec *v = from;
   do {
-    if (v->flags & kVFlagRunMark) {
-      if (!a) a = v;
-      else if (!b) b = v;
-    }
+    if (v->flags & kVFlagRunMark) return v;
     v = v->next;
   } while (v != first);
+  return nullptr;
+}
+
+void addStripSidePoints(PatRec **pat, VertexRec *es, VertexRec *ee) {
+  VertexRec *first = (*pat)->outline;
+  VertexRec *a = findRunTag(first, first);
+  VertexRec *b = a && a->next != first ? findRunTag(a->next, first) : nullptr;
   if (!a || !b) return;
   VertexRec *made[2] = {nullptr, nullptr};
   const DPoint none = makeDPt(0, 0);
@@ -345,7 +350,7 @@ int32_t setSelEdgeEndCorners(void) {
   gLineOffsetMode1 = 0;
   /* The seam width of the strip on every selected edge, even where an edge has it already.
      The inside option stays off: the width is the strip's, outside the outline. */
-  gEdgeSeamWidth = -gLineOffsetDist;
+  gEdgeSeamWidth = -gOffsetDist;
   gMirrorCornerSeam = 1;
   const uint8_t inside = gEdgeSeamInside;
   gEdgeSeamInside = 0;
@@ -414,7 +419,7 @@ int foldOutSplitPart(EdgeRec *edge) {
   } else {
     (*pat)->upkeep |= kUpkeepHasSeam;
     (*pat)->status |= kStatusSeamStale;
-    if (patHasNegativeSeamWidth(pat)) (*pat)->upkeep |= kUpkeepNegSeam;
+    if (patHasNegSeamWidth(pat)) (*pat)->upkeep |= kUpkeepNegSeam;
   }
   return 1;
 }

@@ -228,7 +228,7 @@ int readOffsetDlg(DialogPtr dialog) {
     return 0;
   }
   if (mode == 2) gSpreadAmount1 = d1;
-  gLineOffsetDist = mode == 4 ? gPickRadius * d1 : -gPickRadius * fabs(d1);
+  gOffsetDist = mode == 4 ? gPickRadius * d1 : -gPickRadius * fabs(d1);
   gOffsetDist2 = 0.0;
   if (mode == 2) {
     double d2 = 0.0;
@@ -239,28 +239,28 @@ int readOffsetDlg(DialogPtr dialog) {
     gSpreadAmount2 = d2;
     gOffsetDist2 = -gPickRadius * fabs(d2);
   }
-  const bool firstGiven = fabs(gLineOffsetDist) >= 0.0001;
+  const bool firstGiven = fabs(gOffsetDist) >= 0.0001;
   switch (mode) {
     case 0:
     case 1:
     case 3:
-      if (gLineOffsetDist >= -0.5) {
+      if (gOffsetDist >= -0.5) {
         beepWithMessage(kBeepDistTooSmall);
         return 0;
       }
       break;
     case 2:
-      if ((firstGiven && gLineOffsetDist >= -0.5) || gOffsetDist2 >= -0.5) {
+      if ((firstGiven && gOffsetDist >= -0.5) || gOffsetDist2 >= -0.5) {
         beepWithMessage(kBeepDistTooSmall);
         return 0;
       }
-      if (firstGiven && gLineOffsetDist < gOffsetDist2) {
+      if (firstGiven && gOffsetDist < gOffsetDist2) {
         beepWithMessage(kBeepFirstAmountLarger);
         return 0;
       }
       break;
     case 4:
-      if (fabs(gLineOffsetDist) < 0.5) {
+      if (fabs(gOffsetDist) < 0.5) {
         beepWithMessage(kBeepDistTooSmall);
         return 0;
       }
@@ -271,7 +271,7 @@ int readOffsetDlg(DialogPtr dialog) {
     gOffsetMode = 3;
     gLineOffsetMode2 = 0;
     gLineOffsetMode3 = 1;
-    gLineOffsetDist = gOffsetDist2;
+    gOffsetDist = gOffsetDist2;
     gOffsetDist2 = 0.0;
   }
   switch (mode) {
@@ -337,7 +337,7 @@ int moveSelEdgesByOffset(void) {
     const double dx = e->end->pos.x - e->start->pos.x, dy = e->end->pos.y - e->start->pos.y;
     const double len = sqrt(dx * dx + dy * dy);
     if (len < 0.0001) return 0;
-    moveSelection(makeDPt(dy / len * gLineOffsetDist, -dx / len * gLineOffsetDist));
+    moveSelection(makeDPt(dy / len * gOffsetDist, -dx / len * gOffsetDist));
     return 1;
   }
   const uint8_t shown = (*pat)->status & kStatusSeamShown;
@@ -426,7 +426,7 @@ long doOffsetDlgCmd(int32_t code, int32_t mode) {
   runModalDialog(kOffsetDialogId, offsetDlgProc);
   if (!gOffsetAccepted) {
     clearOffsetModes();
-    gLineOffsetDist = gOffsetDist2 = 0.0;
+    gOffsetDist = gOffsetDist2 = 0.0;
     gOffsetMode = -1;
     return 0;
   }

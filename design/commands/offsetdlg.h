@@ -11,11 +11,12 @@
  * Each mode sets line-offset mode flags of the seam builder (geometry/seamwidth.h: modes 0 and
  * 4 set gLineOffsetMode0, mode 4 also gLineOffsetMode4, mode 1 gLineOffsetMode1, modes 2 and
  * 3 gLineOffsetMode2 and 3) for the command's duration, so that the builder moves the marked
- * edges by gLineOffsetDist instead of building a seam allowance. Every flag is cleared when the
+ * edges by gOffsetDist instead of building a seam allowance. Every flag is cleared when the
  * command ends or is cancelled.
  *
- * The spreads (modes 2 and 3) run through gSpreadAtSplitHook, which their module installs; until it
- * does, the two modes beep "not available yet" and record nothing.
+ * The spreads (modes 2 and 3) run through gSpreadAtSplitHook, the slash-and-spread routines
+ * (slashspread.h) unless a caller puts others in; set to nil, the two modes beep "not
+ * available yet" and record nothing.
  *
  * Owns the dialog state below.
  */
@@ -66,7 +67,7 @@ extern uint8_t gOffsetOptC9;   /* modes 2 and 3: spread on both sides */
 extern uint8_t gOffsetOptC15;  /* modes 2 and 3: the spread's own option */
 extern uint8_t gOffsetGradeFailed;  /* set by the offset line's grading when it fails */
 
-/* The spread of modes 2 and 3 on pat (mode 2 by gLineOffsetDist and gOffsetDist2 on one
+/* The spread of modes 2 and 3 on pat (mode 2 by gOffsetDist and gOffsetDist2 on one
    side or, with both, on both sides starting with side; mode 3 about one end): 1 or 0. By
    default the slash-and-spread module's opening; while it is nil the two modes beep "not
    available yet" before the dialog opens and record nothing. */

@@ -289,7 +289,7 @@ void slideOffsetEnd(VertexRec *v, EdgeRec *e) {
   if (len < 0.0001) return;
   const double dx = e->end->pos.x - e->start->pos.x, dy = e->end->pos.y - e->start->pos.y;
   double f = ((v->pos.x - e->start->pos.x) * dx + (v->pos.y - e->start->pos.y) * dy) / (len * len);
-  double t = f + (gOffsetDist2 - gLineOffsetDist) / len;
+  double t = f + (gOffsetDist2 - gOffsetDist) / len;
   if (t < 0.0001) t = 0.0001;
   if (t > 0.9999) t = 0.9999;
   const DPoint p = makeDPt(e->start->pos.x + t * dx, e->start->pos.y + t * dy);

@@ -4,7 +4,7 @@
  *
  * The line is built by the seam builder on a duplicate of the pattern: while a line-offset mode
  * is set the builder moves the edges that carry the offset mark (geometry/seamwidth.h) by
- * gLineOffsetDist and leaves the others, so the duplicate's offset outline is the outline with
+ * gOffsetDist and leaves the others, so the duplicate's offset outline is the outline with
  * the marked run moved inward and joined to its neighbours. The moved run is cut out of it and
  * its ends fitted onto the pattern's outline: snapped to a vertex within 0.5 model units, put on
  * the nearest point of the edge it ends on, or, where the run meets no neighbour (collinear

@@ -31,10 +31,6 @@ DocStateRec *curState(void) {
   return gCurPatDoc && (*gCurPatDoc)->state ? *(*gCurPatDoc)->state : nullptr;
 }
 
-int32_t rememberedTool(int32_t group) {
-  DocStateRec *st = curState();
-  return st ? st->groupTool[group] : (group == 0 ? 0 : group);
-}
 
 bool isFixed(int32_t group) { return gGroupToolCount[group] <= 1; }
 
@@ -73,6 +69,11 @@ void drawStripEntries(const Rect *rects, const int32_t *tools, int n, int hot) {
 }
 
 }  // namespace
+
+int32_t rememberedTool(int32_t group) {
+  DocStateRec *st = curState();
+  return st ? st->groupTool[group] : (group == 0 ? 0 : group);
+}
 
 int32_t toolVariantAt(int32_t group, int32_t k) {
   if (group < 0 || group >= kToolGroupCount || k < 0 || k >= gGroupToolCount[group]) return -1;

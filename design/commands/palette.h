@@ -39,6 +39,8 @@ enum {
 
 /* ---- Tools, groups and pictures ---- */
 int32_t toolVariantAt(int32_t group, int32_t k); /* k-th tool of group (0 the base), -1 past it */
+/* The tool of group the current document remembers (the group itself without a document). */
+int32_t rememberedTool(int32_t group);
 /* The picture of tool in the normal or highlighted set of the current picture choice; 0 for a
    number that is no tool. Tool 17 is the special button. */
 int32_t toolPicture(int32_t tool, int highlight);

@@ -32,7 +32,6 @@
 #include "services/util/numbertext.h"
 #include "shell/windows/docwindows.h"
 
-uint8_t gNotchStyle = 0;
 
 int32_t gCornerType = 0;
 double gCornerLen1 = 0.0, gCornerLen2 = 0.0;

@@ -15,7 +15,7 @@
  * preference), cornerSide (notch side 0..2), cornerLength (notch length, centimetres, 0 the
  * notch-length preference gNotchLength).
  *
- * Owns the dialog state below and gNotchStyle.
+ * Owns the dialog state below.
  */
 #ifndef VESTAMO_DESIGN_COMMANDS_SEAMCORNERS_H
 #define VESTAMO_DESIGN_COMMANDS_SEAMCORNERS_H
@@ -24,6 +24,7 @@
 
 #include "design/commands/undocmd.h"
 #include "platform/toolbox/dialogs.h"
+#include "services/prefs/shapeprefs.h"
 
 struct VertexRec;
 
@@ -40,8 +41,7 @@ enum {
 
 constexpr int32_t kMixed = -1;
 
-/* The notch-style preference: notch kinds 1 and 2 are stored as 3 and 4. */
-extern uint8_t gNotchStyle;
+/* The notch-style preference gNotchStyle is services/prefs/shapeprefs.h's. */
 
 extern int32_t gCornerType;       /* kMixed when mixed */
 extern double gCornerLen1, gCornerLen2;  /* model units */

@@ -33,7 +33,6 @@
 #include "services/util/numbertext.h"
 #include "shell/windows/scrollbars.h"
 
-double gDefaultSeamWidth = 1.0;
 
 double gEdgeSeamWidth = 0.0, gEdgeSecondWidth = 0.0, gEdgeStartWidth = 0.0;
 uint8_t gEdgeSeamInside = 0, gMirrorCornerSeam = 0, gEdgeSeamChanged = 0;

@@ -11,7 +11,7 @@
  *
  * Lengths: the dialog shows centimetres (model units / 5); gEdgeSeamWidth is in model units.
  *
- * Owns the dialog state below and gDefaultSeamWidth.
+ * Owns the dialog state below.
  */
 #ifndef VESTAMO_DESIGN_COMMANDS_SEAMWIDTHCMD_H
 #define VESTAMO_DESIGN_COMMANDS_SEAMWIDTHCMD_H
@@ -20,6 +20,7 @@
 
 #include "design/commands/undocmd.h"
 #include "platform/toolbox/dialogs.h"
+#include "services/prefs/shapeprefs.h"
 
 struct EdgeRec;
 struct PatRec;
@@ -49,9 +50,8 @@ enum {
 /* The second width shown when the selected edges' second widths disagree. */
 constexpr double kMixedSecondWidth = 32767.0;
 
-/* The default seam width, in centimetres, that the dialog offers for edges without a width.
-   A preference of the program; the preferences file does not store it yet. */
-extern double gDefaultSeamWidth;
+/* The default seam width the dialog offers is the preference gDefaultSeamWidth
+   (services/prefs/shapeprefs.h). */
 
 extern double gEdgeSeamWidth;       /* model units */
 extern double gEdgeSecondWidth;     /* model units, kMixedSecondWidth when mixed */

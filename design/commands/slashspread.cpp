@@ -528,13 +528,13 @@ int doSlashSpread(EdgeRec *edge1, EdgeRec *edge2, long count, double amount1, do
   if (!edge1 || !edge2 || count < 1) return 0;
   PatRec **pat = edge1->owner;
   const int32_t sideWas = gSpreadSide;
-  const double distWas = gLineOffsetDist;
+  const double distWas = gOffsetDist;
   GradedBoundRec **graded = nullptr;
   bool mirrored = false;
   double axis = 0;
   auto fail = [&](short beep) {
     resetSpreadGlobals();
-    gLineOffsetDist = distWas;
+    gOffsetDist = distWas;
     if (mirrored) {
       flipPatFamily(pat, axis, 1);
       gSpreadSide = sideWas;
@@ -576,11 +576,11 @@ int doSlashSpread(EdgeRec *edge1, EdgeRec *edge2, long count, double amount1, do
   }
   if (fabs(amount1) < kAmountTol) {
     gSpreadPivot = 1;
-    gLineOffsetDist = -fmax(amount1, amount2);
+    gOffsetDist = -fmax(amount1, amount2);
     gOffsetDist2 = 0;
   } else {
     gSpreadOpen = 1;
-    gLineOffsetDist = -amount1;
+    gOffsetDist = -amount1;
     gOffsetDist2 = fabs(amount1 - amount2) < kAmountTol ? 0 : -amount2;
   }
   VertexRec *s1 = edge1->start;
@@ -626,7 +626,7 @@ int doSlashSpread(EdgeRec *edge1, EdgeRec *edge2, long count, double amount1, do
   selectPat(pat, 1);
   invalPat(pat);
   resetSpreadGlobals();
-  gLineOffsetDist = distWas;
+  gOffsetDist = distWas;
   if (mirrored) {
     gSpreadSide = sideWas;
     flipPatFamily(pat, axis, 1);
@@ -671,7 +671,7 @@ int spreadPatAtSplit(PatRec **pat, int32_t side, int pivot, int32_t slashMode) {
 }
 
 int spreadWithRetry(PatRec **pat, int32_t side, int pivot, int32_t slashMode) {
-  const double typed = gLineOffsetDist;
+  const double typed = gOffsetDist;
   const double magnitude = fabs(typed);
   int ok = 0;
   double used = magnitude;
@@ -689,7 +689,7 @@ int spreadWithRetry(PatRec **pat, int32_t side, int pivot, int32_t slashMode) {
     }
     ok = openPatAtSplit(pat, side, dS, dE, slashMode);
   }
-  gLineOffsetDist = typed;
+  gOffsetDist = typed;
   if (!ok) return 0;
   if (magnitude - used >= kAmountTol) {
     Str255 text;

@@ -12,7 +12,7 @@
  * tapered one.
  *
  * Opening one split line (spreadPatAtSplit) also serves dialog 418's spread modes: it reads the
- * amounts from gLineOffsetDist (at the split's first vertex) and gOffsetDist2 (at its last, 0
+ * amounts from gOffsetDist (at the split's first vertex) and gOffsetDist2 (at its last, 0
  * for a parallel opening), both negative model distances. Side 1 moves the part that runs from
  * the split's end forward along the outline to its start; side 2 the other part.
  *
@@ -90,8 +90,8 @@ int spreadAtSplitTwice(PatRec **pat, int32_t side);
 /* Opens pat's split line; slash-line mode 1 keeps both edges of the opening as slash lines, 2
    none, 0 one (with gKeepSlashLines). The split line is used up. 1, or 0 with pat unchanged. */
 int spreadPatAtSplit(PatRec **pat, int32_t side, int pivot, int32_t slashMode);
-/* The opening with gLineOffsetDist shrinking by 0.05 after each failed try, at most 25 tries,
-   never below half the typed magnitude nor to zero; gLineOffsetDist is put back. A success
+/* The opening with gOffsetDist shrinking by 0.05 after each failed try, at most 25 tries,
+   never below half the typed magnitude nor to zero; gOffsetDist is put back. A success
    with a smaller amount tells the user which amount was used. 1 or 0. */
 int spreadWithRetry(PatRec **pat, int32_t side, int pivot, int32_t slashMode);
 /* Turns the outline vertices first .. last (and the edges between them) about pivot by

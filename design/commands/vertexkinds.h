@@ -18,6 +18,7 @@
 
 #include <stdint.h>
 
+#include "geometry/vertex.h"
 #include "platform/toolbox/dialogs.h"
 
 struct EdgeRec;
@@ -31,8 +32,8 @@ enum {
 };
 enum { kBeepNoneMarked = 117, kBeepReduceFailed = 118 };
 enum { kPointTypeDialog = 452 };
-/* Inner point types in VertexRec.flags2: neither bit type 1, the first type 2, the second 3. */
-enum { kVFlag2PointType2 = 0x10, kVFlag2PointType3 = 0x20 };
+/* Inner point types are VertexRec.flags2's kVFlag2PointType2 and kVFlag2PointType3
+   (geometry/vertex.h). */
 
 /* The node reduction tolerance: 1 at the first choice, 2 more at each repetition, at most 20. */
 extern double gSplineReduceTol;

@@ -66,9 +66,6 @@
 #include "storage/commands/garmentcmds.h"
 #include "storage/files/progress.h"
 
-uint8_t gImportSeparateSizes = 0;
-uint8_t gStripStylePrefix = 0;
-uint8_t gStripPrefixSeparator = 0;
 
 namespace {
 
@@ -85,7 +82,7 @@ constexpr double kPlainSameEndSq = 0.0001;
 constexpr double kDrillHoleSide = 0.4;
 
 void noArrange(uint8_t rebase, uint8_t withTwins) { traceCmd("arrangePats", rebase, withTwins, 0, 0); }
-void noInfoReader(void) {}
+void noInfoReader(void) { traceHookDefault("gDxfLastInfoHook"); }
 
 /* The pattern's own file's record, else the arguments. */
 double scaleOf(PatRec **pat, double scale) {

@@ -34,13 +34,14 @@
  * the program, lays the patterns out; its default leaves them where they are and records the
  * call.
  *
- * Owns these routines, the hook and the import settings below (kept with the program's
- * defaults until the preference dialogs keep them).
+ * Owns these routines and the hook; the import settings it reads are preferences.
  */
 #ifndef VESTAMO_DESIGN_EXCHANGE_DXFFINISH_H
 #define VESTAMO_DESIGN_EXCHANGE_DXFFINISH_H
 
 #include <stdint.h>
+
+#include "services/prefs/prefsglobals.h"
 
 struct PatRec;
 
@@ -49,9 +50,8 @@ struct PatRec;
 constexpr double kDxfSimplifyTol = 0.25;
 enum { kDxfSimplifyKeep = 4 };
 
-extern uint8_t gImportSeparateSizes;   /* each size its own pattern and article (off) */
-extern uint8_t gStripStylePrefix;      /* names lose the import name in front (off) */
-extern uint8_t gStripPrefixSeparator;  /* ... and one more character (off) */
+/* gImportSeparateSizes, gStripStylePrefix and gStripPrefixSeparator are preferences
+   (services/prefs/prefsglobals.h). */
 
 /* Called by finishDXFImport just before the import information is freed, for a reader of the
    pieces' attribute texts (the command-line import's summary). Default: nothing. */

@@ -14,6 +14,7 @@
 
 #include "design/exchange/aamaformat.h"
 #include "design/exchange/dxfmessages.h"
+#include "platform/toolbox/codetables.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/alerts.h"
@@ -538,6 +539,39 @@ void readXYZCoords(const DxfGroup *group, double *x, double *y, double *z) {
   else unreadDXFGroup(&g);
 }
 
+namespace {
+
+/* The code point of a \U+XXXX escape (four hex digits of either case) at text[i], or -1. */
+long unicodeEscapeAt(const char *text, size_t n, size_t i) {
+  if (i + 7 > n || text[i] != '\\' || text[i + 1] != 'U' || text[i + 2] != '+')
+    return -1;
+  long u = 0;
+  for (size_t k = i + 3; k < i + 7; k++) {
+    if (!isxdigit((unsigned char)text[k])) return -1;
+    u = u * 16 + (isdigit((unsigned char)text[k]) ? text[k] - '0' : (tolower((unsigned char)text[k]) - 'a' + 10));
+  }
+  return u;
+}
+
+/* UTF-8 text with its \U+XXXX escapes replaced by their characters (an escape of a surrogate
+   half stays as written). */
+std::string withUnicodeEscapesDecoded(const std::string &utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const long u = unicodeEscapeAt(utf8.data(), utf8.size(), i);
+    if (u < 0 || (u >= 0xD800 && u <= 0xDFFF)) {
+      out += utf8[i++];
+      continue;
+    }
+    char a[3];
+    out.append(a, (size_t)tbUnicodeToUtf8((uint32_t)u, a));
+    i += 7;
+  }
+  return out;
+}
+
+}  // namespace
+
 char *dupDXFValue(const DxfGroup *group) {
   /* Sized by the text kept, which is never longer than the value buffer. */
   size_t n = strnlen(group->value, kDxfValueBytes - 1);
@@ -548,10 +582,12 @@ char *dupDXFValue(const DxfGroup *group) {
   }
   memcpy(s, group->value, n);
   s[n] = 0;
-  /* Names and texts beyond ASCII: from the file's character set into the program's. */
+  /* Names and texts beyond ASCII (bytes of the file's character set, or \U+XXXX escapes of
+     characters that set lacks) into the program's set. */
   for (size_t i = 0; i < n; i++) {
-    if ((unsigned char)s[i] < 0x80) continue;
-    const std::string text = charsetToProgramText(std::string(s, n), sCharset);
+    if ((unsigned char)s[i] < 0x80 && unicodeEscapeAt(s, n, i) < 0) continue;
+    const std::string text =
+        utf8ToProgramText(withUnicodeEscapesDecoded(charsetToUtf8(std::string(s, n), sCharset)));
     const size_t m = text.size() < n ? text.size() : n;  /* never longer than the bytes read */
     memcpy(s, text.data(), m);
     s[m] = 0;

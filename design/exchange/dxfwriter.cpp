@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/toolbox/codetables.h"
 #include "platform/toolbox/events.h"
 #include "services/util/progtext.h"
 #include "storage/files/docfiles.h"
@@ -15,6 +16,31 @@
 short gDxfOutFile = 0;
 
 namespace {
+
+/* Program text in the declared code page (1252); a character that page lacks is written as
+   the escape \U+XXXX of its code point, as DXF readers expect, rather than lost as '?'. */
+std::string inDxfCodePage(const char *value) {
+  std::string out;
+  for (const char *p = value; *p; p++) {
+    if ((unsigned char)*p < 0x80) {
+      out += *p;
+      continue;
+    }
+    const std::string one = programTextToCharset(std::string(1, *p), "CP1252");
+    const std::string utf8 = programTextToUtf8(p, 1);
+    uint32_t u = 0xFFFD;
+    tbUtf8CodePoint(utf8.data(), (long)utf8.size(), &u);
+    if (one != "?" || u > 0xFFFF) {
+      out += one;
+      continue;
+    }
+    char esc[8];
+    snprintf(esc, sizeof esc, "\\U+%04X", (unsigned)u);
+    out += esc;
+  }
+  return out;
+}
+
 /* Cleared by any failed write of the file being written. */
 bool sAllWritten = true;
 
@@ -48,6 +74,12 @@ int putGroup(int code, const char *value) {
   if (n > room) {
     n = room;
     while (n > 0 && ((unsigned char)value[n] & 0xC0) == 0x80) n--;  /* not inside a character */
+    /* nor inside a \U+XXXX escape, which would be read as its broken letters */
+    for (size_t k = n > 6 ? n - 6 : 0; k < n; k++)
+      if (value[k] == '\\' && value[k + 1] == 'U' && value[k + 2] == '+') {
+        n = k;
+        break;
+      }
   }
   char *out = line + head;
   for (size_t i = 0; i < n; i++) out[i] = (value[i] == '\n' || value[i] == '\r') ? ' ' : value[i];
@@ -125,7 +157,7 @@ int writeGroupStr(int code, const char *value) {
   if (!value) return 0;
   /* Names and texts beyond ASCII in the code page the header declares. */
   for (const char *p = value; *p; p++)
-    if ((unsigned char)*p >= 0x80) return putGroup(code, programTextToCharset(value, "CP1252").c_str());
+    if ((unsigned char)*p >= 0x80) return putGroup(code, inDxfCodePage(value).c_str());
   return putGroup(code, value);
 }
 

@@ -9,11 +9,6 @@ Str255 gImportFileName = {0};
 int32_t gDxfOrigin = 0;
 DxfImportState gDxfImport;
 
-uint8_t gImportInternalLines = 1;
-/* On: a file's sew line comes in as an internal line of its piece, not dropped. */
-uint8_t gImportSewLines = 1;
-uint8_t gGerberTextMarksOff = 0;
-char gInternalMarkLetters[64] = "C,H";
 
 void getImportFileName(StringPtr name) {
   memcpy(name, gImportFileName, (size_t)gImportFileName[0] + 1);

@@ -25,10 +25,9 @@
  * pattern model's piece information file and the finishing read.
  *
  * The settings the DXF import reads (gImportInternalLines, gImportSewLines,
- * gGerberTextMarksOff, gInternalMarkLetters) are kept here with the program's defaults until
- * the preference dialogs keep them.
+ * gGerberTextMarksOff, gInternalMarkLetters) are preferences (services/prefs/prefsglobals.h).
  *
- * Owns gImportFileName, gDxfOrigin, gDxfImport and those settings.
+ * Owns gImportFileName, gDxfOrigin and gDxfImport.
  */
 #ifndef VESTAMO_DESIGN_EXCHANGE_IMPORTSTATE_H
 #define VESTAMO_DESIGN_EXCHANGE_IMPORTSTATE_H
@@ -37,6 +36,7 @@
 
 #include "design/exchange/aamaformat.h"
 #include "platform/toolbox/types.h"
+#include "services/prefs/prefsglobals.h"
 
 /* The CAD systems a DXF file can come from, as gDxfOrigin holds them. */
 enum {
@@ -80,10 +80,6 @@ extern Str255 gImportFileName;  /* the file the current import reads, length-pre
 extern int32_t gDxfOrigin;      /* the CAD system of the DXF file being imported (kDxfOrigin...) */
 extern DxfImportState gDxfImport;
 
-extern uint8_t gImportInternalLines;  /* layer 8 lines and free texts are imported (on) */
-extern uint8_t gImportSewLines;       /* layer 14 sew lines are imported as internals (on) */
-extern uint8_t gGerberTextMarksOff;   /* Gerber letter texts do not mark cut-outs (off) */
-extern char gInternalMarkLetters[64]; /* letters of Gerber texts that mark cut-outs ("C,H") */
 
 /* gImportFileName into name: what the pattern model's import-name hook answers. */
 void getImportFileName(StringPtr name);

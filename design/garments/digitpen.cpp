@@ -56,17 +56,32 @@ PenRun gRun;
 
 /* ---- the log ---- */
 
+/* The characters of a length-prefixed string, without its length byte, written to an open
+   file in the files' character set; 1, or 0 on a write error. */
+int writePStrText(const unsigned char *s, FILE *f) {
+  if (!f || s[0] == 0) return 1;
+  unsigned char text[256];
+  memcpy(text, s + 1, s[0]);
+  translateChars((long)s[0], text, kToFileChars);
+  return fwrite(text, 1, s[0], f) == s[0] ? 1 : 0;
+}
+
 void logBytes(const char *text, size_t n) {
-  if (!gRun.log || n == 0) return;
-  std::string s(text, n);
-  translateChars((long)s.size(), (unsigned char *)s.data(), kToFileChars);
-  fwrite(s.data(), 1, s.size(), gRun.log);
+  while (n > 0) {
+    unsigned char s[256];
+    const size_t k = n < 255 ? n : 255;
+    s[0] = (unsigned char)k;
+    memcpy(s + 1, text, k);
+    writePStrText(s, gRun.log);
+    text += k;
+    n -= k;
+  }
 }
 void logText(const char *text) { logBytes(text, strlen(text)); }
 void logString(int32_t n) {
   Str255 s;
   GetIndString(s, kPenLogList, (short)n);
-  logBytes((const char *)s + 1, s[0]);
+  writePStrText(s, gRun.log);
 }
 void logEnd(void) { logText("\r\n"); }
 void logHyphens(int n) {
@@ -104,8 +119,18 @@ void logTabString(int32_t n) {
   logEnd();
 }
 
+/* A tab and "made" or "abandoned" at the end of a pattern. */
+void logPenPatEnd(bool abandoned) { logTabString(abandoned ? kPenStrPatAbandoned : kPenStrPatMade); }
+
+/* What became of a file: some line of it was performed, or none. */
+void logPenFileResult(bool acted) {
+  logString(acted ? kPenStrFileActed : kPenStrFileIdle);
+  logEnd();
+}
+
 void logPenNewPat(void) {
   unsigned char name[256] = {0};
+  /* the default name of the document's next pattern */
   if (gCurPatDoc) makeDefaultPatName((*gCurPatDoc)->nextPatId, name);
   logString(kPenStrNewPat);
   logText(" ");
@@ -174,7 +199,9 @@ static void arrangeDigitDoc(void) {
   if (gCurPatWindow) updatePWindow(gCurPatWindow, 0);
 }
 
-static int openNewPenDocument(void) {
+/* The current document tidied and a new untitled pattern window made current; 0 when none
+   could be made. */
+static int newPenDocument(void) {
   arrangeDigitDoc();
   return newUntitledPWindow() ? 1 : 0;
 }
@@ -197,7 +224,7 @@ static bool readPenLine(const uint8_t *data, size_t size, size_t *pos, uint32_t 
   if (sscanf(line, "X:%9ld Y:%9ld%c", &x, &y, &tail) == 2) {
     if (gRun.newDocPending) {
       gRun.newDocPending = false;
-      if (!openNewPenDocument()) {
+      if (!newPenDocument()) {
         *result = 0;
         return false;
       }
@@ -221,8 +248,7 @@ static bool readPenLine(const uint8_t *data, size_t size, size_t *pos, uint32_t 
           const int32_t counter = gCurPatDoc ? (*gCurPatDoc)->nextPatId : 0;
           handleDigitButton((uint32_t)code, 0, 0);
           const int32_t now = gCurPatDoc ? (*gCurPatDoc)->nextPatId : 0;
-          if (now != counter || code == kDigitCodeAbandon)
-            logTabString(code == kDigitCodeAbandon ? kPenStrPatAbandoned : kPenStrPatMade);
+          if (now != counter || code == kDigitCodeAbandon) logPenPatEnd(code == kDigitCodeAbandon);
           *button = kDigitCodeCorner;
           gRun.logNewPat = true;
           break;
@@ -249,24 +275,34 @@ static bool readPenLine(const uint8_t *data, size_t size, size_t *pos, uint32_t 
   return false;
 }
 
-int readPenData(const char *zName, const uint8_t *data, size_t size) {
-  logPenFileHeader(zName);
-  gRun.logNewPat = true;
+/* The pen as the active model (model 15, ten counts a millimetre) and a digitizing context
+   for the current pattern window; 0 when no context could be made. */
+static int startPenReplay(void) {
   gDigitModel = kDigitModelPen;
   gDigitResolution = 10;
   gDigitResolutionMetric = 1;
-  if (!newDigitContext()) return 0;
+  return newDigitContext();
+}
+
+/* A pattern still being digitized at the end of a file closed, and logged when that was tried. */
+static void closePenPat(void) {
+  Boolean tried = 0;
+  const int closed = closePendingDigitPat(&tried);
+  if (!tried) return;
+  if (closed) logPenPatEnd(false);
+  else logPenMessage(kPenMsgNotClosed);
+}
+
+int readPenData(const char *zName, const uint8_t *data, size_t size) {
+  logPenFileHeader(zName);
+  gRun.logNewPat = true;
+  if (!startPenReplay()) return 0;
   uint32_t button = kDigitCodeCorner;
   size_t pos = 0;
   int result = 1;
   while (readPenLine(data, size, &pos, &button, &result)) {
   }
-  Boolean tried = 0;
-  const int closed = closePendingDigitPat(&tried);
-  if (tried) {
-    if (closed) logTabString(kPenStrPatMade);
-    else logPenMessage(kPenMsgNotClosed);
-  }
+  closePenPat();
   disposeDigitContext();
   return result;
 }
@@ -281,8 +317,7 @@ static void importPenFile(const std::string &name) {
     if (f) fclose(f);
     logPenFileHeader(name.c_str());
     logPenMessage(kPenMsgTooLarge);
-    logString(kPenStrFileIdle);
-    logEnd();
+    logPenFileResult(false);
     return;
   }
   std::vector<uint8_t> data((size_t)st.st_size);
@@ -290,47 +325,49 @@ static void importPenFile(const std::string &name) {
   fclose(f);
   data.resize(got);
   readPenData(name.c_str(), data.data(), data.size());
-  logString(gRun.acted ? kPenStrFileActed : kPenStrFileIdle);
-  logEnd();
+  logPenFileResult(gRun.acted);
+}
+
+/* Moves the file name of folder into target, never replacing a file of that name there
+   (renameat2 with RENAME_NOREPLACE where the file system has it, else a look first); 0, or the
+   error number. */
+static int movePatFileToFolder(const std::string &name, const std::string &folder,
+                               const std::string &target) {
+  const std::string from = folder + "/" + name, to = target + "/" + name;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  if (access(to.c_str(), F_OK) == 0) return EEXIST;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 static void movePenFilesToProcessed(void) {
-  for (const std::string &name : gRun.moved) {
-    const std::string from = gRun.folder + "/" + name;
-    const std::string to = gRun.folder + "/" + kProcessed + "/" + name;
-    /* A file of that name already in "processed" is never replaced (renameat2 with
-       RENAME_NOREPLACE where the file system has it, else a look first). */
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) continue;
-    if (errno == EEXIST) continue;
-    if (access(to.c_str(), F_OK) != 0) rename(from.c_str(), to.c_str());
-  }
+  const std::string processed = gRun.folder + "/" + kProcessed;
+  for (const std::string &name : gRun.moved) movePatFileToFolder(name, gRun.folder, processed);
   gRun.moved.clear();
 }
 
-static void showPenError(short n, int code) {
-  unsigned char text[256];
-  cStrToPStr(code ? std::to_string(code).c_str() : "", text);
-  errorMessage(n, text);
+/* The folder path of the settings without trailing separators into folder; 0 when it names a
+   folder, else the platform's result code for a missing folder (-120). */
+static int resolveFolderPath(const unsigned char *path, std::string *folder) {
+  folder->assign((const char *)path + 1, path[0]);
+  while (folder->size() > 1 && folder->back() == '/') folder->pop_back();
+  struct stat st;
+  if (folder->empty() || stat(folder->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -120;
+  return 0;
 }
 
-int importPenFolder(void) {
-  traceCmd("importPenFolder", 0, 0, 0, 0);
-  gRun = PenRun();
-  const unsigned char *pf = gDigitSettings.penFolder;
-  gRun.folder.assign((const char *)pf + 1, pf[0]);
-  while (gRun.folder.size() > 1 && gRun.folder.back() == '/') gRun.folder.pop_back();
+/* The subfolder name of folder made, or an existing one taken; 0, or the negated error number. */
+static int makeSubFolder(const std::string &folder, const char *name) {
+  const std::string sub = folder + "/" + name;
   struct stat st;
-  if (gRun.folder.empty() || stat(gRun.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    showPenError(kPenErrNoFolder, -120);  /* the folder is not there */
-    return 0;
-  }
-  const std::string processed = gRun.folder + "/" + kProcessed;
-  if (mkdir(processed.c_str(), 0755) != 0 &&
-      !(errno == EEXIST && stat(processed.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
-    showPenError(kPenErrNoProcessed, -errno);
-    return 0;
-  }
-  openPenLog();
+  if (mkdir(sub.c_str(), 0755) == 0) return 0;
+  if (errno == EEXIST && stat(sub.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+  return -errno;
+}
+
+/* Every pen file of the folder (a name ending in ".dat", in any case; folders passed over)
+   replayed in name order, the run header written before the first; the number of files. */
+static size_t importPenFiles(void) {
   std::vector<std::string> names;
   if (DIR *dir = opendir(gRun.folder.c_str())) {
     while (struct dirent *e = readdir(dir)) {
@@ -349,7 +386,28 @@ int importPenFolder(void) {
     if (i == 0) logPenRunHeader();
     importPenFile(names[i]);
   }
-  if (names.empty()) {
+  return names.size();
+}
+
+static void showPenError(short n, int code) {
+  unsigned char text[256];
+  cStrToPStr(code ? std::to_string(code).c_str() : "", text);
+  errorMessage(n, text);
+}
+
+int importPenFolder(void) {
+  traceCmd("importPenFolder", 0, 0, 0, 0);
+  gRun = PenRun();
+  if (const int err = resolveFolderPath(gDigitSettings.penFolder, &gRun.folder)) {
+    showPenError(kPenErrNoFolder, err);
+    return 0;
+  }
+  if (const int err = makeSubFolder(gRun.folder, kProcessed)) {
+    showPenError(kPenErrNoProcessed, err);
+    return 0;
+  }
+  openPenLog();
+  if (importPenFiles() == 0) {
     showPenError(kPenErrNoFiles, 0);
   } else {
     arrangeDigitDoc();

@@ -35,7 +35,7 @@ void markModifiedOnly(WindowPtr window) {
   PatDoc **doc = docOfPWindow(window);
   if (doc && (*doc)->state) (*(*doc)->state)->dispA |= kDispAModified;
 }
-void noRefresh(void) {}
+void noRefresh(void) { traceHookDefault("gGarmentDocHooks.refreshChangedGradedPats"); }
 
 const char *orEmpty(const char *s) { return s ? s : ""; }
 

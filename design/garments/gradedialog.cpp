@@ -30,6 +30,7 @@
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/windows.h"
+#include "services/menubar/cmdtrace.h"
 #include "services/menubar/menubar.h"
 #include "services/prefs/newdocprefs.h"
 #include "services/prefs/prefsglobals.h"
@@ -44,8 +45,11 @@
 
 namespace {
 
-void installNothing(GRuleRec **) {}
-int32_t saveNothing(ConstStringPtr) { return 0; }
+void installNothing(GRuleRec **) { traceHookDefault("gGradeHost.install"); }
+int32_t saveNothing(ConstStringPtr) {
+  traceHookDefault("gGradeHost.save");
+  return 0;
+}
 
 constexpr short kStrListPrompts = 1005;
 constexpr short kStrListFiles = 1003;

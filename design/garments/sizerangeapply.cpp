@@ -37,13 +37,14 @@
 #include "services/ui/messages.h"
 #include "services/ui/questions.h"
 #include "storage/commands/cmdhooks.h"
+#include "services/menubar/cmdtrace.h"
 
 namespace {
 
 constexpr long kUndoReserve = 1048576;
 int freeMemAboveReserve(void) { return FreeMem() > kUndoReserve; }
 int32_t runSizesDirectly(int32_t flags, uint8_t) { return applySizeChanges(flags); }
-void noInval(void) {}
+void noInval(void) { traceHookDefault("gSizeRangeHooks.invalGradedPats"); }
 
 /* The answer of alert 505: 1 reshapes to the new base. */
 int askReshapeToBase(void) {

@@ -22,6 +22,7 @@
 #include "shell/tabletext/tabletext.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"
+#include "services/menubar/cmdtrace.h"
 
 TableRec *gCurTable = nullptr;
 WindowPtr gTableWindow = nullptr;
@@ -29,7 +30,7 @@ Point gTableWindowPlace = {50, 40};
 
 namespace {
 
-void noRefill(TableRec *, int, int) {}
+void noRefill(TableRec *, int, int) { traceHookDefault("gTableMeasureHooks.refill"); }
 void blackRows(long, long, RGBColor *c) { *c = RGBColor{0, 0, 0}; }
 
 constexpr short kWindowDef = 37;     /* movable, no close box */

@@ -25,9 +25,10 @@ TEST(SdlProgram, AProgramWaitingForInputUsesAlmostNoProcessor) {
     std::string script;
   } kaState[] = {
       {"the splash, which goes by itself, and the frame after it", ""},
-      /* Tool 7 chosen, its first point clicked, the pointer moved on: it waits for the second. */
+      /* Tool 7 chosen (an option-click steps the group on from the pair tool a new window
+         remembers), its first point clicked, the pointer moved on: it waits for the second. */
       {"the measuring tool waiting for its second point",
-       openDocument("box.PAT") + "click " + at(toolButton(7)) + "\n" + click(20, 20) +
+       openDocument("box.PAT") + "click " + at(toolButton(7), "option") + "\n" + click(20, 20) +
            "move " + at(screenOf(120, 90)) + "\n"},
       /* The file dialog gone, its place behind the alert waits to be drawn. */
       {"an alert over the place of a closed file dialog",

@@ -83,4 +83,41 @@ TEST(ImportSizesE2E, ThreeSizesThroughTheImportMenuGiveGradedPiecesAndTheirGarme
   gCurGarment = kept;
 }
 
+// View > Pattern Names over an import's pieces: each piece shows its own name once. The size
+// twins the import hides behind each piece are drawn grey, but their names (FRONT_S, FRONT_M...)
+// stacked on the piece's own. The labels are what names on adds to the window: their rows form
+// one line of text per piece.
+TEST(ImportSizesE2E, PatternNamesShowEachPieceOnceNotItsHiddenSizes) {
+  RunFolder folder("importsizesnames");
+  folder.write("sizes.dxf", blockPerSizeDxf({"FRONT", "BACK"}, {"S", "M", "L"}, "M"));
+  int names = kBarHeight;  /* View > Pattern Names */
+  for (int i = 1; i < 13; i++) names += (i == 4 || i == 9) ? 9 : kItemHeight;
+  const std::string toggle = menuChoice(228, names + kItemHeight / 2) + "key f6\n";
+  folder.write("script.txt",
+               "click 5 740\nkey n cmd shift\ntext \"start.GAR\"\nkey return\nkey escape\n" +
+                   importItem(1) + "text \"sizes.dxf\"\nkey return\n" + "text \"style.GAR\"\nkey return\n" +
+                   "key f6\n" + shot(folder, "plain") + toggle + shot(folder, "named"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root, {});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const Image plain = shotOf(folder, "plain"), named = shotOf(folder, "named");
+  ASSERT_EQ(plain.width, named.width);
+  ASSERT_EQ(plain.height, named.height);
+  /* The rows the labels changed in the drawing area (below the rulers; the strip above them
+     shows the pointer's place), in runs of consecutive rows. */
+  std::vector<std::pair<int, int>> runs;
+  for (int y = 110; y < named.height - 30; y++) {
+    bool changed = false;
+    for (int x = 112; x < named.width - 230 && !changed; x++) changed = plain.at(x, y) != named.at(x, y);
+    if (!changed) continue;
+    if (!runs.empty() && runs.back().second == y - 1) runs.back().second = y;
+    else runs.push_back({y, y});
+  }
+  ASSERT_FALSE(runs.empty()) << "the names are drawn";
+  for (const auto &r : runs)
+    EXPECT_LE(r.second - r.first + 1, 14) << "rows " << r.first << " to " << r.second << ": more than one line of text";
+  std::string seen;
+  for (const auto &r : runs) seen += std::to_string(r.first) + "-" + std::to_string(r.second) + " ";
+  EXPECT_EQ(runs.size(), 2u) << "FRONT and BACK, one label each: " << seen;
+}
+
 }  // namespace

@@ -40,7 +40,9 @@ TEST(MeasureToolE2E, ADragEndsOnReleaseAndAClickWaitsForTheSecondClick) {
   for (const auto &c : kaCase) {
     RunFolder folder("measuredrag");
     ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), {{"front", 20, 20, 220, 180}}, {"S", "M"}, 1));
-    folder.write("script.txt", openDocument("box.PAT") + "click " + at(toolButton(7)) + "\n" + c.steps +
+    /* A new window remembers the pair tool (702) for the measuring group: an option-click on
+       its button steps on to the distance tool, the group's first. */
+    folder.write("script.txt", openDocument("box.PAT") + "click " + at(toolButton(7), "option") + "\n" + c.steps +
                                    "wait asleep\n" + shot(folder, "after"));
     Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
     ASSERT_EQ(finish(run), 0) << readFile(run.errPath);

@@ -1,10 +1,13 @@
 // Every menu item of every menu, every palette button and every shortcut of the whole program,
 // run under event scripts on a document with graded patterns, a dart, a saved state and a
 // hidden pattern, with everything selected and, for the menus of points, with one corner
-// selected: none of them reaches a command that is only a stand-in ("not available yet"), and
-// the program ends normally. Dialogs, file dialogs and edit modes the items open are left with
-// Escape and a click in an empty part of the window, and the document is reverted to its saved
-// form after every item.
+// selected: none of them reaches a command that is only a stand-in ("not available yet") or
+// the default of a hook the program should have installed, and the program ends normally.
+// Dialogs, file dialogs and edit modes the items open are left with Escape and a click in an
+// empty part of the window, and the document is reverted to its saved form after every item.
+#include <string>
+#include <vector>
+
 #include "design/tests/patfixture.h"
 #include "design/tests/patwinscript.h"
 #include "design/tests/programrun.h"
@@ -88,9 +91,13 @@ Tour runTour(const std::string &name, const std::string &steps) {
   const std::string &trace = run.trace;
   t.trace = trace;
   t.commands = countOf(trace, "doUndoableCmd ");
-  for (size_t at = trace.find("notBuiltCmd "); at != std::string::npos;
-       at = trace.find("notBuiltCmd ", at + 1))
-    t.standIns += trace.substr(at, trace.find('\n', at) - at) + "\n";
+  /* A stand-in's record, and the record of a hook's default that the program left in place. */
+  for (const char *zMark : {"notBuiltCmd ", "hookDefault "})
+    for (size_t at = trace.find(zMark); at != std::string::npos; at = trace.find(zMark, at + 1))
+      if (at == 0 || trace[at - 1] == '\n') {
+        const std::string line = trace.substr(at, trace.find('\n', at) - at) + "\n";
+        if (t.standIns.find(line) == std::string::npos) t.standIns += line;  /* each once */
+      }
   return t;
 }
 
@@ -113,6 +120,21 @@ TEST(MenuTourDocument, HoldsADartASavedStateAndAHiddenPattern) {
   disposePatDoc(d);
 }
 
+/* The items of the menu a tour runs: all but those the table leaves out. */
+std::vector<int> itemsOf(const MenuItems &m) {
+  std::vector<int> items;
+  for (int i = 1; i <= m.count; i++) {
+    bool skipped = false;
+    for (int k : m.skip) skipped = skipped || k == i;
+    if (!skipped) items.push_back(i);
+  }
+  return items;
+}
+
+std::string menuName(const ::testing::TestParamInfo<MenuItems> &info) {
+  return "Menu" + std::to_string(info.param.id);
+}
+
 class MenuTourE2E : public ::testing::TestWithParam<MenuItems> {};
 
 /* Every item of the menu, each on the saved document with everything selected and then, for
@@ -121,10 +143,7 @@ TEST_P(MenuTourE2E, NoItemReachesAStandIn) {
   const MenuItems &m = GetParam();
   const bool corner = m.id == 1004 || m.id == 1006 || m.id == 1008 || m.id == 1009 || m.id == 20;
   std::string steps;
-  for (int i = 1; i <= m.count; i++) {
-    bool skipped = false;
-    for (int k : m.skip) skipped = skipped || k == i;
-    if (skipped) continue;
+  for (int i : itemsOf(m)) {
     steps += kSelectAll + menu(m.id, i) + leave() + kRevert;
     if (corner) steps += click(700, 560) + click(300, 200) + menu(m.id, i) + leave() + kRevert;
   }
@@ -133,10 +152,28 @@ TEST_P(MenuTourE2E, NoItemReachesAStandIn) {
   EXPECT_EQ(t.standIns, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMenu, MenuTourE2E, ::testing::ValuesIn(kaMenu),
-                         [](const ::testing::TestParamInfo<MenuItems> &info) {
-                           return "Menu" + std::to_string(info.param.id);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryMenu, MenuTourE2E, ::testing::ValuesIn(kaMenu), menuName);
+
+/* The same items with their dialogs accepted as they open (Return), so that the commands
+   behind an OK are reached as well, on the document with everything selected. */
+class MenuAcceptTourE2E : public ::testing::TestWithParam<MenuItems> {};
+
+TEST_P(MenuAcceptTourE2E, NoAcceptedItemReachesAStandIn) {
+  const MenuItems &m = GetParam();
+  std::string steps;
+  for (int i : itemsOf(m)) {
+    /* Link to Picked Pattern waits in its own loop for the pick and takes no key but Escape;
+       under a script any other key before the Escape leaves that loop waiting for good (the
+       headless queue never hands it the Escape), so the cancel tour above covers it. */
+    if (m.id == 1007 && i == 24) continue;
+    steps += kSelectAll + menu(m.id, i) + "key return\n" + leave() + kRevert;
+  }
+  const Tour t = runTour("menuaccept" + std::to_string(m.id), steps);
+  ASSERT_EQ(t.code, 0) << t.err;
+  EXPECT_EQ(t.standIns, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMenu, MenuAcceptTourE2E, ::testing::ValuesIn(kaMenu), menuName);
 
 /* Every palette button (both columns), each with a click in the window, and every letter and
    digit with the command key, alone and with shift, but those that close the window or quit. */

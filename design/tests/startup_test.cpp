@@ -338,26 +338,37 @@ TEST(DesignProgram, WritesAFreshPreferencesFileAndRewritesItUnchangedAtQuit) {
 }
 
 /* A preferences file of the user's own (imperial units, three sizes, one device) is read at
-   start and written back at quit unchanged. */
+   start and written back at quit unchanged; one of an older program, without the tail of the
+   settings the version-48 layout has no field for, comes back the same with that tail after. */
 TEST(DesignProgram, KeepsTheUsersPreferencesFileThroughARun) {
-  RunFolder folder("ownprefs");
-  prefsfixture::Fix f;
-  f.devs.resize(1);
-  f.devDefault = 0;
-  f.pageDim1 = f.pageDim2 = 118 * 2.54;
-  const prefsfixture::Bytes bytes = f.bytes();
-  const std::string file(bytes.begin(), bytes.end());
-  mkdir((folder.path("data") + "/vestamo").c_str(), 0700);
-  const std::string path = folder.path("data") + "/vestamo/Vestamo Design Preferences";
-  std::ofstream(path, std::ios::binary) << file;
-  folder.write("script.txt", "click 5 740\n");
-  Started run = start(folder, folder.path("script.txt"), {});
-  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
-  EXPECT_EQ(readFile(run.errPath), "");
-  const std::string after = readFile(path);
-  EXPECT_TRUE(after == file) << after.size() << " bytes against " << file.size();
-  struct stat st;
-  EXPECT_NE(stat((path + " (unreadable)").c_str(), &st), 0) << "the file was read, not set aside";
+  for (int tail : {1, 0}) {
+    SCOPED_TRACE(tail);
+    RunFolder folder("ownprefs");
+    prefsfixture::Fix f;
+    f.devs.resize(1);
+    f.devDefault = 0;
+    f.pageDim1 = f.pageDim2 = 118 * 2.54;
+    f.tailVersion = tail;
+    const prefsfixture::Bytes bytes = f.bytes();
+    const std::string file(bytes.begin(), bytes.end());
+    mkdir((folder.path("data") + "/vestamo").c_str(), 0700);
+    const std::string path = folder.path("data") + "/vestamo/Vestamo Design Preferences";
+    std::ofstream(path, std::ios::binary) << file;
+    folder.write("script.txt", "click 5 740\n");
+    Started run = start(folder, folder.path("script.txt"), {});
+    ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+    EXPECT_EQ(readFile(run.errPath), "");
+    const std::string after = readFile(path);
+    if (tail) {
+      EXPECT_TRUE(after == file) << after.size() << " bytes against " << file.size();
+    } else {
+      ASSERT_GT(after.size(), file.size());
+      EXPECT_EQ(after.substr(0, file.size()), file);
+      EXPECT_EQ(after.substr(file.size(), 4), "VXTR");
+    }
+    struct stat st;
+    EXPECT_NE(stat((path + " (unreadable)").c_str(), &st), 0) << "the file was read, not set aside";
+  }
 }
 
 TEST(SdlProgram, ShowsTheSplashOnTheScreenAndEndsWhenClosed) {

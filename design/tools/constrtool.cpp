@@ -52,7 +52,7 @@ int acceptConstrLineEnd(RubberBandRec *band, Point p, DPoint *out) {
   return 1;
 }
 
-int constrLineTool(DPoint start) {
+int trackConstrLineTool(DPoint start) {
   PatDoc **doc = gCurPatDoc;
   if (doc == nullptr) return 0;
   const int32_t mode = curSnapMode();

@@ -16,7 +16,7 @@
 struct RubberBandRec;
 
 /* 1 when a line was added to the current document, else 0. */
-int constrLineTool(DPoint start);
+int trackConstrLineTool(DPoint start);
 /* The second click at the window point p: constrained, snapped and, with snapping off, put on
    a vertex under it (pending translation included); 1 when accepted. */
 int acceptConstrLineEnd(RubberBandRec *band, Point p, DPoint *out);

@@ -4,7 +4,7 @@
  *
  * The kernel routines go by their kernel names: rotateDartStep is rotateDart, closeDartGeom
  * closeDart, rebuildDartSwapped flipDartCap, removeDartFromOutline openDartIntoOutline,
- * findDartOfVertex a walk of the pattern's darts, dartLegGeom gradeDartLeg.
+ * findDartOfVertex a walk of the pattern's darts, dartLegGeom gradeDartPoint.
  */
 #include "design/tools/dartcmds.h"
 

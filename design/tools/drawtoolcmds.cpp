@@ -23,10 +23,10 @@ void redrawPatDocWindow(void) {
 int32_t patToolCmd(CmdArgsRec args) {
   int result = 0;
   switch (args.mode) {
-    case 1: result = rectanglePatTool(args.pt1); break;
-    case 2: result = circlePatTool(args.pt1); break;
-    case 3: result = outlinePatTool(args.pt1, 0); break;
-    case 301: result = outlinePatTool(args.pt1, 1); break;
+    case 1: result = trackRectPat(args.pt1); break;
+    case 2: result = trackCirclePat(args.pt1); break;
+    case 3: result = trackPolygonPat(args.pt1, 0); break;
+    case 301: result = trackPolygonPat(args.pt1, 1); break;
     default: return 0;
   }
   if (result) redrawPatDocWindow();
@@ -39,7 +39,7 @@ int32_t constrLineToolCmd(CmdArgsRec args) {
     doMessage(kMsgConstrLinesHidden);
     return 0;
   }
-  const int result = constrLineTool(args.pt1);
+  const int result = trackConstrLineTool(args.pt1);
   if (result) redrawPatDocWindow();
   return result;
 }

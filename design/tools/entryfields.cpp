@@ -19,6 +19,7 @@
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/textedit.h"
+#include "services/menubar/cmdtrace.h"
 #include "services/menubar/menubar.h"
 #include "shell/app/apphooks.h"
 #include "shell/help/help.h"
@@ -255,8 +256,14 @@ int plainToggleSnapMode(int32_t k) {
   return 1;
 }
 
-int noSnapStep(void) { return 0; }
-int noToolKeys(const EventRecord *) { return 0; }
+int noSnapStep(void) {
+  traceHookDefault("gSnapSwitch.step");
+  return 0;
+}
+int noToolKeys(const EventRecord *) {
+  traceHookDefault("gSnapSwitch.toolKeys");
+  return 0;
+}
 
 /* The next field from the current one by a selection key; -1 when the key selects none. */
 int fieldForKey(short k) {
@@ -632,7 +639,16 @@ void drawFields(WindowPtr) { drawEntryFields(0, fieldCount() - 1, 1); }
 
 }  // namespace
 
+/* Field i of the read-out bar for the drawing side's clearing: its text and its rectangle. */
+static int readoutField(int i, StringPtr *text, Rect *rect) {
+  if (i < 0 || i >= kReadoutTexts) return 0;
+  *text = gReadoutTexts[i];
+  entryFieldRect(i, rect);
+  return 1;
+}
+
 void installEntryFieldHooks(void) {
+  gReadoutFieldHook = readoutField;
   gAppHooks.updateEntryField = idleField;
   gWindowHooks.activateEntryField = activateField;
   gWindowHooks.endEntryAndClearReadouts = deactivateEntryFields;

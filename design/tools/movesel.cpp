@@ -103,7 +103,7 @@ int moveWholeDocument(DPoint d) {
   return 1;
 }
 
-void bringSelPatsToHead(void) {
+void raiseSelPats(void) {
   if (!gCurPatDoc) return;
   PatRec **selHead = nullptr, **selTail = nullptr, **restHead = nullptr, **restTail = nullptr;
   for (PatRec **p = (*gCurPatDoc)->firstPat, **next; p; p = next) {

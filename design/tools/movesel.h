@@ -36,7 +36,7 @@ void moveSelection(DPoint d);
 /* Every pattern, annotation, image and construction line of the current document; 1. */
 int moveWholeDocument(DPoint d);
 /* The selected visible patterns to the head of the pattern list, in their order. */
-void bringSelPatsToHead(void);
+void raiseSelPats(void);
 
 /* exact += d; rounded += d rounded half away from zero (clamped to +-32767). */
 void accumulateDragOffset(DPoint d, DPoint *exact, DPoint *rounded);

@@ -126,7 +126,7 @@ void removeLastToolPoint(Point p, RubberBandRec *band, long *count, Handle point
   restartBand(shown, p);
 }
 
-int outlinePatTool(DPoint start, int open) {
+int trackPolygonPat(DPoint start, int open) {
   PatDoc **doc = gCurPatDoc;
   if (doc == nullptr) return 0;
   TrackLoop loop;

@@ -27,7 +27,7 @@ enum { kBeepTooFewPoints = 13 };
 enum { kEscapeKeyCode = 0x35 };
 
 /* 1 when a pattern was added (the first of the current document), else 0. */
-int outlinePatTool(DPoint start, int open);
+int trackPolygonPat(DPoint start, int open);
 /* A click at the window point p: 1 when the outline is finished (a click on the first or last
    point with enough points), 0 when the point was added or the click ignored. */
 int addOutlineToolPoint(Point p, RubberBandRec *band, long *count, Handle points, int open);

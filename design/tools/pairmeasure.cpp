@@ -19,6 +19,7 @@
 #include "geometry/edge.h"
 #include "geometry/edgemeasure.h"
 #include "geometry/hittest.h"
+#include "geometry/lines.h"
 #include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "output/draw/drawcolors.h"
@@ -300,11 +301,8 @@ void refillMeasureTable(MeasureTableData *table, int kind, int quantity) {
 }
 
 void getMeasureRowColour(long row, long rowCount, RGBColor *colour) {
-  if (row >= rowCount - 1 && rowCount > 1) {
-    *colour = RGBColor{0, 0, 0};
-    return;
-  }
-  *colour = gSizeColors[row % kSizeColorCount];
+  if (row >= rowCount - 1 && rowCount > 1) clearTableRowColor(colour);
+  else setTableRowColor(row, colour);
 }
 
 int buildMeasureTableData(MeasureTableData *table, int ungraded) {
@@ -357,6 +355,44 @@ int showMeasureTable(int ungraded) {
   return 1;
 }
 
+void getMeasureColor(long n, RGBColor *colour) { *colour = gSizeColors[n % kSizeColorCount]; }
+
+void setMeasureColor(long n) {
+  RGBColor c;
+  getMeasureColor(n, &c);
+  RGBForeColor(&c);
+}
+
+void setTableRowColor(long n, RGBColor *colour) { getMeasureColor(n, colour); }
+
+void clearTableRowColor(RGBColor *colour) { *colour = RGBColor{0, 0, 0}; }
+
+void hiliteMeasurePath(const MeasureRec *r) {
+  for (VertexRec *v = r->v1; v != r->v2; v = v->next) {
+    hiliteEdge(v->outEdge, 0, 0, r->mirrored);
+    if (v->next == r->v1) break;
+  }
+}
+
+void drawMeasureChord(const MeasureRec *r) {
+  const DPoint off = r->v1->owner ? (*r->v1->owner)->pendingOffset : makeDPt(0, 0);
+  DPoint ends[2] = {r->v1->pos, r->v2->pos};
+  PenSize(3, 3);
+  for (int image = 0; image < 2; image++) {
+    if (image == 1) {
+      /* The mirrored stretch runs on across the fold: its image about the mirror line. */
+      double a, b, c;
+      if (!r->mirrored || !r->v1->owner || !getPatMirrorLineEq(r->v1->owner, &a, &b, &c, 0)) break;
+      for (DPoint &e : ends) reflectPtInLineEq(e.x, e.y, a, b, c, &e.x, &e.y);
+    }
+    const Point from = toolWindowPt(makeDPt(ends[0].x + off.x, ends[0].y + off.y));
+    const Point to = toolWindowPt(makeDPt(ends[1].x + off.x, ends[1].y + off.y));
+    MoveTo(from.h, from.v);
+    LineTo(to.h, to.v);
+  }
+  PenSize(1, 1);
+}
+
 void drawMeasureRecords(void) {
   if (!gCurPatWindow) return;
   RGBColor held;
@@ -368,25 +404,14 @@ void drawMeasureRecords(void) {
   for (int32_t i = 0; i < gMeasureRecCount; i++) {
     const MeasureRec *r = gMeasureRecs[i];
     if (!r->v1 || !r->v2) continue;
-    RGBForeColor(&gSizeColors[n % kSizeColorCount]);
-    n++;
+    setMeasureColor(n++);
     const DPoint off = r->v1->owner ? (*r->v1->owner)->pendingOffset : makeDPt(0, 0);
     Point at = toolWindowPt(makeDPt(r->v1->pos.x + off.x, r->v1->pos.y + off.y));
     const short half = (short)lround(StringWidth(r->name) / 2.0);
     MoveTo((short)(at.h + 8 - half), (short)(at.v - 8));
     DrawString(r->name);
-    if (r->kind == kMeasureKindOutline) {
-      for (VertexRec *v = r->v1; v != r->v2; v = v->next) {
-        hiliteEdge(v->outEdge, 0, 0, r->mirrored);
-        if (v->next == r->v1) break;
-      }
-    } else {
-      PenSize(3, 3);
-      const Point b = toolWindowPt(makeDPt(r->v2->pos.x + off.x, r->v2->pos.y + off.y));
-      MoveTo(at.h, at.v);
-      LineTo(b.h, b.v);
-      PenSize(1, 1);
-    }
+    if (r->kind == kMeasureKindOutline) hiliteMeasurePath(r);
+    else drawMeasureChord(r);
   }
   TextFace(normal);
   RGBForeColor(&held);

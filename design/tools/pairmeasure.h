@@ -13,11 +13,11 @@
  * 24 the second vertex on another pattern, 57 a further pair on a pattern with another size
  * range.
  *
- * The table window belongs to the garments' size tables, which are not built yet: it is
- * reached through gRunTableEditor, whose default records the call and shows nothing. The
- * table window's callbacks are refillMeasureTable (the cells of a kind and quantity) and
- * getMeasureRowColour (a row's colour); they are the measurement's forms of fillMeasureCells
- * and setTableRowColor.
+ * The table window belongs to the garments' size tables, a layer up: it is reached through
+ * gRunTableEditor, which the program installs (its default records the call and shows
+ * nothing). The table window's callbacks are refillMeasureTable (the cells of a kind and
+ * quantity; the measurement's form of fillMeasureCells) and getMeasureRowColour (a row's
+ * colour, through setTableRowColor and clearTableRowColor).
  *
  * Owns MeasureRec, the record list, the table data and the tool.
  */
@@ -83,7 +83,18 @@ int showMeasureTable(int ungraded);
 void refillMeasureTable(MeasureTableData *table, int kind, int quantity);
 void getMeasureRowColour(long row, long rowCount, RGBColor *colour);
 
+/* Every measured pair in its colour with its number: along the outline its edges drawn thick
+   (hiliteMeasurePath), straight a thick line between its vertices (drawMeasureChord); a
+   mirrored pair also shows its image across the pattern's mirror line. */
 void drawMeasureRecords(void);
+void hiliteMeasurePath(const MeasureRec *r);
+void drawMeasureChord(const MeasureRec *r);
+/* The colour of measured pair n (size colour n mod 8), and the foreground set to it. */
+void getMeasureColor(long n, RGBColor *colour);
+void setMeasureColor(long n);
+/* The table window's row colours: row n of the pairs in its pair's colour, the total black. */
+void setTableRowColor(long n, RGBColor *colour);
+void clearTableRowColor(RGBColor *colour);
 void invalPatWindow(void);   /* the whole port of the current pattern window */
 /* Tool 702: 1 when it ran, 0 when the first click found no vertex. */
 long measureVertexPairsTool(DPoint p);

@@ -305,6 +305,8 @@ void enterSplineEdit(EdgeRec *edge, int32_t redraw) {
   drawEdgeLengthBox();
 }
 
+void endSplineCtrlDrag(int nothingMoved) { endSplineEdit(nothingMoved ? 1 : 0); }
+
 void endSplineEdit(int32_t redraw) {
   DocStateRec *st = curState();
   EdgeRec *edge = editedEdge();
@@ -334,7 +336,7 @@ long splineModeClick(Point where, DPoint p, int16_t modifiers) {
   return runModeClickCmd(kCodeSplineEdit, where, p, modifiers);
 }
 
-long splineEditClick(Point where, DPoint p, int16_t modifiers) {
+long trackSplineCtrlDrag(Point where, DPoint p, int16_t modifiers) {
   DocStateRec *st = curState();
   EdgeRec *edge = editedEdge();
   if (!st || !edge) return 0;

@@ -47,10 +47,13 @@ long editSelSpline(int32_t redraw);
 void enterSplineEdit(EdgeRec *edge, int32_t redraw);
 void buildSplineHandles(EdgeRec *edge);
 void endSplineEdit(int32_t redraw);
-/* The click of edit mode 41: command 32 around splineEditClick. */
+/* The end of a control-point drag's display: spline editing ends, and when nothing moved the
+   pattern is drawn again without its handles and the arrow comes back. */
+void endSplineCtrlDrag(int nothingMoved);
+/* The click of edit mode 41: command 32 around trackSplineCtrlDrag. */
 long splineModeClick(Point where, DPoint p, int16_t modifiers);
 /* 1 when the click changed the spline. */
-long splineEditClick(Point where, DPoint p, int16_t modifiers);
+long trackSplineCtrlDrag(Point where, DPoint p, int16_t modifiers);
 /* The drag of the handle under where; 1 after a drag, 0 (the mode ended) when none is hit. */
 long dragSplineHandle(Point where, DPoint p, int16_t modifiers, EdgeRec *edge);
 /* Inserts a control point at p near segment; 1 with the insertion's interval. */

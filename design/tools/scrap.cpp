@@ -71,7 +71,7 @@ void plainAnnotText(PatDoc **doc) {
   AnnotRec *a = doc ? (*(*doc)->objLists)->annots : nullptr;
   if (a && a->text) PutScrap(a->textLen, FOUR_CC('T', 'E', 'X', 'T'), a->text);
 }
-void noInval(const AnnotRec *) {}
+void noInval(const AnnotRec *) { traceHookDefault("gScrapHooks.invalAnnot"); }
 int markAnnot(AnnotRec *a) {
   a->flags |= kAnnotHidden;
   return 1;

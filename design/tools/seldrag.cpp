@@ -182,15 +182,15 @@ int isSelectionDragRedraw(void) { return gDragRedraw != 0; }
 int32_t arrowDragCallback(CmdArgsRec args) {
   unselectMarkedVertices();
   DPoint delta = {0, 0};
-  dragSelection(args.pt1, args.scrPt1, &delta);
+  trackSelDrag(args.pt1, args.scrPt1, &delta);
   reselectMarkedVertices();
   if (isNearDPt(delta, makeDPt(0, 0), kMoveTolSq)) return 0;
   stretchAllMarkedVerts(delta);
-  bringSelPatsToHead();
+  raiseSelPats();
   return 1;
 }
 
-int dragSelection(DPoint p, Point g, DPoint *delta) {
+int trackSelDrag(DPoint p, Point g, DPoint *delta) {
   gDragGrabOffset = makeDPt(0, 0);
   clearTypedValues();
   *delta = makeDPt(0, 0);

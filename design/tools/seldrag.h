@@ -68,7 +68,7 @@ int isSelectionDragRedraw(void);
    offset; 1 when the selection moved. */
 int32_t arrowDragCallback(CmdArgsRec args);
 /* The drag from the model point p; delta gets the total move. 1 when the selection moved. */
-int dragSelection(DPoint p, Point grab, DPoint *delta);
+int trackSelDrag(DPoint p, Point grab, DPoint *delta);
 /* Nil when the selection may not be dragged (beep 44 or 47). */
 DragRec *beginSelectionDrag(Point w, DPoint v);
 DragRec *beginBufferedDrag(Point w, DPoint v);

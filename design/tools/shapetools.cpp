@@ -102,7 +102,7 @@ VertexRec *snapToEdgeEnd(EdgeRec *edge, DPoint *pt) {
 
 /* ---- Shape tools ---- */
 
-int rectanglePatTool(DPoint start) {
+int trackRectPat(DPoint start) {
   PatDoc **doc = gCurPatDoc;
   if (doc == nullptr) return 0;
   Point sw, ew;
@@ -140,7 +140,7 @@ int rectanglePatTool(DPoint start) {
   return 1;
 }
 
-int circlePatTool(DPoint centre) {
+int trackCirclePat(DPoint centre) {
   if (gCurPatDoc == nullptr) return 0;
   Point sw, ew;
   DPoint end;

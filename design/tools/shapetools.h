@@ -31,10 +31,10 @@ enum { kBeepNoCutEdge = 7, kBeepOtherPattern = 24 };  /* 5, no edge: snapping.h'
 
 /* 1 when a rectangle pattern was added (the first of the document); 0 with nothing added for a
    rectangle without width or height or one that could not be made. */
-int rectanglePatTool(DPoint start);
+int trackRectPat(DPoint start);
 /* 1 when the circle about centre through the clicked point was made; 0 for the centre pixel
    itself or when the circle could not be made. */
-int circlePatTool(DPoint centre);
+int trackCirclePat(DPoint centre);
 
 /* The grey rectangles: 1 when it has width and height (trackDragRect: always 1). The feedback
    is erased before they return. */

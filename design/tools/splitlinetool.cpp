@@ -155,7 +155,7 @@ int32_t splitCmdWork(CmdArgsRec args) {
   PatRec **pat = splitLineTool(args.pt1);
   if (!pat) return 0;
   const int32_t mode = args.mode;
-  if (mode == 1 || mode == 2) giveSplitSeamWidth(pat);
+  if (mode == 1 || mode == 2) addDefaultSplitSeam(pat);
   if (mode == 2 || mode == 3) {
     if (!gSplitToolHooks.splitPatAlongSplit(pat, (*pat)->gradedBounds != nullptr)) return 0;
     PatRec **piece = (*gCurPatDoc)->firstPat;  /* the cut-off piece comes first */

@@ -127,6 +127,40 @@ TEST_F(SplineGeomTest, SegmentRayAndSplineSplineCrossingsAgreeWithSampling) {
   disposeSpline(rec);
 }
 
+// A hit tree keeps the halves of one spline for many rays (the samples along an offset): each
+// answer is the one-off search's, in any order of questions and after the halves were kept.
+TEST_F(SplineGeomTest, AHitTreeAnswersEachRayAsTheOneOffSearchDoes) {
+  SplineRec *rec = fitNodes(wavyNodes(300));
+  ASSERT_NE(rec, nullptr);
+  SplineHitTree *tree = newSplineHitTree(rec);
+  ASSERT_NE(tree, nullptr);
+  const double *t = knotsOf(rec);
+  long asked = 0, crossed = 0;
+  for (int round = 0; round < 2; round++)
+    for (int k = 0; k < 60; k++) {
+      // Origins along the curve, from the far end in the second round, rays at many angles.
+      int i = round == 0 ? k : 59 - k;
+      DPoint o = refEval(rec, t[3] + (t[rec->count + 1] - t[3]) * (i + 0.5) / 60.0);
+      o.y += 7.0 * sin(1.7 * i);
+      double angle = 0.37 * i + round;
+      double a = -sin(angle), b = cos(angle), c = -(a * o.x + b * o.y);
+      DPoint want[16], got[16];
+      long nWant = 0, nGot = 0;
+      EXPECT_EQ(splineRayHits(rec, o, a, b, c, want, 16, &nWant), 1);
+      EXPECT_EQ(splineTreeRayHits(tree, o, a, b, c, got, 16, &nGot), 1);
+      ASSERT_EQ(nGot, nWant) << round << " " << i;
+      for (long j = 0; j < nGot; j++) {
+        EXPECT_EQ(got[j].x, want[j].x) << round << " " << i << " " << j;
+        EXPECT_EQ(got[j].y, want[j].y) << round << " " << i << " " << j;
+      }
+      asked++;
+      if (nGot > 0) crossed++;
+    }
+  EXPECT_GT(crossed, asked / 2);  // the rays do meet the curve
+  disposeSplineHitTree(tree);
+  disposeSpline(rec);
+}
+
 TEST_F(SplineGeomTest, PolylineQuestionsAndTheirMessages) {
   VertexRec *v = makeRing({{0, 0}, {10, 0}});
   ASSERT_NE(v, nullptr);

@@ -297,8 +297,8 @@ TEST_F(SplineOffsetTest, TheSignedOffsetOfAnEdge) {
   EdgeRec *e = ring->outEdge;
   e->ringSeamWidth = 5;
   e->seamWidth = 2;
-  EXPECT_EQ(edgeSeamOffsetFor(e, 0), 3.0);
-  EXPECT_EQ(edgeSeamOffsetFor(e, 1), -3.0);
+  EXPECT_EQ(edgeSeamOffset(e, 0), 3.0);
+  EXPECT_EQ(edgeSeamOffset(e, 1), -3.0);
   struct Case {
     uint8_t *mode;
     bool marked, gap;
@@ -311,15 +311,15 @@ TEST_F(SplineOffsetTest, TheSignedOffsetOfAnEdge) {
       {&gLineOffsetMode3, false, false, 0.0}, {&gLineOffsetMode4, true, false, 7.5},
       {&gLineOffsetMode4, true, true, 0.0},   {&gLineOffsetMode4, false, false, 0.0},
   };
-  gLineOffsetDist = 7.5;
+  gOffsetDist = 7.5;
   for (const Case &c : cases) {
     *c.mode = 1;
     e->flags = c.marked ? kEFlagOffsetMark : 0;
     e->edgeFlags = c.gap ? kEdgeGap : 0;
-    EXPECT_EQ(edgeSeamOffsetFor(e, 0), c.want) << (c.mode - &gLineOffsetMode0);
+    EXPECT_EQ(edgeSeamOffset(e, 0), c.want) << (c.mode - &gLineOffsetMode0);
     *c.mode = 0;
   }
-  gLineOffsetDist = 0;
+  gOffsetDist = 0;
   disposeBound(ring);
 }
 

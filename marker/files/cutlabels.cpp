@@ -83,19 +83,7 @@ bool markerMade(PatInstance **p) {
 
 /* ---------------------------------------------------------------- the label data block */
 
-void pieceBundleText(PatInstance **p, StringPtr out) {
-  int32_t n = (*p)->bundle;
-  if (n != -1) {
-    MrkDoc **d = gCurMarker;
-    if (d && (*d)->params && (*(*d)->params)->fabricLayout != kFabricOpen) n /= 2;
-    n += 1;
-    MPieceRec **e = (*p)->entry;
-    MGarmentRec **g = e ? (*e)->garment : nullptr;
-    const int32_t s = e ? (*e)->sizeIndex : -1;
-    if (g && s >= 0 && s < kMrkMaxSizes) n += (*g)->firstBundle[s];
-  }
-  bundleNumberText(n, out);
-}
+void pieceBundleText(PatInstance **p, StringPtr out) { bundleNumberText(pieceBundleNumber(p), out); }
 
 int writeLabelHeader(Boolean *asked) {
   *asked = gLabelNumber || gLabelMarkerCode || gLabelModelName || gLabelPieceName || gLabelSize ||

@@ -21,6 +21,7 @@
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
+#include "marker/model/mrkoutput.h"
 #include "marker/model/outlinebuild.h"
 #include "marker/model/piecepoly.h"
 #include "marker/model/pieceoutline.h"
@@ -122,6 +123,48 @@ std::string entriesText(MrkDoc **doc) {
   return out;
 }
 
+/* The values of the file that no count above shows: the section gap (cm) and the minimum
+   yield of the automatic runs, the run values R11, R12, R16 and R18, the repeat mode, the
+   visible placed pieces left out of the cut, the placed-piece values I5 and I7 summed over
+   the visible pieces, the minutes of each saved version, and the plot part of the output
+   settings (device, page width and length in cm, the two scales). */
+std::string fieldsText(MrkDoc **doc) {
+  const MrkDoc *d = *doc;
+  const MrkRunKept run = mrkRunKept(doc);
+  int32_t noCut = 0;
+  long long i5 = 0, i7 = 0;
+  for (MrkListNode **n = d->listByLeft; n; n = (*n)->next) {
+    PatInstance **p = (PatInstance **)(*n)->item;
+    if ((*p)->flags & kInstHidden) continue;
+    if ((*p)->cutFlags & kInstNoCut) noCut++;
+    const MrkInstanceKept k = mrkInstanceKept(p);
+    i5 += k.i5;
+    i7 += k.i7;
+  }
+  std::string minutes;
+  for (MrkVersionRec *v = d->versions; v; v = v->next) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%s%.2f", minutes.empty() ? "" : ", ",
+             mrkVersionKept(v, d->versionPieceCount).minutes);
+    minutes += buf;
+  }
+  char plot[200] = "null";
+  if (MrkOutputRec **out = d->patDoc ? (*d->patDoc)->outputRec : nullptr) {
+    const PlotConfig &c = (*out)->plot;
+    snprintf(plot, sizeof plot,
+             "{\"device\": %d, \"pageWidth\": %.2f, \"pageLength\": %.2f, \"scaleX\": %.4f, "
+             "\"scaleY\": %.4f}",
+             (int)c.deviceType, c.plotWidth, c.plotLength, c.scaleX, c.scaleY);
+  }
+  char buf[400];
+  snprintf(buf, sizeof buf,
+           "{\"sectionGap\": %.2f, \"minYield\": %.2f, \"runValues\": [%.2f, %d, %d, %d], "
+           "\"repeatMode\": %d, \"noCut\": %d, \"pieceValues\": [%lld, %lld], ",
+           d->nestGap, d->nestDouble1, run.r11, (int)run.r12, (int)run.r16, (int)run.r18,
+           (int)(*d->options)->repeatMode, (int)noCut, i5, i7);
+  return std::string(buf) + "\"versionMinutes\": [" + minutes + "], \"plot\": " + plot + "}";
+}
+
 }  // namespace
 
 void startMarkerHeadless(void) {
@@ -184,10 +227,10 @@ int runMarkerCheck(int argc, char **argv) {
     calcMarkerStats(&length, &efficiency, &shownPlaced, &ordered, &overlap, &matching);
     printf("{\"version\": %ld, \"garments\": %d, \"outlines\": %d, \"pieces\": %d, \"sizes\": %d, "
            "\"placed\": %d, \"hidden\": %d, \"stored\": %d, \"versions\": [%s], \"locked\": [%s], "
-           "\"length\": %.2f, \"efficiency\": %.2f, \"ordered\": %d%s%s}\n",
+           "\"length\": %.2f, \"efficiency\": %.2f, \"ordered\": %d, \"fields\": %s%s%s}\n",
            gMrkFileVersion, (*doc)->garmentCount, outlines, (*doc)->pieceCount, sizes, placed,
            hidden, stored, yields.c_str(), locked.c_str(), length, efficiency, (int)ordered,
-           legal.c_str(), entries.c_str());
+           fieldsText(doc).c_str(), legal.c_str(), entries.c_str());
     rc = 0;
   } else {
     rc = refused(gMrkLastRefusal.number < 0 ? 0 : gMrkLastRefusal.number, gMrkLastRefusal.text);

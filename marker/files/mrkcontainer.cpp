@@ -11,6 +11,7 @@
 #include "marker/app/prefs/piecebuf.h"
 #include "marker/files/mrkfile.h"
 #include "marker/files/mrkfileInt.h"
+#include "marker/model/placed.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "patmodel/current.h"
@@ -285,7 +286,7 @@ static int readSection(int entry, int (*read)(short), short ref) {
 
 /* Joins the linked copies and attached objects read to their patterns; a link whose partner
    is missing is dropped by the resolver itself. */
-static void resolveMarkerLinks(MrkDoc **doc) {
+static void resolvePatLinks(MrkDoc **doc) {
   PatDoc **saved = gCurPatDoc;
   gCurPatDoc = markerFilesDoc(doc);
   if (gCurPatDoc) resolvePendingLinks();
@@ -302,7 +303,7 @@ static bool anyPendingLinks(void) {
 static int readFailed(void) {
   /* Also after a failure: a piece read as a linked copy must not stay marked so without its
      link, or its garment's document could not be disposed consistently. */
-  if (gCurMarker && anyPendingLinks()) resolveMarkerLinks(gCurMarker);
+  if (gCurMarker && anyPendingLinks()) resolvePatLinks(gCurMarker);
   closeProgressDlog();
   if (gPendingCode) reportMrkReadError(gPendingCode);
   gPendingCode = 0;
@@ -332,12 +333,11 @@ static int convertOlderFile(MrkDoc **doc) {
       (*e)->copyCounts = c;
     }
   }
-  /* Steps whose services the model does not have yet: each is recorded, nothing is faked.
-     The placed pieces they would touch are not read yet either (mrkplaced.cpp). */
-  if (v < kMrkVerCopyArrays) traceCmd("refreshPlacedFromEntries", 0, 0, 0, (int32_t)v);
+  if (v < kMrkVerCopyArrays) refreshPlacedFromEntries(doc);
+  /* Steps whose services the model does not have yet: each is recorded, nothing is faked. */
   if (v < kMrkVerLastFileByte) traceCmd("resetVertexCacheValues", 0, 0, 0, (int32_t)v);
   if (v < 3019) traceCmd("rebuildLateOutlineSlots", 0, 0, 0, (int32_t)v);
-  if (v < 3022) traceCmd("computeTurnedPlacedValues", 0, 0, 0, (int32_t)v);
+  if (v < 3022) computeTurnedPlacedValues(doc);
   if (v >= kMrkVerPieceMarks && v <= kMrkVerE6) resetSecondTotalCounts(doc);
   return 1;
 }
@@ -426,7 +426,7 @@ int readMarkerDoc(short ref) {
   (*(*doc)->options)->outlineState = found == kMrkFileVersion ? 2 : 0;
   /* A file older than the marker's links still holds pattern records of a newer layer,
      whose links are noted all the same. */
-  if (version >= kMrkVerLinks || anyPendingLinks()) resolveMarkerLinks(doc);
+  if (version >= kMrkVerLinks || anyPendingLinks()) resolvePatLinks(doc);
   if (version == kMrkVerFix3050) fixVersion3050Pats(doc);
   if (version >= kMrkVerParamR && version <= kMrkVerSpacing) convertOldParams(doc);
   freeOldPieceMarks();

@@ -75,17 +75,27 @@ struct Writer {
   void close(int level, const char *name) { ok = ok && writeXmlEndTag(level, name); }
 };
 
-MGarmentRec **entryWithIndex(MrkDoc **doc, int32_t index) {
-  for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next)
-    if ((*g)->index == index) return g;
-  return nullptr;
+/* The size's attribute text of a QtyPerSize element. */
+std::string sizeQtyAttributes(const char *sizeName, int32_t qty) {
+  return attribute("SizeName", sizeName) + " " + attribute("Qty", format("%d", (int)qty));
+}
+
+/* The attribute text of the MarkerCostingData element. */
+std::string costingUnitsAttributes(bool metric, bool byLength) {
+  return attribute("Units", metric ? "Metric" : "Inches") + " " +
+         attribute("Type", byLength ? "Length" : "Weight");
+}
+
+/* The declaration line. */
+std::string xmlDeclaration(void) {
+  return std::string("<?xml version=\"1.0\" encoding=\"") + kOutputCharset + "\"?>\r\n";
 }
 
 /* One model's element; false when its garment entry is not in the marker. */
 bool writeCostPerModel(Writer &w, MrkDoc **doc, const MarkerCostRec &rec, int32_t m) {
   w.open(1, "CostPerModel");
   const MarkerModelCost &model = rec.models[m];
-  MGarmentRec **entry = entryWithIndex(doc, model.modelIndex);
+  MGarmentRec **entry = getMGarmentByIndex(model.modelIndex, doc);
   GarmentRec **garment = entry ? (*entry)->garmentRec : nullptr;
   if (!garment) return false;
   w.leaf(2, "GarmentCode", cText((*garment)->styleName));
@@ -93,8 +103,7 @@ bool writeCostPerModel(Writer &w, MrkDoc **doc, const MarkerCostRec &rec, int32_
     const int32_t qty = (*entry)->sizeQty[s];
     if (qty <= 0) continue;
     w.ok = w.ok && writeXmlElement(2, "QtyPerSize",
-                                   attribute("SizeName", cText((*garment)->sizeNames[s])) + " " +
-                                       attribute("Qty", format("%d", (int)qty)),
+                                   sizeQtyAttributes(cText((*garment)->sizeNames[s]).c_str(), qty),
                                    kXmlEmptyAttributes);
   }
   w.leaf(2, "NumBundles", format("%d", (int)model.bundles));
@@ -127,7 +136,9 @@ std::string today(void) {
 
 }  // namespace
 
-int writeXmlElement(int level, const char *name, const std::string &content, int kind) {
+/* The element line of the kind at the level, with CR LF; empty for an unknown kind. */
+static std::string xmlElementLine(int level, const char *name, const std::string &content,
+                                  int kind) {
   std::string line(level > 0 ? (size_t)level : 0, '\t');
   const std::string text = kind == kXmlLeaf || kind == kXmlOpen ? markupEscape(content) : content;
   line += "<";
@@ -137,15 +148,22 @@ int writeXmlElement(int level, const char *name, const std::string &content, int
     case kXmlOpen: line += ">" + text; break;
     case kXmlOpenAttributes: line += (text.empty() ? "" : " " + text) + ">"; break;
     case kXmlEmptyAttributes: line += (text.empty() ? "" : " " + text) + "/>"; break;
-    default: return 0;
+    default: return std::string();
   }
-  line += "\r\n";
-  return writeLine(line);
+  return line + "\r\n";
 }
 
-int writeXmlEndTag(int level, const char *name) {
-  return writeLine(std::string(level > 0 ? (size_t)level : 0, '\t') + "</" + name + ">\r\n");
+/* The closing line at the level, with CR LF. */
+static std::string xmlEndTagLine(int level, const char *name) {
+  return std::string(level > 0 ? (size_t)level : 0, '\t') + "</" + name + ">\r\n";
 }
+
+int writeXmlElement(int level, const char *name, const std::string &content, int kind) {
+  const std::string line = xmlElementLine(level, name, content, kind);
+  return line.empty() ? 0 : writeLine(line);
+}
+
+int writeXmlEndTag(int level, const char *name) { return writeLine(xmlEndTagLine(level, name)); }
 
 int chooseCostingXmlFile(void) {
   Str255 tail;
@@ -170,11 +188,9 @@ int writeCostingXml(void) {
   const double feet = metric ? 100.0 : 100.0 / kCmPerInch / kInchesPerFoot;
   const double inches = metric ? 1.0 : 1.0 / kCmPerInch;
   Writer w;
-  w.ok = writeLine(std::string("<?xml version=\"1.0\" encoding=\"") + kOutputCharset +
-                   "\"?>\r\n");
+  w.ok = writeLine(xmlDeclaration());
   w.ok = w.ok && writeXmlElement(0, "MarkerCostingData",
-                                 attribute("Units", metric ? "Metric" : "Inches") + " " +
-                                     attribute("Type", rec.costByLength ? "Length" : "Weight"),
+                                 costingUnitsAttributes(metric, rec.costByLength != 0),
                                  kXmlOpenAttributes);
   w.open(1, "MarkerId");
   Str255 text;
@@ -200,7 +216,7 @@ int writeCostingXml(void) {
   w.leaf(2, "WastePercentLayedFabric", format("%.2f", rec.wastePercentLaid));
   w.leaf(2, "UsedPercentLayedFabric", format("%.2f", 100.0 - rec.wastePercentLaid));
   int32_t placed = 0, required = 0;
-  countPiecesOf(doc, &placed, &required);
+  countPlacedAndRequired(doc, &placed, &required);
   w.leaf(2, "NumPatternsPlaced", format("%d", (int)placed));
   w.leaf(2, "NumPatternsRequired", format("%d", (int)required));
   w.close(1, "MarkerInfo");

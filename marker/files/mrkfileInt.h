@@ -140,6 +140,8 @@ int writeOutlineRef(PieceOutlineRec **outline, short ref);
 /* *out the outline with the index read (nil for -1 or an index not found), *index the index. */
 int readOutlineRef(PieceOutlineRec ***out, int32_t *index, short ref);
 int writePieceRef(MPieceRec **entry, short ref);
+/* *out the piece entry with the id read (nil for -1 or an id not found), *id the id. */
+int readPieceRef(MPieceRec ***out, int32_t *id, short ref);
 
 /* The pattern document of the marker's own file records, made when first needed; nil when
    memory is short. */

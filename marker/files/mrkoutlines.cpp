@@ -147,21 +147,32 @@ static int writeMatchLink(const MatchLinkRec *m, short ref) {
          writePString(m->name, ref);
 }
 
-static int writeOutlineRec(PieceOutlineRec **rec, short ref) {
+/* Rows 1 to 5: the flag byte, the box, the five points, the segment count G and the index. */
+static int writeOutlineHead(PieceOutlineRec **rec, short ref) {
   PieceOutlineRec *r = *rec;
   DPoint pts[5] = {r->labelSpot, r->origin, r->grain[0], r->grain[1], r->grain[2]};
   double box[4] = {r->box[0], r->box[1], r->box[2], r->box[3]};
-  int32_t g = r->innerCount;
-  if (!writeFileByte(r->flags, ref) || !writeBEDoubleArray(box, 4, ref) ||
-      !writeBEDPointArray(pts, 5, ref) || !writeBELong(g, ref) || !writeBELong(r->index, ref) ||
-      !writeMrkPoly((*rec)->main, ref) || !writeBumpValues((*rec)->bumpInfo, (*rec)->main, ref))
-    return 0;
+  const int32_t g = r->innerCount, index = r->index;
+  const uint8_t flags = r->flags;
+  return writeFileByte(flags, ref) && writeBEDoubleArray(box, 4, ref) &&
+         writeBEDPointArray(pts, 5, ref) && writeBELong(g, ref) && writeBELong(index, ref);
+}
+
+/* Row 8: the G segments, each a kind byte and two points. */
+static int writeOutlineSegs(PieceOutlineRec **rec, short ref) {
+  const int32_t g = (*rec)->innerCount;
   for (int32_t i = 0; i < g; i++) {
-    const InnerPointRec &s = ((InnerPointRec *)*(*rec)->innerPoints)[i];
+    const InnerPointRec s = ((InnerPointRec *)*(*rec)->innerPoints)[i];
     if (!writeFileByte(s.kind, ref) || !writeBEDoublePair(s.pos, ref) ||
         !writeBEDoublePair(s.second, ref))
       return 0;
   }
+  return 1;
+}
+
+/* Rows 9 to 12: the counts of attached polygons and annotations, the polygons from the last
+   link to the first, the annotations in list order. */
+static int writeOutlineAttach(PieceOutlineRec **rec, short ref) {
   std::vector<AttachLinkRec *> polys, annots;
   for (AttachLinkRec *l = (*rec)->innerLinks; l; l = l->next) polys.push_back(l);
   for (AttachLinkRec *l = (*rec)->annotLinks; l; l = l->next) annots.push_back(l);
@@ -177,6 +188,14 @@ static int writeOutlineRec(PieceOutlineRec **rec, short ref) {
         !writeFileByte(l->linkFlags2, ref))
       return 0;
   }
+  return 1;
+}
+
+static int writeOutlineRec(PieceOutlineRec **rec, short ref) {
+  if (!writeOutlineHead(rec, ref) || !writeMrkPoly((*rec)->main, ref) ||
+      !writeBumpValues((*rec)->bumpInfo, (*rec)->main, ref) || !writeOutlineSegs(rec, ref) ||
+      !writeOutlineAttach(rec, ref))
+    return 0;
   PiecePolyRec *inner = (*rec)->sew;
   if (!writeFileByte(inner ? 1 : 0, ref)) return 0;
   if (inner && (!writeMrkPoly(inner, ref) || !writeBumpValues((*rec)->sewBumpInfo, inner, ref)))
@@ -261,45 +280,8 @@ static AnnotRec *readOutlineAnnot(short ref) {
   return a;
 }
 
-/* Rows 1 to 12 into rec (not yet listed: the caller frees it on failure). */
-static int readOutlineBody(PieceOutlineRec **rec, short ref) {
-  PieceOutlineRec *r = *rec;
-  DPoint pts[5];
-  int32_t g = 0;
-  if (!readFileByte(&r->flags, ref) || !readBEDoubleArray((*rec)->box, 4, ref) ||
-      !readBEDPointArray(pts, 5, ref) || !readBELong(&g, ref) || !readBELong(&(*rec)->index, ref))
-    return 0;
-  /* The box places every piece of the outline: it must be numbers a box can hold. */
-  if (!mrkCheckCoords((*rec)->box, 4)) return 0;
-  r = *rec;
-  r->labelSpot = pts[0];
-  r->origin = pts[1];
-  r->grain[0] = pts[2];
-  r->grain[1] = pts[3];
-  r->grain[2] = pts[4];
-  if (!mrkCheckCount(g, kMaxOutlineItems, 33, ref)) return 0;
-  PiecePolyRec *main = readMrkPoly(ref);
-  if (!main) return 0;
-  (*rec)->main = main;
-  (*rec)->region = polyToRegion(main);
-  if (allocFailed((*rec)->region)) return 0;
-  if (!((*rec)->bumpInfo = readBumpValues(main, ref))) return 0;
-  if (g > 0) {
-    Handle h = NewHandleClear((Size)g * (Size)sizeof(InnerPointRec));
-    if (allocFailed(h)) return 0;
-    (*rec)->innerPoints = h;
-    (*rec)->innerCount = g;
-    for (int32_t i = 0; i < g; i++) {
-      InnerPointRec &s = ((InnerPointRec *)*h)[i];
-      if (!readFileByte(&s.kind, ref) || !readBEDoublePair(&s.pos, ref) ||
-          !readBEDoublePair(&s.second, ref))
-        return 0;
-      if (gMrkBefore3080) s.kind = 1;
-    }
-  }
-  (*rec)->mainDraw = nullptr;
-  (*rec)->flags |= kOutlineDrawStale;
-  if (gMrkFileVersion < kMrkVerOutlineAttach) return 1;
+/* Rows 9 to 12: the attached polygons and annotations, each link put at the head. */
+static int readOutlineAttach(PieceOutlineRec **rec, short ref) {
   int32_t a = 0, b = 0;
   if (!readBELong(&a, ref) || !readBELong(&b, ref) || !mrkCheckCount(a, kMaxOutlineItems, 26, ref) ||
       !mrkCheckCount(b, kMaxOutlineItems, 1, ref))
@@ -325,6 +307,56 @@ static int readOutlineBody(PieceOutlineRec **rec, short ref) {
     if (!readLinkBytes(l, ref)) return 0;
   }
   return 1;
+}
+
+/* Rows 1 to 5 into rec, the segment count into *g. */
+static int readOutlineHead(PieceOutlineRec **rec, int32_t *g, short ref) {
+  PieceOutlineRec *r = *rec;
+  DPoint pts[5];
+  if (!readFileByte(&r->flags, ref) || !readBEDoubleArray((*rec)->box, 4, ref) ||
+      !readBEDPointArray(pts, 5, ref) || !readBELong(g, ref) || !readBELong(&(*rec)->index, ref))
+    return 0;
+  /* The box places every piece of the outline: it must be numbers a box can hold. */
+  if (!mrkCheckCoords((*rec)->box, 4)) return 0;
+  r = *rec;
+  r->labelSpot = pts[0];
+  r->origin = pts[1];
+  r->grain[0] = pts[2];
+  r->grain[1] = pts[3];
+  r->grain[2] = pts[4];
+  return mrkCheckCount(*g, kMaxOutlineItems, 33, ref);
+}
+
+/* Row 8: the g segments. */
+static int readOutlineSegs(PieceOutlineRec **rec, int32_t g, short ref) {
+  if (g <= 0) return 1;
+  Handle h = NewHandleClear((Size)g * (Size)sizeof(InnerPointRec));
+  if (allocFailed(h)) return 0;
+  (*rec)->innerPoints = h;
+  (*rec)->innerCount = g;
+  for (int32_t i = 0; i < g; i++) {
+    InnerPointRec &s = ((InnerPointRec *)*h)[i];
+    if (!readFileByte(&s.kind, ref) || !readBEDoublePair(&s.pos, ref) ||
+        !readBEDoublePair(&s.second, ref))
+      return 0;
+    if (gMrkBefore3080) s.kind = 1;
+  }
+  return 1;
+}
+
+/* Rows 1 to 12 into rec (not yet listed: the caller frees it on failure). */
+static int readOutlineBody(PieceOutlineRec **rec, short ref) {
+  int32_t g = 0;
+  if (!readOutlineHead(rec, &g, ref)) return 0;
+  PiecePolyRec *main = readMrkPoly(ref);
+  if (!main) return 0;
+  (*rec)->main = main;
+  if (!makeOutlineRegion(rec)) return 0;
+  if (!((*rec)->bumpInfo = readBumpValues(main, ref))) return 0;
+  if (!readOutlineSegs(rec, g, ref)) return 0;
+  (*rec)->mainDraw = nullptr;
+  (*rec)->flags |= kOutlineDrawStale;
+  return gMrkFileVersion < kMrkVerOutlineAttach || readOutlineAttach(rec, ref);
 }
 
 /* Rows 13 to 17 into a listed record. */

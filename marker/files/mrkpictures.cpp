@@ -188,6 +188,14 @@ int openSectionPictureFile(int32_t n, StringPtr name, short *ref, short *vol, lo
   return 1;
 }
 
+/* The marker's drawing options for a section picture: filled pieces with size names and
+   numbers, without grain lines, drill marks, translucency, internal lines, plain colouring or
+   the flagged internal line. */
+static void setSectionDrawingOptions(MrkDoc **marker) {
+  uint32_t &flags = (*(*marker)->options)->flags;
+  flags = (flags | kSectionSetBits) & ~kSectionClearBits;
+}
+
 PicHandle drawMarkerSectionPicture(MrkDoc **marker, double scale, int32_t sectionWidth) {
   if (!marker || sectionWidth <= 0) return nullptr;
   MrkDoc **keptMarker = gCurMarker;
@@ -227,9 +235,8 @@ PicHandle drawMarkerSectionPicture(MrkDoc **marker, double scale, int32_t sectio
   (*state)->scale = scale;
   gMarkerViewScale = scale;
   if (scale != keptScale) markAllOutlines(marker);
-  uint32_t &flags = (*(*marker)->options)->flags;
-  const uint32_t keptFlags = flags;
-  flags = (flags | kSectionSetBits) & ~kSectionClearBits;
+  const uint32_t keptFlags = (*(*marker)->options)->flags;
+  setSectionDrawingOptions(marker);
   TextFont(gLabelFont);
   TextSize((short)((short)(kMarkerTextSize * kSectionTextFactor) * (scale > 1.0 ? 2 : 1)));
   MrkCursor cursor = nullptr;

@@ -45,6 +45,13 @@ static PieceOutlineRec ***slotOf(MPieceRec *e, int slot) {
 
 int writePieceRef(MPieceRec **entry, short ref) { return writeBELong(entry ? (*entry)->id : -1, ref); }
 
+int readPieceRef(MPieceRec ***out, int32_t *id, short ref) {
+  *out = nullptr;
+  if (!readBELong(id, ref)) return 0;
+  if (*id != -1) *out = findMPieceById(*id, gCurMarker);
+  return 1;
+}
+
 /* ---------------------------------------------------------------- writing */
 
 static int writeMPiece(MPieceRec **e, short ref) {

@@ -5,12 +5,15 @@
  * Placed-piece records map onto PatInstance as: flag byte, box, orientation, position, id,
  * entry, outline, group ring (next id), bundle, I2 and I3 the free rotation (rotCos, rotSin),
  * I4 flipParity, I6 ownArea, I8 linkCounts, I9 and I10 the group anchor, the second link
- * `link`; I5 and I7 are kept beside the record (mrkkept.h). The run values of the placement
- * block map onto the document's nest fields: R1 nestSetting1, R2 nestGap, R3 to R6
- * nestSetting2..5, R7 nestFlag1, R8 nestDouble1, R9 nestSetting6, R10 nestFlag2, R13
- * nestFlag3, R14 and R15 nestDouble2 and nestDouble3, R17 nestFlag4; R11, R12, R16 and R18
- * are kept beside the document. R2 is a double the layout stores as a 32-bit integer: its
- * fraction does not survive a save.
+ * `link`; I5 and I7 are kept beside the record (mrkkept.h). The byte I8 carries the no-cut bit
+ * of the cut flags (kInstNoCut, 0x10) beside linkCounts (0 or 1), so that a piece left out of
+ * the cut stays left out after a save. The run values of the placement block map onto the
+ * document's nest fields: R1 nestSetting1 (minutes), R2 nestDouble1 (the minimum yield),
+ * R3 to R6 nestSetting2..5, R7 nestFlag1, R8 nestGap (the section gap, cm), R9 nestSetting6
+ * (section marks), R10 nestFlag2, R13 nestFlag3, R14 and R15 nestDouble2 and nestDouble3,
+ * R17 nestFlag4; R11, R12, R16 and R18 are kept beside the document. R2 is a double the
+ * layout stores as a 32-bit integer: the minimum yield is a whole percent, its fraction does
+ * not survive a save; the section gap is a double in the file and keeps its fraction.
  *
  * Saved versions: name (text, length-prefixed), version byte (keep), per-piece integers, the
  * three per-piece double arrays (pieceX, pieceY, pieceAngle), the per-piece points (the first
@@ -83,19 +86,35 @@ int32_t idOf(PatInstance **p) { return p ? (*p)->id : -1; }
 
 /* ---------------------------------------------------------------- records */
 
+/* The byte I8: linkCounts with the no-cut bit of the cut flags. */
+uint8_t instanceByteI8(const PatInstance &r) {
+  return (uint8_t)((r.linkCounts & ~kInstNoCut) | (r.cutFlags & kInstNoCut));
+}
+
+/* Rows 1 and 2 of the record: the flag byte and the integer box (read by readFlagBox). */
+int writeInstanceHead(const PatInstance &r, short ref) {
+  int32_t box[4] = {r.left, r.right, r.top, r.bottom};
+  return writeFileByte(r.flags, ref) && writeBELongArray(box, 4, ref);
+}
+
+/* A reference to a placed piece: its id, -1 for none. */
+int writeInstanceRef(PatInstance **piece, short ref) { return writeBELong(idOf(piece), ref); }
+
+/* The id of a reference, kept until every piece is read and it can be resolved. */
+int readInstanceRef(int32_t *pendingId, short ref) { return readBELong(pendingId, ref); }
+
 int writeInstance(PatInstance **inst, bool groupLink, short ref) {
   const MrkInstanceKept kept = mrkInstanceKept(inst);
   PatInstance r = **inst;  /* the writes below may move the block */
-  int32_t box[4] = {r.left, r.right, r.top, r.bottom};
-  return writeFileByte(r.flags, ref) && writeBELongArray(box, 4, ref) &&
+  return writeInstanceHead(r, ref) &&
          writeBELong(r.orientation, ref) && writeBEDoublePair(r.position, ref) &&
          writeBELong(r.id, ref) && writePieceRef(r.entry, ref) && writeOutlineRef(r.outline, ref) &&
-         writeBELong(groupLink ? idOf(r.groupNext) : -1, ref) && writeBELong(r.bundle, ref) &&
+         writeInstanceRef(groupLink ? r.groupNext : nullptr, ref) && writeBELong(r.bundle, ref) &&
          writeBEDouble(r.rotCos, ref) && writeBEDouble(r.rotSin, ref) &&
          writeFileByte(r.flipParity, ref) && writeBELong(kept.i5, ref) &&
          writeBEDouble(r.ownArea, ref) && writeBELong(kept.i7, ref) &&
-         writeFileByte(r.linkCounts, ref) && writeBEDoublePair(r.anchor, ref) &&
-         writeBELong(idOf(r.link), ref);
+         writeFileByte(instanceByteI8(r), ref) && writeBEDoublePair(r.anchor, ref) &&
+         writeInstanceRef(r.link, ref);
 }
 
 /* A placed piece read with its two links pending by id. */
@@ -119,10 +138,12 @@ PatInstance **readInstance(Pending *pending, bool placed, short ref) {
   int32_t bundle = -1, link = -1;
   DPoint pos{0, 0};
   PieceOutlineRec **outline = nullptr;
+  MPieceRec **entry = nullptr;
   MrkInstanceKept kept{0, 0};
   bool ok = readFlagBox(&flags, box, ref) && readBELong(&orientation, ref) &&
-            readBEDoublePair(&pos, ref) && readBELong(&id, ref) && readBELong(&entryId, ref) &&
-            readOutlineRef(&outline, &outlineIndex, ref) && readBELong(&group, ref);
+            readBEDoublePair(&pos, ref) && readBELong(&id, ref) &&
+            readPieceRef(&entry, &entryId, ref) &&
+            readOutlineRef(&outline, &outlineIndex, ref) && readInstanceRef(&group, ref);
   PatInstance *r = *inst;
   r->flags = flags;
   r->left = box[0];
@@ -153,16 +174,17 @@ PatInstance **readInstance(Pending *pending, bool placed, short ref) {
     uint8_t counts = 0;
     DPoint anchor{0, 0};
     ok = readBELong(&kept.i5, ref) && readBEDouble(&area, ref) && readBELong(&kept.i7, ref) &&
-         readFileByte(&counts, ref) && readBEDoublePair(&anchor, ref) && readBELong(&link, ref);
+         readFileByte(&counts, ref) && readBEDoublePair(&anchor, ref) &&
+         readInstanceRef(&link, ref);
     r = *inst;
     r->ownArea = area;
-    r->linkCounts = counts;
+    r->linkCounts = (uint8_t)(counts & ~kInstNoCut);
+    r->cutFlags = (uint8_t)(counts & kInstNoCut);
     r->anchor = anchor;
     if (ok && (kept.i5 || kept.i7) && !setMrkInstanceKept(inst, kept)) ok = mrkNoMemory();
   }
   /* What the piece names must exist: the outline of its index, and the entry of its piece
      when it names one. */
-  MPieceRec **entry = ok && entryId != -1 ? findMPieceById(entryId, doc()) : nullptr;
   const bool noOutline = outlineIndex != -1 ? !outline : placed;
   if (ok && (noOutline || (entryId != -1 && !entry))) ok = mrkRefuseDamaged();
   /* Where it lies and how it is turned must be numbers the boxes and the checks can take. */
@@ -188,7 +210,9 @@ std::unordered_map<int32_t, PatInstance **> piecesById(MrkDoc **d) {
   return byId;
 }
 
-PatInstance **lookUp(const std::unordered_map<int32_t, PatInstance **> &byId, int32_t id) {
+/* The placed piece with the id among those read, nil for -1 or an id no piece has. */
+PatInstance **findInstanceById(const std::unordered_map<int32_t, PatInstance **> &byId,
+                               int32_t id) {
   if (id == -1) return nullptr;
   auto it = byId.find(id);
   return it == byId.end() ? nullptr : it->second;
@@ -236,7 +260,8 @@ int rebuildSortedInstanceLists(MrkDoc **d) {
   return 1;
 }
 
-/* Writes the list from its last node to its first: the visible pieces only. */
+/* Writes the list from its last node to its first: the visible pieces only, as records or
+   as their ids. */
 int writeBackwards(MrkListNode **n, bool records, short ref) {
   std::vector<PatInstance **> items;
   for (; n; n = (*n)->next) items.push_back((PatInstance **)(*n)->item);
@@ -247,6 +272,16 @@ int writeBackwards(MrkListNode **n, bool records, short ref) {
   }
   return 1;
 }
+
+/* The records of the visible pieces of the list of the order code, from its last node to its
+   first. */
+int writeInstanceList(int order, short ref) {
+  return writeBackwards(*placedListHead(order, doc()), true, ref);
+}
+
+/* The ids of the visible pieces of the cut order (order code 16), from its last node to its
+   first. */
+int writeOrder16List(short ref) { return writeBackwards((*doc())->listPlaced, false, ref); }
 
 }  // namespace
 
@@ -292,30 +327,11 @@ static int completeCutOrder(MrkDoc **d) {
 
 /* ---------------------------------------------------------------- placed pieces */
 
-int writeMrkInstances(short ref) {
-  MrkDoc **d = doc();
-  if (!completeCutOrder(d)) return 0;
-  int32_t v = 0;
-  for (MrkListNode **n = (*d)->listByLeft; n; n = (*n)->next)
-    if (visible((PatInstance **)(*n)->item)) v++;
-  if (!writeBELong((*d)->nextInstanceId, ref) || !writeBELong(v, ref) ||
-      !writeBackwards((*d)->listByLeft, true, ref))
-    return 0;
-  MrkListNode **cut = (*d)->listPlaced;
-  if (!writeFileByte(cut ? 1 : 0, ref)) return 0;
-  return !cut || writeBackwards(cut, false, ref);
-}
-
-int readMrkInstances(short ref) {
-  MrkDoc **d = doc();
-  int32_t counter = 0, v = 0;
-  if (!readBELong(&counter, ref) || !readBELong(&v, ref)) return 0;
-  if (!mrkCheckCount(v, kMrkMaxPlaced, kPlacedRecordMin, ref)) return 0;
-  (*d)->nextInstanceId = counter;
-  (*d)->instanceCount = v;
-  std::vector<Pending> pending;
-  pending.reserve((size_t)v);
-  for (int32_t k = 0; k < v; k++) {
+/* count records into the list of the order code, each put at its head so that the list gets
+   back its written order; their links pending by id. */
+static int readInstanceList(int order, int32_t count, std::vector<Pending> *pending, short ref) {
+  pending->reserve((size_t)count);
+  for (int32_t k = 0; k < count; k++) {
     Pending p{};
     PatInstance **inst = readInstance(&p, true, ref);
     if (!inst) return 0;
@@ -327,26 +343,24 @@ int readMrkInstances(short ref) {
       DisposeHandle((Handle)inst);
       return mrkNoMemory();
     }
-    (*node)->next = (*d)->listByLeft;
-    (*d)->listByLeft = node;
-    pending.push_back(p);
+    MrkListNode ***head = placedListHead(order, doc());  /* after the allocations */
+    (*node)->next = *head;
+    *head = node;
+    pending->push_back(p);
   }
-  sortByLeftWhenOutOfOrder(d);
-  const auto byId = piecesById(d);
-  for (const Pending &p : pending) {
-    (*p.piece)->groupNext = lookUp(byId, p.groupId);
-    (*p.piece)->link = lookUp(byId, p.linkId);
-  }
-  if (!rebuildSortedInstanceLists(d)) return 0;
-  if (gMrkFileVersion < kMrkVerCutOrder) return 1;
-  uint8_t cutOrder = 0;
-  if (!readFileByte(&cutOrder, ref)) return 0;
-  if (cutOrder != 1) return 1;
-  if (!mrkCheckCount(v, kMrkMaxPlaced, 4, ref)) return 0;
-  for (int32_t k = 0; k < v; k++) {
+  return 1;
+}
+
+/* The cut order (order code 16): count ids, each piece put at the head; an id no piece has is
+   left out. */
+static int readOrder16List(int32_t count,
+                           const std::unordered_map<int32_t, PatInstance **> &byId, short ref) {
+  MrkDoc **d = doc();
+  if (!mrkCheckCount(count, kMrkMaxPlaced, 4, ref)) return 0;
+  for (int32_t k = 0; k < count; k++) {
     int32_t id = 0;
-    if (!readBELong(&id, ref)) return 0;
-    PatInstance **p = lookUp(byId, id);
+    if (!readInstanceRef(&id, ref)) return 0;
+    PatInstance **p = findInstanceById(byId, id);
     if (!p) continue;
     MrkListNode **node = newMrkListNode((Handle)p);
     if (!node) return mrkNoMemory();
@@ -354,6 +368,43 @@ int readMrkInstances(short ref) {
     (*d)->listPlaced = node;
   }
   return 1;
+}
+
+int writeMrkInstances(short ref) {
+  MrkDoc **d = doc();
+  if (!completeCutOrder(d)) return 0;
+  int32_t v = 0;
+  for (MrkListNode **n = (*d)->listByLeft; n; n = (*n)->next)
+    if (visible((PatInstance **)(*n)->item)) v++;
+  if (!writeBELong((*d)->nextInstanceId, ref) || !writeBELong(v, ref) ||
+      !writeInstanceList(kOrderLeft, ref))
+    return 0;
+  MrkListNode **cut = (*d)->listPlaced;
+  if (!writeFileByte(cut ? 1 : 0, ref)) return 0;
+  return !cut || writeOrder16List(ref);
+}
+
+int readMrkInstances(short ref) {
+  MrkDoc **d = doc();
+  int32_t counter = 0, v = 0;
+  if (!readBELong(&counter, ref) || !readBELong(&v, ref)) return 0;
+  if (!mrkCheckCount(v, kMrkMaxPlaced, kPlacedRecordMin, ref)) return 0;
+  (*d)->nextInstanceId = counter;
+  (*d)->instanceCount = v;
+  std::vector<Pending> pending;
+  if (!readInstanceList(kOrderLeft, v, &pending, ref)) return 0;
+  sortByLeftWhenOutOfOrder(d);
+  const auto byId = piecesById(d);
+  for (const Pending &p : pending) {
+    (*p.piece)->groupNext = findInstanceById(byId, p.groupId);
+    (*p.piece)->link = findInstanceById(byId, p.linkId);
+  }
+  if (!rebuildSortedInstanceLists(d)) return 0;
+  if (gMrkFileVersion < kMrkVerCutOrder) return 1;
+  uint8_t cutOrder = 0;
+  if (!readFileByte(&cutOrder, ref)) return 0;
+  if (cutOrder != 1) return 1;
+  return readOrder16List(v, byId, ref);
 }
 
 /* ---------------------------------------------------------------- saved versions */
@@ -428,7 +479,7 @@ int writeMrkPlacementBlock(short ref) {
   int32_t w = 0;
   for (MrkVersionRec *ver = (*d)->versions; ver; ver = ver->next) w++;
   MrkDoc *r = *d;
-  int32_t longs[6] = {r->nestSetting1, wholePart(r->nestGap), r->nestSetting2,
+  int32_t longs[6] = {r->nestSetting1, wholePart(r->nestDouble1), r->nestSetting2,
                       r->nestSetting3, r->nestSetting4, r->nestSetting5};
   if (!writeBELong(p, ref) || !writeBELong((*d)->versionLimit, ref) || !writeBELong(w, ref) ||
       !writeBELongArray(table.data(), p, ref) || !writeBELongArray(longs, 6, ref))
@@ -436,9 +487,9 @@ int writeMrkPlacementBlock(short ref) {
   r = *d;
   const uint8_t flag1 = r->nestFlag1, flag2 = r->nestFlag2, flag3 = r->nestFlag3,
                 flag4 = r->nestFlag4;
-  const double d1 = r->nestDouble1, d2 = r->nestDouble2, d3 = r->nestDouble3;
+  const double gap = r->nestGap, d2 = r->nestDouble2, d3 = r->nestDouble3;
   const int32_t s6 = r->nestSetting6;
-  if (!writeFileByte(flag1, ref) || !writeBEDouble(d1, ref) || !writeBELong(s6, ref) ||
+  if (!writeFileByte(flag1, ref) || !writeBEDouble(gap, ref) || !writeBELong(s6, ref) ||
       !writeFileByte(flag2, ref) || !writeBEDouble(run.r11, ref) || !writeBELong(run.r12, ref) ||
       !writeFileByte(flag3, ref) || !writeBEDouble(d2, ref) || !writeBEDouble(d3, ref) ||
       !writeFileByte(run.r16, ref) || !writeFileByte(flag4, ref))
@@ -502,7 +553,7 @@ int readMrkPlacementBlock(short ref) {
     if (!readBELongArray(longs, 6, ref)) return 0;
     MrkDoc *r = *d;
     r->nestSetting1 = longs[0];
-    r->nestGap = (double)longs[1];
+    r->nestDouble1 = (double)longs[1];
     r->nestSetting2 = longs[2];
     r->nestSetting3 = longs[3];
     r->nestSetting4 = longs[4];
@@ -514,7 +565,7 @@ int readMrkPlacementBlock(short ref) {
   }
   if (v >= kMrkVerRun8) {
     if (!readBEDouble(&x, ref) || !readBELong(&l, ref)) return 0;
-    (*d)->nestDouble1 = x;
+    (*d)->nestGap = x;
     (*d)->nestSetting6 = l;
   }
   if (v >= kMrkVerRun10) {
@@ -579,10 +630,10 @@ int readMrkPlacementBlock(short ref) {
     kept->second = nullptr;
     DPoint p1{0, 0}, p2{0, 0};
     double values[4] = {0, 0, 0, 0};
-    if (!readBELong(&entryId, ref) || !readBEDoublePair(&p1, ref) ||
+    MPieceRec **entry = nullptr;
+    if (!readPieceRef(&entry, &entryId, ref) || !readBEDoublePair(&p1, ref) ||
         !readBEDoublePair(&p2, ref) || !readBEDoubleArray(values, 4, ref))
       return 0;
-    MPieceRec **entry = entryId == -1 ? nullptr : findMPieceById(entryId, d);
     if (entryId != -1 && !entry) return mrkRefuseDamaged();
     kept = mrkStoredKept(d, k);
     kept->entry = entry;

@@ -7,9 +7,11 @@
 
 #include "marker/files/mrkfile.h"
 #include "marker/files/mrkfileInt.h"
+#include "marker/files/plotsetup.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "patmodel/current.h"
+#include "patmodel/patdoc.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/memfail.h"
 #include "storage/files/primitives.h"
@@ -237,6 +239,9 @@ int readMrkParams(short ref) {
     return 0;
   if (v >= kMrkVerLastFileByte && !readFileByte(&(*(*gCurMarker)->patDoc)->lastFileByte, ref))
     return 0;
+  /* The repeat mode has no field of its own: it follows the two repeat switches, as the
+     parameter dialog sets it. */
+  (*(*gCurMarker)->options)->repeatMode = (*h)->matchX || (*h)->matchY ? 3 : 0;
   return 1;
 }
 
@@ -276,8 +281,24 @@ static int withFilesDoc(int (*io)(short), short ref) {
   return ok;
 }
 
-int writeMrkOutputSettings(short ref) { return withFilesDoc(writeOutputSettings, ref); }
-int readMrkOutputSettings(short ref) { return withFilesDoc(readOutputSettings, ref); }
+/* The section holds the plot part of the marker's own output record (the PlotConfig at its
+   head, which the plot and cut output read), written in the pattern document's layout: the
+   layout's writer and reader see it as the files document's configuration while they run. The
+   record gets its defaults and its plot options first, so that what is read is not later taken
+   for a record that never had them. */
+static int withMarkerPlotConfig(int (*io)(short), short ref) {
+  PatDoc **doc = markerFilesDoc(gCurMarker);
+  PlotConfig **config = doc ? mrkPlotConfig(gCurMarker) : nullptr;
+  if (!config) return 0;
+  PlotConfig **own = (*doc)->plotConfig;
+  (*doc)->plotConfig = config;
+  int ok = withFilesDoc(io, ref);
+  (*doc)->plotConfig = own;
+  return ok;
+}
+
+int writeMrkOutputSettings(short ref) { return withMarkerPlotConfig(writeOutputSettings, ref); }
+int readMrkOutputSettings(short ref) { return withMarkerPlotConfig(readOutputSettings, ref); }
 
 /* ---------------------------------------------------------------- costing block */
 

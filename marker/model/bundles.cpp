@@ -283,6 +283,19 @@ int numberBundles(MrkDoc **doc) {
   return 1;
 }
 
+int32_t pieceBundleNumber(PatInstance **p) {
+  int32_t n = (*p)->bundle;
+  if (n == -1) return -1;
+  MrkDoc **d = gCurMarker;
+  if (d && (*d)->params && (*(*d)->params)->fabricLayout != kFabricOpen) n /= 2;
+  n += 1;
+  MPieceRec **e = (*p)->entry;
+  MGarmentRec **g = e ? (*e)->garment : nullptr;
+  const int32_t s = e ? (*e)->sizeIndex : -1;
+  if (g && s >= 0 && s < kMrkMaxSizes) n += (*g)->firstBundle[s];
+  return n;
+}
+
 void bundleNumberText(int32_t n, StringPtr out) {
   char buf[32];
   int len = 0;

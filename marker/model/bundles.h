@@ -55,6 +55,10 @@ void assignMissingBundles(MrkDoc **doc);
 int numberBundles(MrkDoc **doc);
 /* n in decimal, or with the letters setting and n > 0 in bijective base 26 (1 A, 27 AA). */
 void bundleNumberText(int32_t n, StringPtr out);
+/* The bundle number of a placed piece as its labels show it: -1 for a piece of no bundle; else
+   its bundle index, halved on folded or tubular fabric of the current marker, plus one and the
+   garment's first bundle of the size. */
+int32_t pieceBundleNumber(PatInstance **piece);
 int sameGarmentFile(MGarmentRec **a, MGarmentRec **b);
 MGarmentRec **findEarlierGarmentOfFile(MGarmentRec **g, MrkDoc **doc);
 

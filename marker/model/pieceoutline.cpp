@@ -54,6 +54,15 @@ PieceOutlineRec **newEmptyPieceOutline(void) {
   return rec;
 }
 
+int makeOutlineRegion(PieceOutlineRec **rec) {
+  if (!outlineHoldsData(rec) || !(*rec)->main) return 0;
+  RgnHandle region = polyToRegion((*rec)->main);
+  if (allocFailed(region)) return 0;
+  if ((*rec)->region) DisposeRgn((*rec)->region);
+  (*rec)->region = region;
+  return 1;
+}
+
 bool outlineHoldsData(PieceOutlineRec **rec) {
   return rec && GetHandleSize((Handle)rec) >= (Size)sizeof(PieceOutlineRec);
 }

@@ -69,6 +69,9 @@ struct PieceOutlineRec {
 
 /* A cleared record with index -1; nil when memory is short. */
 PieceOutlineRec **newEmptyPieceOutline(void);
+/* The record's outer polygon recorded as its platform region (one it had is freed): 1, or 0
+   when memory is short or the record has no outer polygon. */
+int makeOutlineRegion(PieceOutlineRec **rec);
 /* The record holds data (its block is not empty). */
 bool outlineHoldsData(PieceOutlineRec **rec);
 /* Frees the contents and empties the block: 1, or 0 for nil or an empty record. */

@@ -470,10 +470,20 @@ void computeFreeRotation(PatInstance **inst, double *cosA, double *sinA) {
   *sinA = side * sqrt(1 - c * c);
 }
 
-void recomputeFreeRotations(MrkDoc **doc) {
+void computeTurnedPlacedValues(MrkDoc **doc) {
   MrkCursor c;
   for (PatInstance **p = getFirstPatInstance(kOrderLeft, doc, &c); p; p = getNextPatInstance(&c))
     if ((*p)->orientation == kOrientFree) computeFreeRotation(p, &(*p)->rotCos, &(*p)->rotSin);
+}
+
+void refreshPlacedFromEntries(MrkDoc **doc) {
+  MrkCursor c;
+  for (PatInstance **p = getFirstPatInstance(kOrderLeft, doc, &c); p; p = getNextPatInstance(&c)) {
+    if (!(*p)->entry) continue;
+    const int32_t o = (*p)->orientation;
+    if (o != kOrientFree) SetpatINstancePolyData(p, o, nullptr);
+    updatePatInstanceBox(p);
+  }
 }
 
 int outlineIsCurrent(PatInstance **inst) {

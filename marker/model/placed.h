@@ -126,7 +126,13 @@ double patInstanceArea(PatInstance **inst, int own);
 bool pointInPatInstance(double x, double y, PatInstance **inst);
 PatInstance **findPatInstanceAt(double x, double y, int last);
 void computeFreeRotation(PatInstance **inst, double *cosA, double *sinA);
-void recomputeFreeRotations(MrkDoc **doc);
+/* The free rotation (rotCos, rotSin) of every placed piece of code 4, from its own outline's
+   grain against its entry's (older marker files do not hold it). */
+void computeTurnedPlacedValues(MrkDoc **doc);
+/* Every placed piece takes its outline again from its entry's slot of its orientation (a
+   code-4 piece keeps its own), and its box from that outline (older marker files). A piece
+   whose outline cannot be made keeps the one it has. */
+void refreshPlacedFromEntries(MrkDoc **doc);
 int outlineIsCurrent(PatInstance **inst);
 /* The entry's outline cached for the orientation (either of a pair's), or nil. */
 PieceOutlineRec **cachedOutlineFor(MPieceRec **entry, int32_t orientation);

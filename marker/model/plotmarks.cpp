@@ -194,11 +194,9 @@ void plotLabelSize(PatInstance **inst, int32_t *counter, DPoint offset) {
   Str255 bundle;
   bundle[0] = 0;
   if (gMrkPlotSwitches.labelBundle && (*inst)->bundle != -1) {
-    int32_t n = (*inst)->bundle;
-    MrkParamRec **params = gCurMarker ? (*gCurMarker)->params : nullptr;
-    if (params && (*params)->fabricLayout != kFabricOpen) n /= 2;
-    n += gMrkPlotSwitches.firstBundleOffset;
-    if (s >= 0 && s < kMrkMaxSizes) n += (*g)->firstBundle[s];
+    /* The number the cut labels and the piece list give the piece (counted from 1), so that
+       a bundle's plotted pieces and its cut pieces carry the same number. */
+    const int32_t n = pieceBundleNumber(inst) + gMrkPlotSwitches.firstBundleOffset;
     Str255 number;
     bundleNumberText(n, number);
     bundle[1] = ' ';

@@ -71,11 +71,6 @@ void appendBlanks(StringPtr s, int n) {
   for (; n > 0 && s[0] < 255; n--) s[++s[0]] = ' ';
 }
 
-/* The file of that location opened in a new (hidden) window: its marker becomes current. */
-bool openBeside(MrkDoc **doc, ConstStringPtr name) {
-  return openMarkerInFolder(&locationOf(doc), name) != 0;
-}
-
 /* The table and its settings, moved between markers. */
 struct AltTableCopy {
   int32_t count = 0;
@@ -141,7 +136,7 @@ void openChosenAlternatives(MrkDoc **master) {
     FileInfo there = besideMarker(master, name);
     if (WindowPtr w = findMarkerFileWindow(&there)) {
       showInFront(w);
-    } else if (openBeside(master, name)) {
+    } else if (openMarkerAs(name, master)) {
       showInFront(gMarkerWindow);
     } else {
       internalMessageC("cannot open marker file");
@@ -172,7 +167,7 @@ void makeChosenMaster(MrkDoc **master) {
   FileInfo altInfo = besideMarker(master, altName);
   WindowPtr altWindow = findMarkerFileWindow(&altInfo);
   if (!altWindow) {
-    if (!openBeside(master, altName)) {
+    if (!openMarkerAs(altName, master)) {
       gCurMarker = master;
       gMarkerWindow = masterWindow;
       internalMessageC("cannot find alternate-width marker file");

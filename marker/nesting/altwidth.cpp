@@ -126,6 +126,20 @@ bool isAltWidthMarker(MrkDoc **doc) {
   return p && p->isAlternative != 0;
 }
 
+int32_t writeMarkerAs(MrkDoc **marker, ConstStringPtr name) {
+  MrkDoc **previous = gCurMarker;
+  gCurMarker = marker;
+  const FileInfo there = locationOf(marker);
+  const int ok = saveMarkerCopy(&there, name);
+  gCurMarker = previous;
+  return ok;
+}
+
+int openMarkerAs(ConstStringPtr name, MrkDoc **marker) {
+  const FileInfo there = locationOf(marker);
+  return openMarkerInFolder(&there, name) != 0;
+}
+
 void clearAltTable(MrkDoc **doc) {
   MrkParamRec *p = altParams(doc);
   if (!p) return;
@@ -257,7 +271,7 @@ int32_t makeAltWidthMarkers(double from, double to, double step, uint8_t useCoun
     const AltWidthPlan &a = plan[i];
     gCurMarker = master;
     gMarkerWindow = masterWindow;
-    if (!saveMarkerCopy(&masterInfo, a.name) || !openMarkerInFolder(&masterInfo, a.name)) {
+    if (!writeMarkerAs(master, a.name) || !openMarkerAs(a.name, master)) {
       gCurMarker = master;
       gMarkerWindow = masterWindow;
       showListMessage(kMsgAltNotMade, a.name);

@@ -38,6 +38,12 @@ MrkParamRec *altParams(MrkDoc **doc);
 bool isAltWidthMarker(MrkDoc **doc);
 /* The marker's table emptied (its block freed). */
 void clearAltTable(MrkDoc **doc);
+/* The marker as it is in memory written under the name into the folder of its own file (made
+   or replaced only once complete): 1, or 0 after the error was shown. */
+int32_t writeMarkerAs(MrkDoc **marker, ConstStringPtr name);
+/* The marker file of that name in the folder of the marker's own file opened in a new window;
+   the opened marker becomes current. 1, or 0 when it could not be opened. */
+int openMarkerAs(ConstStringPtr name, MrkDoc **marker);
 
 enum {
   kAltWidthDialogId = 435,

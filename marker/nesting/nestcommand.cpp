@@ -296,10 +296,12 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   QueueRunReport report;
   runQueueUntilEmpty(seconds, &report);
   gNestRunSeconds = 0;
-  /* The engine refused the request at once (its pieces need a longer marker): its text, with
-     the engine's code, as the refusals before queueing give theirs. */
-  if (NestRunRec *refused = nestRunRec(doc); refused && refused->refusal[0]) {
-    printRefusal(kNestEngineSurfaceTooShort, refused->refusal, strlen(refused->refusal));
+  /* The engine refused the request (its pieces need a longer marker: at once by their area,
+     or when no run laid them all) and the job got no layout: its text, with the engine's
+     code, as the refusals before queueing give theirs. */
+  const bool failed = !job || job->state == kJobFailed || job->state == kJobFailedHandled;
+  if (NestRunRec *refused = nestRunRec(doc); refused && refused->refusal[0] && failed) {
+    printRefusal(refused->refusalCode, refused->refusal, strlen(refused->refusal));
     fflush(stdout);
     while (gNestJobs) unlinkNestJob(gNestJobs);
     forgetNestRunRec(doc);

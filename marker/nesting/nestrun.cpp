@@ -196,7 +196,8 @@ int32_t nestErrorCallback(NestErrorDetails *details) {
   ThreadBeginCritical();
   const int32_t tid = currentThreadId();
   NestRequest *req = tid >= 0 ? findNestRequestByThread(tid) : nullptr;
-  if (req && details && details->code == kNestEngineSurfaceTooShort) {
+  if (req && details && (details->code == kNestEngineSurfaceTooShort ||
+                         details->code == kNestEngineNoRunFitsSurface)) {
     /* The refusal is told to the user when the job ends: its text names the length. */
     char text[NEST_ERROR_TEXT_SIZE];
     textile_nesting_generate_error_message_from_error_details(details, 0, text);
@@ -204,6 +205,7 @@ int32_t nestErrorCallback(NestErrorDetails *details) {
       const size_t n = strnlen(text, sizeof r->refusal - 1);
       memcpy(r->refusal, text, n);
       r->refusal[n] = '\0';
+      r->refusalCode = details->code;
     }
   }
   if (req && !req->errorBeeped) {
@@ -407,6 +409,7 @@ void runNesting(int32_t runId) {
   gNestAutoSave = run->saveWhenDone;
   gNestMultiPass = run->multiPassSetting;
   run->refusal[0] = '\0';
+  run->refusalCode = 0;
   if (m->sectionCount > 1 || nestFolded(doc)) gNestMultiPass = 0;
   for (MGarmentRec **g = (*doc)->garments; gNestMultiPass && g; g = (*g)->next)
     if (isFlaggedGarment(g)) gNestMultiPass = 0;

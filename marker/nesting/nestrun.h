@@ -69,8 +69,10 @@ struct NestRunRec {
   int32_t beeps;                /* alert beeps sounded for the marker's runs */
   int32_t versionsMade;         /* saved versions the job's solutions made */
   /* The engine's text when it refused the job's request (its pieces do not fit into the
-     marker's longest length), shown when the job ends; "" otherwise. */
+     marker's longest length, at once by their area or when no run could lay them all), shown
+     when the job ends; "" otherwise. refusalCode: the engine's code of it. */
   char refusal[256];
+  int32_t refusalCode;
 };
 /* The marker's record, made cleared on first use (limit 30 min, 15 versions, stop yield 100);
    nil for a nil marker. */
@@ -83,8 +85,9 @@ int32_t nestSolutionCallback(const int32_t *placed, const double *x, const doubl
                              const double *rot, const int32_t *flip, double length1,
                              double length2, double yield);
 int32_t nestErrorCallback(NestErrorDetails *details);
-/* The engine's code of a request whose pieces cannot fit into the surface it was given. */
-enum { kNestEngineSurfaceTooShort = 158 };
+/* The engine's codes of a request whose pieces cannot fit into the surface it was given: by
+   their area, found before any run, and when no run laid them all. */
+enum { kNestEngineSurfaceTooShort = 158, kNestEngineNoRunFitsSurface = 159 };
 /* Adds the marker's pass minutes to minutes when they exceed 0.0001 and minutes is below. */
 void addEarlierPassMinutes(double *minutes, MrkDoc **doc);
 

@@ -167,13 +167,15 @@ inline std::string fileSection(const std::string &file, int n) {
   return file.substr(from, to - from);
 }
 
-/* The command names of a command trace, in order, without the redraw requests. */
+/* The command names of a command trace, in order, without the redraw requests and the records
+   of hook defaults (the shared layers' hooks this program leaves to their defaults). */
 inline std::vector<std::string> traceNames(const std::string &path) {
   std::vector<std::string> out;
   std::istringstream in(contents(path));
   std::string line;
   while (std::getline(in, line))
-    if (line.rfind("inval", 0) != 0) out.push_back(line.substr(0, line.find(' ')));
+    if (line.rfind("inval", 0) != 0 && line.rfind("hookDefault ", 0) != 0)
+      out.push_back(line.substr(0, line.find(' ')));
   return out;
 }
 

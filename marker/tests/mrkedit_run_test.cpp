@@ -19,7 +19,8 @@ std::vector<std::string> traceNames(const std::string &path) {
   std::vector<std::string> out;
   std::istringstream in(markerrun::contents(path));
   std::string line;
-  while (std::getline(in, line)) out.push_back(line.substr(0, line.find(' ')));
+  while (std::getline(in, line))
+    if (line.rfind("hookDefault ", 0) != 0) out.push_back(line.substr(0, line.find(' ')));
   return out;
 }
 

@@ -1,11 +1,11 @@
 /*
  * error_catalogue.h: the message texts of the engine's reported errors.
  *
- * Each catalogue code (1 to 158) has one English text with printf-style conversions, filled
+ * Each catalogue code (1 to 159) has one English text with printf-style conversions, filled
  * from the record's arguments in order: "%d" and "%li" read an argument block as an int32,
  * "%.Nf" as a double, "%s" as a string. Code 1 carries a free text as its one string argument
  * ("Error %d, level %d: '%s'" above level 0, the text alone otherwise). Codes without a text of
- * their own, and codes outside 1 to 158, give the default text with the record's code and
+ * their own, and codes outside 1 to 159, give the default text with the record's code and
  * level.
  *
  * Formatting is bounded: the text is cut to the buffer, and a conversion without an argument
@@ -23,7 +23,7 @@
 #include "nestengine/foundation/nest_export.h"
 
 /* The highest code the catalogue has a text for (the lowest is 1). */
-#define NEST_ERROR_CODE_LAST 158
+#define NEST_ERROR_CODE_LAST 159
 
 /* The record's text into zBuffer of nSize bytes (cut to fit, always NUL-terminated when nSize
    is at least 1). */

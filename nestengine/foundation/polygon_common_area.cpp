@@ -33,6 +33,13 @@ typedef struct TrapEdge {
   int32_t owner;    /* 0 A, 1 B */
 } TrapEdge;
 
+/* The sweep's order: by the left end, edges starting at the same x in the order they were
+   collected (A's in outline order, then B's), so that the sum always rounds the same way. */
+typedef struct SweepKey {
+  double xlo;
+  int32_t seq;
+} SweepKey;
+
 double height_at(const TrapEdge *pE, double x) {
   if (x <= pE->xlo) return pE->ylo;
   if (x >= pE->xhi) return pE->yhi;
@@ -70,19 +77,23 @@ double common_trapezoid(const TrapEdge *pE, const TrapEdge *pF) {
    the two outlines share: an edge outside it shares no x with any edge of the other outline,
    so each of its terms is zero and leaving it out changes no bit of the sum. */
 void collect_edges(const double *aPts, int32_t n, int32_t owner, double base, double xl,
-                   double xr, TrapEdge *aOut, int32_t *pCount) {
+                   double xr, TrapEdge *aOut, SweepKey *aKeys, int32_t *pCount) {
+  int32_t count = *pCount;
   for (int32_t i = 0; i < n; i++) {
-    const double *p = aPts + 2 * i, *q = aPts + 2 * ((i + 1) % n);
-    if (p[0] == q[0]) continue;
-    if (greater(p[0], q[0]) <= xl || lesser(p[0], q[0]) >= xr) continue;
-    TrapEdge e;
-    if (p[0] < q[0]) {
-      e = {p[0], q[0], p[1] - base, q[1] - base, (q[1] - p[1]) / (q[0] - p[0]), 1.0, owner};
+    const double *p = aPts + 2 * i, *q = i + 1 < n ? p + 2 : aPts;
+    const double px = p[0], qx = q[0];
+    if (px == qx) continue;
+    if (greater(px, qx) <= xl || lesser(px, qx) >= xr) continue;
+    TrapEdge &e = aOut[count];
+    if (px < qx) {
+      e = {px, qx, p[1] - base, q[1] - base, (q[1] - p[1]) / (qx - px), 1.0, owner};
     } else {
-      e = {q[0], p[0], q[1] - base, p[1] - base, (p[1] - q[1]) / (p[0] - q[0]), -1.0, owner};
+      e = {qx, px, q[1] - base, p[1] - base, (p[1] - q[1]) / (px - qx), -1.0, owner};
     }
-    aOut[(*pCount)++] = e;
+    aKeys[count] = {e.xlo, count};
+    count++;
   }
+  *pCount = count;
 }
 
 /* The edge storage of polygon_common_area, kept between calls: the set operations check every
@@ -91,15 +102,19 @@ void collect_edges(const double *aPts, int32_t n, int32_t owner, double base, do
    one request at a time. */
 struct TrapStorage {
   TrapEdge *aEdges;
+  SweepKey *aKeys;
   int32_t nEdges;
 };
-TrapStorage gTrapStorage = {nullptr, 0};
+TrapStorage gTrapStorage = {nullptr, nullptr, 0};
 
 int32_t trap_storage_reserve(int32_t nEdges) {
   if (nEdges <= gTrapStorage.nEdges) return 0;
   TrapEdge *aEdges = (TrapEdge *)ne_realloc(gTrapStorage.aEdges, sizeof(TrapEdge) * (size_t)nEdges);
   if (!aEdges) return 99;
   gTrapStorage.aEdges = aEdges;
+  SweepKey *aKeys = (SweepKey *)ne_realloc(gTrapStorage.aKeys, sizeof(SweepKey) * (size_t)nEdges);
+  if (!aKeys) return 99;
+  gTrapStorage.aKeys = aKeys;
   gTrapStorage.nEdges = nEdges;
   return 0;
 }
@@ -145,15 +160,11 @@ static void memo_keep(const double *aA, int32_t nA, const double *aB, int32_t nB
   gMemo.area = area;
 }
 
-int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int32_t nB,
-                            double *pArea) {
-  if (!aA || !aB || !pArea || nA < 3 || nB < 3) return 9;
-  *pArea = 0.0;
-  if (memo_hit(aA, nA, aB, nB)) {
-    *pArea = gMemo.area;
-    return 0;
-  }
-  if (memo_reserve(nA + nB) != 0) return 99;
+namespace {
+
+/* The sweep of polygon_common_area, without the kept pair. */
+int32_t common_area_sweep(const double *aA, int32_t nA, const double *aB, int32_t nB,
+                          double *pArea) {
   /* the base line below both, and the x range the two share */
   double base = INFINITY, xA[2] = {INFINITY, -INFINITY}, xB[2] = {INFINITY, -INFINITY};
   for (int32_t i = 0; i < nA; i++) {
@@ -167,41 +178,156 @@ int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int3
     xB[1] = greater(xB[1], aB[2 * i]);
   }
   const double xl = greater(xA[0], xB[0]), xr = lesser(xA[1], xB[1]);
+  if (!(xr > xl)) return 0;
   /* The edges, and the active edges of each outline (A's from the front, B's from the back),
      in storage kept from one call to the next. */
   if (trap_storage_reserve(2 * (nA + nB)) != 0) return 99;
   TrapEdge *aEdges = gTrapStorage.aEdges;
+  SweepKey *aKeys = gTrapStorage.aKeys;
   TrapEdge *aActive = gTrapStorage.aEdges + (nA + nB);
   int32_t nEdges = 0;
-  collect_edges(aA, nA, 0, base, xl, xr, aEdges, &nEdges);
-  collect_edges(aB, nB, 1, base, xl, xr, aEdges, &nEdges);
-  /* Stable, so that edges starting at the same x keep their order and the sum its rounding. */
-  std::stable_sort(aEdges, aEdges + nEdges, [](const TrapEdge &l, const TrapEdge &r) {
-    return l.xlo < r.xlo;
+  collect_edges(aA, nA, 0, base, xl, xr, aEdges, aKeys, &nEdges);
+  collect_edges(aB, nB, 1, base, xl, xr, aEdges, aKeys, &nEdges);
+  /* A total order (ties by collection order): the order a stable sort by xlo gives, sorting
+     only the small keys. */
+  std::sort(aKeys, aKeys + nEdges, [](const SweepKey &l, const SweepKey &r) {
+    return l.xlo < r.xlo || (l.xlo == r.xlo && l.seq < r.seq);
   });
   /* Sweep in x: each edge meets the active edges of the other outline. */
   double sum = 0.0;
   TrapEdge *aActiveOf[2] = {aActive, aActive + (nA + nB) - nB};
   int32_t nActiveOf[2] = {0, 0};
   for (int32_t e = 0; e < nEdges; e++) {
-    const TrapEdge *pE = &aEdges[e];
-    TrapEdge *aOther = aActiveOf[1 - pE->owner];
+    const TrapEdge *pE = &aEdges[aKeys[e].seq];
+    const int32_t other = 1 - pE->owner;
+    TrapEdge *aOther = aActiveOf[other];
+    const int32_t nOther = nActiveOf[other];
     int32_t keep = 0;
     double part = 0.0;
-    for (int32_t a = 0; a < nActiveOf[1 - pE->owner]; a++) {
-      const TrapEdge *pF = &aOther[a];
-      if (pF->xhi <= pE->xlo) continue;  /* ended: dropped from the active list */
-      if (keep != a) aOther[keep] = *pF;
+    for (int32_t a = 0; a < nOther; a++) {
+      if (aOther[a].xhi <= pE->xlo) continue;  /* ended: dropped from the active list */
+      if (keep != a) aOther[keep] = aOther[a];
       part += aOther[keep].sign * common_trapezoid(pE, &aOther[keep]);
       keep++;
     }
-    nActiveOf[1 - pE->owner] = keep;
+    nActiveOf[other] = keep;
     sum += pE->sign * part;
     aActiveOf[pE->owner][nActiveOf[pE->owner]++] = *pE;
   }
   *pArea = sum;
-  memo_keep(aA, nA, aB, nB, sum);
   return 0;
+}
+
+}  // namespace
+
+int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int32_t nB,
+                            double *pArea) {
+  if (!aA || !aB || !pArea || nA < 3 || nB < 3) return 9;
+  *pArea = 0.0;
+  if (memo_hit(aA, nA, aB, nB)) {
+    *pArea = gMemo.area;
+    return 0;
+  }
+  if (memo_reserve(nA + nB) != 0) return 99;
+  int32_t rc = common_area_sweep(aA, nA, aB, nB, pArea);
+  if (rc == 0) memo_keep(aA, nA, aB, nB, *pArea);
+  return rc;
+}
+
+namespace {
+
+/* The clipped outlines of polygon_common_area_clipped, kept from one call to the next as the
+   edge storage is. */
+struct ClipStorage {
+  double *aPts;
+  int32_t nRoom; /* points */
+};
+ClipStorage gClipStorage = {nullptr, 0};
+
+int32_t clip_storage_reserve(int32_t nPoints) {
+  if (nPoints <= gClipStorage.nRoom) return 0;
+  double *aPts = (double *)ne_realloc(gClipStorage.aPts, 2 * sizeof(double) * (size_t)nPoints);
+  if (!aPts) return 99;
+  gClipStorage.aPts = aPts;
+  gClipStorage.nRoom = nPoints;
+  return 0;
+}
+
+/* Clips a closed outline to the side y <= level (bKeepBelow) or y >= level of a horizontal
+   line, walking its edges once: every run of vertices beyond the line becomes the piece of
+   the line between the two crossings. The result's winding number is the outline's on the
+   kept side and 0 beyond it (the line's pieces run both ways where the outline comes back),
+   which is all the common area needs; an outline need not be convex. aOut has room for 2 n
+   points; gives the number written. */
+int32_t clip_at_level(const double *aIn, int32_t n, double level, bool bKeepBelow, double *aOut) {
+  int32_t m = 0;
+  const double *p = aIn + 2 * (n - 1);
+  bool bPIn = bKeepBelow ? p[1] <= level : p[1] >= level;
+  for (int32_t i = 0; i < n; i++) {
+    const double *q = aIn + 2 * i;
+    const bool bQIn = bKeepBelow ? q[1] <= level : q[1] >= level;
+    if (bPIn != bQIn) {
+      const double t = (level - p[1]) / (q[1] - p[1]);
+      aOut[2 * m] = p[0] + t * (q[0] - p[0]);
+      aOut[2 * m + 1] = level;
+      m++;
+    }
+    if (bQIn) {
+      aOut[2 * m] = q[0];
+      aOut[2 * m + 1] = q[1];
+      m++;
+    }
+    p = q;
+    bPIn = bQIn;
+  }
+  return m;
+}
+
+/* The outline clipped to the band low <= y <= high, into aWork (room for 5 n points: the first
+   clip gives at most n + n, the second at most the n vertices and two crossings of each edge)
+   unless it lies in the band already; *pOut and *pN the outline to use. */
+void clip_to_band(const double *aPts, int32_t n, double minY, double maxY, double low, double high,
+                  double *aWork, const double **pOut, int32_t *pN) {
+  const double *aCur = aPts;
+  int32_t m = n;
+  if (maxY > high) {
+    m = clip_at_level(aCur, m, high, true, aWork);
+    aCur = aWork;
+  }
+  if (minY < low && m >= 3) {
+    double *aNext = aCur == aWork ? aWork + 2 * (2 * n) : aWork;  /* after the first's 2 n */
+    m = clip_at_level(aCur, m, low, false, aNext);
+    aCur = aNext;
+  }
+  *pOut = aCur;
+  *pN = m;
+}
+
+}  // namespace
+
+int32_t polygon_common_area_clipped(const double *aA, int32_t nA, const double *aB, int32_t nB,
+                                    double *pArea) {
+  if (!aA || !aB || !pArea || nA < 3 || nB < 3) return 9;
+  *pArea = 0.0;
+  double yA[2] = {INFINITY, -INFINITY}, yB[2] = {INFINITY, -INFINITY};
+  for (int32_t i = 0; i < nA; i++) {
+    yA[0] = lesser(yA[0], aA[2 * i + 1]);
+    yA[1] = greater(yA[1], aA[2 * i + 1]);
+  }
+  for (int32_t i = 0; i < nB; i++) {
+    yB[0] = lesser(yB[0], aB[2 * i + 1]);
+    yB[1] = greater(yB[1], aB[2 * i + 1]);
+  }
+  const double low = greater(yA[0], yB[0]), high = lesser(yA[1], yB[1]);
+  if (!(high > low)) return 0;
+  /* A's work room of 5 nA points, then B's of 5 nB */
+  if (clip_storage_reserve(5 * (nA + nB)) != 0) return 99;
+  const double *aClipA = aA, *aClipB = aB;
+  int32_t mA = nA, mB = nB;
+  clip_to_band(aA, nA, yA[0], yA[1], low, high, gClipStorage.aPts, &aClipA, &mA);
+  clip_to_band(aB, nB, yB[0], yB[1], low, high, gClipStorage.aPts + 2 * (5 * nA), &aClipB, &mB);
+  if (mA < 3 || mB < 3) return 0;
+  return common_area_sweep(aClipA, mA, aClipB, mB, pArea);
 }
 
 /* ------------------------------------------------------------------------------------------ */
@@ -345,7 +471,10 @@ int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple) {
 
 void release_common_area_storage(void) {
   ne_free(gTrapStorage.aEdges);
-  gTrapStorage = TrapStorage{nullptr, 0};
+  ne_free(gTrapStorage.aKeys);
+  gTrapStorage = TrapStorage{nullptr, nullptr, 0};
   ne_free(gMemo.aPts);
   gMemo = CommonAreaMemo{};
+  ne_free(gClipStorage.aPts);
+  gClipStorage = ClipStorage{nullptr, 0};
 }

@@ -28,6 +28,15 @@
 int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int32_t nB,
                             double *pArea);
 
+/* The same common area, measured after clipping both outlines to the band of heights they
+   share (beyond it one of them is absent, so the product of their windings is 0 there): the
+   parts of deep concave pieces above or below the other piece become one line each, and the
+   sweep meets fewer edges. Equal to polygon_common_area but for rounding; keeps no copy of
+   the pair (for callers whose pairs seldom repeat, as the annealing's cost, where each pair
+   has moved since it was last measured). */
+int32_t polygon_common_area_clipped(const double *aA, int32_t nA, const double *aB, int32_t nB,
+                                    double *pArea);
+
 /* *pSimple 1 when the closed outline neither crosses itself nor runs a directed edge twice,
    else 0. 0, 9 for bad arguments (fewer than 3 vertices, non-finite coordinates), 99 when
    memory is short. */

@@ -631,6 +631,8 @@ static int32_t translate_base_contour(int32_t k, const StnclBaseContourData *p) 
   return 0;
 }
 
+static int32_t translate_clockwise_sheet(const double *a, int32_t n);
+
 /* Appends the nPts points of aPts (owned) as a surface obstacle, reversed and cleaned; 99 when
    memory is short. */
 static int32_t remnant_hole(double *aPts, int32_t nPts) {
@@ -643,8 +645,22 @@ static int32_t remnant_hole(double *aPts, int32_t nPts) {
 }
 
 static int32_t translate_remnant_sheet(const RemnantSheetData *p) {
-  const double *a = p->points;
   int32_t n = p->count;
+  /* The sides below are taken going forward from the lowest vertex to the highest along the
+     sheet's near end (hole A) and on along its far end (hole B), which holds for an outline
+     running clockwise; an outline running the other way is taken reversed, or the sheet
+     itself would become the obstacle. */
+  double *aSheet = copy_points(p->points, n);
+  if (!aSheet) return 99;
+  double area = 0.0;
+  polygon_signed_area(aSheet, n, &area);
+  if (area < 0.0) reverse_polygon_order(aSheet, nullptr, nullptr, n);
+  int32_t rc = translate_clockwise_sheet(aSheet, n);
+  ne_free(aSheet);
+  return rc;
+}
+
+static int32_t translate_clockwise_sheet(const double *a, int32_t n) {
   int32_t lo = 0, hi = 0;
   double xmin = a[0], xmax = a[0];
   for (int32_t i = 1; i < n; i++) {

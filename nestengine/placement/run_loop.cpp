@@ -294,6 +294,9 @@ int32_t hodograph_main(void) {
                     g_rot_group_angle;
   if (bMemory && bCache && legality_pair_cache_alloc(&g_pair_cache, n) == 99) bMemory = 0;
 
+  /* Runs that ended, neither interrupted nor short of memory, with pieces they found no place
+     for: when no run laid them all, the request is told that its surface is too short. */
+  int32_t nShortRuns = 0;
   if (bMemory && n > 0) {
     fresh_laying_order();
     for (;;) {
@@ -347,7 +350,10 @@ int32_t hodograph_main(void) {
           }
         }
       }
-      if (st.unplaced > 0) st.discarded = 1;
+      if (st.unplaced > 0) {
+        if (rcPass != 99 && !g_interrupted) nShortRuns++;
+        st.discarded = 1;
+      }
 
       /* The run's statistics, yield and tuning credit. */
       record_small_piece_reach();
@@ -487,5 +493,7 @@ int32_t hodograph_main(void) {
                        "not enough memory for the runs");
     return 1;
   }
+  if (g_best_yield <= 0.0 && nShortRuns > 0)
+    validation_report(159, 9, "idd", nShortRuns, max_surface_length, g_surface_width);
   return g_best_yield <= 0.0 ? 1 : 0;
 }

@@ -94,8 +94,9 @@ void sa_unfold_instance(AnnealConfRec *c, int32_t i);
 
 /* ---- sa_cost.cpp ---- */
 
-/* 1 when instance i is free: it moves and counts in the cost. */
-int32_t sa_is_free(const AnnealConfRec *c, int32_t i);
+/* 1 when instance i is free: it moves and counts in the cost. Inline: the cost and the
+   moves ask it of every instance at every step. */
+inline int32_t sa_is_free(const AnnealConfRec *c, int32_t i) { return c->flags[i] == 0; }
 /* The largest x the free instances reach (-1e99 when none has an outline). */
 double sa_free_length(const AnnealConfRec *c);
 

@@ -28,8 +28,6 @@ int32_t sa_init_weights(void) {
   return 0;
 }
 
-int32_t sa_is_free(const AnnealConfRec *c, int32_t i) { return c->flags[i] == 0; }
-
 double sa_free_length(const AnnealConfRec *c) {
   double l = -1e99;
   for (int32_t i = 1; i <= c->n; i++)
@@ -71,13 +69,33 @@ double sa_overlap_area(const double *aA, double areaA, int32_t nA, const double 
     return 0.0;
   if (nA < 3 || nB < 3) return 0.0;
   double a = 0.0;
-  if (polygon_common_area(aA, nA, aB, nB, &a) != 0) return fmin(areaA, areaB);
+  if (polygon_common_area_clipped(aA, nA, aB, nB, &a) != 0) return fmin(areaA, areaB);
   a = fabs(a);
   return a > SA_OVERLAP_NOISE ? a : 0.0;
 }
 
+/* The box instance i's overlap is measured in (min x, max x, min y, max y): its frame's with
+   a minimum distance (the frame's box holds the piece's), else the piece's. */
+static inline void measured_box(const AnnealConfRec *c, int32_t i, double aBox[4]) {
+  if (c->frame[i] && c->fold_side[i] == -1) {
+    aBox[0] = c->fmin_x[i]; aBox[1] = c->fmax_x[i]; aBox[2] = c->fmin_y[i]; aBox[3] = c->fmax_y[i];
+  } else {
+    aBox[0] = c->min_x[i]; aBox[1] = c->max_x[i]; aBox[2] = c->min_y[i]; aBox[3] = c->max_y[i];
+  }
+}
+
+/* Whether two measured boxes share area (touching counts as apart, as in sa_overlap_area). */
+static inline bool boxes_meet(const double *a, const double *b) {
+  return a[1] > b[0] && b[1] > a[0] && a[3] > b[2] && b[3] > a[2];
+}
+
 int32_t sa_pair_overlap(int32_t i, int32_t j, int32_t record) {
   AnnealConfRec *c = &g_sa_conf;
+  /* Most pairs lie apart: their boxes decide it at once. */
+  double boxI[4], boxJ[4];
+  measured_box(c, i, boxI);
+  measured_box(c, j, boxJ);
+  if (!boxes_meet(boxI, boxJ)) return 0;
   int32_t permitted = 0;
   is_overlap_partner(c->inst_stencil[i], c->inst_stencil[j], &permitted);
   /* on folded fabric only pieces on the two sides of the fold may share the place */
@@ -133,8 +151,14 @@ int32_t sa_update_cost(double *pCost, int32_t k, int32_t mode, int32_t part) {
     c->pair_count[k] = 0;
     g_sa.overlap -= s;
   } else if (part == 0 && mode == 0) {
-    for (int32_t j = 1; j <= c->n; j++)
-      if (j != k && sa_is_free(c, j)) sa_pair_overlap(k, j, 1);
+    /* k's box once; only the pieces whose boxes meet it are measured */
+    double boxK[4], boxJ[4];
+    measured_box(c, k, boxK);
+    for (int32_t j = 1; j <= c->n; j++) {
+      if (j == k || c->flags[j] != 0) continue;
+      measured_box(c, j, boxJ);
+      if (boxes_meet(boxK, boxJ)) sa_pair_overlap(k, j, 1);
+    }
   } else if (part == 1) {
     g_sa.length = sa_free_length(c);
   }

@@ -32,10 +32,11 @@
 #include "services/prefs/windowprefs.h"
 #include "services/ui/memfail.h"
 #include "services/ui/strutils.h"
+#include "services/menubar/cmdtrace.h"
 
 namespace {
 
-void noRedraw(void) {}
+void noRedraw(void) { traceHookDefault("gHiliteRedrawHook"); }
 
 /* Pen colours of the edge highlight */
 constexpr int kPenHiliteSel = 6;

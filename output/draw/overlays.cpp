@@ -23,6 +23,7 @@
 #include "services/prefs/windowprefs.h"
 #include "services/ui/memfail.h"
 #include "services/ui/strutils.h"
+#include "services/menubar/cmdtrace.h"
 
 namespace {
 
@@ -31,7 +32,10 @@ void annotViewBox(const AnnotRec *annot, Rect *out) {
   modelRectToView(out);
 }
 
-int noReadoutField(int, StringPtr *, Rect *) { return 0; }
+int noReadoutField(int, StringPtr *, Rect *) {
+  traceHookDefault("gReadoutFieldHook");
+  return 0;
+}
 
 constexpr uint16_t kNotDrawn = 0x04;
 constexpr uint16_t kConstrMarked = 0x08;

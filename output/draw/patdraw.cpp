@@ -40,10 +40,14 @@
 #include "services/prefs/windowprefs.h"
 #include "services/ui/colors.h"
 #include "services/ui/strutils.h"
+#include "services/menubar/cmdtrace.h"
 
 namespace {
 
-int noDupIntoDoc(PatRec **, const char *, int) { return 0; }
+int noDupIntoDoc(PatRec **, const char *, int) {
+  traceHookDefault("gDupPatIntoDocHook");
+  return 0;
+}
 
 /* The document's id counters, put back after temporary copies that consumed ids. */
 struct DocCounters {

@@ -35,9 +35,12 @@ constexpr double kGrainDegenerateSq = 0.000001;
 
 short halfWidth(short w) { return (short)floor(w / 2.0 + 0.5); }
 
+/* No labels for linked copies, nor for patterns hidden by the hide command: those are drawn
+   grey where they lie, often under a piece (an import's size twins lie under theirs), and
+   their names would stack on the piece's own. */
 bool labelsAllowed(PatRec **pat) {
-  return !((*pat)->attrs & kAttrLinkedCopy) && !gFeedbackDrawing && !gFeedbackXorDrawing &&
-         !gDrawingMirroredHalf;
+  return !((*pat)->attrs & (kAttrLinkedCopy | kAttrLocked)) && !gFeedbackDrawing &&
+         !gFeedbackXorDrawing && !gDrawingMirroredHalf;
 }
 
 void appendP(StringPtr s, const char *z) {

@@ -372,10 +372,13 @@ int writeSvgDocument(PatDoc **doc, int32_t size, const char *sizeName, std::stri
   const double w = gSvgAreaMax.x - gSvgAreaMin.x, h = gSvgAreaMax.y - gSvgAreaMin.y;
   gSvgOrigin = DPoint{-gSvgAreaMin.x, -gSvgAreaMin.y};
   gSvgScale = 10.0 / kModelUnitsPerCm;
-  /* The list is read first: each pattern's copy stands at its head while it is written. */
+  /* The list is read first: each pattern's copy stands at its head while it is written.
+     Patterns hidden by the hide command (the size twins of an import among them) are left out
+     as the plot leaves them out, so each size's file draws each piece once. */
   std::vector<PatRec **> pats;
   for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
-    if (!((*p)->attrs & kAttrLinkedCopy) && isPatVisible(p) && (*p)->outline && patInsideArea(p))
+    if (!((*p)->attrs & (kAttrLinkedCopy | kAttrLocked)) && isPatVisible(p) && (*p)->outline &&
+        patInsideArea(p))
       pats.push_back(p);
   std::string body;
   gSvgDrawn = SvgExtent();

@@ -58,7 +58,7 @@ TEST_F(DartGradeTest, LegRuleKeepsTheLegsEqual) {
     SCOPED_TRACE(component);
     removeVertexGRules(b);
     b->gRule = rule5([](int s) { return makeDPt(0.2 * s, -0.1 * s); });
-    ASSERT_EQ(gradeDartLeg(b, d, component), 1);
+    ASSERT_EQ(gradeDartPoint(b, d, component), 1);
     for (int k = 0; k < 5; k++) {
       DPoint t = gradedVertexPos(tip, k), pa = gradedVertexPos(a, k), pb = gradedVertexPos(b, k);
       EXPECT_NEAR(dist(t, pa), dist(t, pb), 1e-9) << k;
@@ -70,9 +70,9 @@ TEST_F(DartGradeTest, LegRuleKeepsTheLegsEqual) {
   }
   removeVertexGRules(tip);
   removeVertexGRules(a);
-  EXPECT_EQ(gradeDartLeg(b, d, 1), 1);
+  EXPECT_EQ(gradeDartPoint(b, d, 1), 1);
   EXPECT_EQ(b->gRule, nullptr);
-  EXPECT_EQ(gradeDartLeg(b, d, 1), 0);
+  EXPECT_EQ(gradeDartPoint(b, d, 1), 0);
   disposeDart(d);
   (*pat)->darts = nullptr;
 }
@@ -103,8 +103,8 @@ TEST_F(DartGradeTest, TwoDartsGradeInEverySize) {
   ASSERT_NE(d1, nullptr) << code;
   DartRec *d2 = addDartAtLegs(t2, a2, b2, 0, &code);
   ASSERT_NE(d2, nullptr) << code;
-  ASSERT_EQ(gradeDartLeg(b1, d1, 1), 1);
-  ASSERT_EQ(gradeDartLeg(b2, d2, 1), 1);
+  ASSERT_EQ(gradeDartPoint(b1, d1, 1), 1);
+  ASSERT_EQ(gradeDartPoint(b2, d2, 1), 1);
   ASSERT_EQ((*b1->gRule)->sizeCount, 5);
 
   ASSERT_EQ(buildGradedBounds(pat), 1);

@@ -580,7 +580,7 @@ TEST_F(SeamUpkeep, ModesAndOptionsThatDoNotChangeLeaveThePatternAlone) {
   double saved = gSplitSeamDefault;
   gSplitSeamDefault = 0.00005;
   uint8_t status = (*pat)->status, upkeep = (*pat)->upkeep;
-  giveSplitSeamWidth(pat);
+  addDefaultSplitSeam(pat);
   EXPECT_EQ((*pat)->status, status);
   EXPECT_EQ((*pat)->upkeep, upkeep);
   gSplitSeamDefault = saved;

@@ -51,25 +51,27 @@ void tbTranslateToHost(uint8_t *pText, long n) { apply(gaOutput, pText, n); }
 
 uint32_t tbMacCharToUnicode(uint8_t ch) { return ch >= 0x80 ? kMacRoman[ch - 0x80] : ch; }
 
+int tbUnicodeToUtf8(uint32_t u, char a[3]) {
+  if (u < 0x80) {
+    a[0] = static_cast<char>(u);
+    return 1;
+  }
+  if (u < 0x800) {
+    a[0] = static_cast<char>(0xC0 | (u >> 6));
+    a[1] = static_cast<char>(0x80 | (u & 0x3F));
+    return 2;
+  }
+  a[0] = static_cast<char>(0xE0 | ((u >> 12) & 0x0F));
+  a[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+  a[2] = static_cast<char>(0x80 | (u & 0x3F));
+  return 3;
+}
+
 long tbMacToUtf8(const uint8_t *pSrc, long n, char *pDst, long nCap) {
   long w = 0;
   for (long i = 0; i < n; i++) {
-    uint32_t u = tbMacCharToUnicode(pSrc[i]);
     char a[3];
-    int k;
-    if (u < 0x80) {
-      a[0] = static_cast<char>(u);
-      k = 1;
-    } else if (u < 0x800) {
-      a[0] = static_cast<char>(0xC0 | (u >> 6));
-      a[1] = static_cast<char>(0x80 | (u & 0x3F));
-      k = 2;
-    } else {
-      a[0] = static_cast<char>(0xE0 | (u >> 12));
-      a[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      a[2] = static_cast<char>(0x80 | (u & 0x3F));
-      k = 3;
-    }
+    const int k = tbUnicodeToUtf8(tbMacCharToUnicode(pSrc[i]), a);
     if (w + k > nCap) break;
     std::memcpy(pDst + w, a, static_cast<size_t>(k));
     w += k;
@@ -81,23 +83,27 @@ int tbUtf8SequenceLength(uint8_t lead) {
   return lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
 }
 
-long tbUtf8ToMac(const char *pSrc, long n, uint8_t *pDst, long nCap) {
+int tbUtf8CodePoint(const char *pSrc, long n, uint32_t *pU) {
   const auto *p = reinterpret_cast<const uint8_t *>(pSrc);
+  if (n <= 0) return 0;
+  const int k = tbUtf8SequenceLength(p[0]);
+  if (k == 0 || k > n) return 0;
+  uint32_t u = k == 1 ? p[0] : static_cast<uint32_t>(p[0] & (0x7F >> k));
+  for (int j = 1; j < k; j++) {
+    if ((p[j] & 0xC0) != 0x80) return 0;
+    u = (u << 6) | (p[j] & 0x3F);
+  }
+  *pU = u;
+  return k;
+}
+
+long tbUtf8ToMac(const char *pSrc, long n, uint8_t *pDst, long nCap) {
   long w = 0, i = 0;
   while (i < n && w < nCap) {
-    uint8_t c = p[i];
-    int k = tbUtf8SequenceLength(c);
     uint32_t u = 0;
-    bool bOk = k > 0 && i + k <= n;
-    if (bOk) {
-      u = k == 1 ? c : static_cast<uint32_t>(c & (0x7F >> k));
-      for (int j = 1; j < k && bOk; j++) {
-        bOk = (p[i + j] & 0xC0) == 0x80;
-        u = (u << 6) | (p[i + j] & 0x3F);
-      }
-    }
-    pDst[w++] = bOk ? macCharOf(u) : '?';
-    i += bOk ? k : 1;
+    const int k = tbUtf8CodePoint(pSrc + i, n - i, &u);
+    pDst[w++] = k > 0 ? macCharOf(u) : '?';
+    i += k > 0 ? k : 1;
   }
   return w;
 }

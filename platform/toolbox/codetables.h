@@ -26,8 +26,13 @@ uint32_t tbMacCharToUnicode(uint8_t ch);
 /* Converts n bytes of layer text to UTF-8 into pDst (at most nCap bytes; a character that does
    not fit whole is left out); returns the bytes written. */
 long tbMacToUtf8(const uint8_t *pSrc, long n, char *pDst, long nCap);
+/* A code point of the basic plane (up to 0xFFFF) as UTF-8 into a; returns its bytes (1 to 3). */
+int tbUnicodeToUtf8(uint32_t u, char a[3]);
 /* The bytes of the UTF-8 sequence a lead byte begins: 1 to 4, 0 for a byte that begins none. */
 int tbUtf8SequenceLength(uint8_t lead);
+/* The code point of the UTF-8 sequence at pSrc (n bytes there) into *pU; returns the sequence's
+   bytes, 0 (and *pU unchanged) when no whole sequence begins there. */
+int tbUtf8CodePoint(const char *pSrc, long n, uint32_t *pU);
 /* Converts n bytes of UTF-8 into layer text (at most nCap bytes); characters the set lacks and
    malformed bytes become '?'. Returns the bytes written. */
 long tbUtf8ToMac(const char *pSrc, long n, uint8_t *pDst, long nCap);

@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -110,10 +111,17 @@ class FontCache {
     int iFace = 0;
     FT_Face f = face(num, style, size, iFace);
     if (!f) return nullptr;
-    auto key = std::make_tuple(iFace, size.x, size.y, ch);
-    auto it = glyphs.find(key);
-    if (it != glyphs.end()) return &it->second;
-    Glyph g;
+    /* Text is measured and drawn a character at a time, so the glyphs of one face and size
+       are a row of 256, and the row of the last lookup is kept at hand. */
+    const auto key = std::make_tuple(iFace, size.x, size.y);
+    if (!pLastRow || key != lastKey) {
+      pLastRow = &glyphs[key];
+      lastKey = key;
+    }
+    std::unique_ptr<Glyph> &pSlot = (*pLastRow)[ch];
+    if (pSlot) return pSlot.get();
+    pSlot = std::make_unique<Glyph>();
+    Glyph &g = *pSlot;
     FT_UInt idx = FT_Get_Char_Index(f, unicodeOf(ch));
     if (FT_Load_Glyph(f, idx, FT_LOAD_RENDER) == 0) {
       FT_GlyphSlot slot = f->glyph;
@@ -131,7 +139,7 @@ class FontCache {
         g.width = g.height = 0;
       }
     }
-    return &glyphs.emplace(key, std::move(g)).first->second;
+    return &g;
   }
   FT_Face sizedFace(short num, Style style, Size2 size) {
     int iFace = 0;
@@ -141,7 +149,10 @@ class FontCache {
   FT_Library lib = nullptr;
   FT_Face aFace[12] = {};                 /* by family x style */
   Size2 aSized[12] = {};                  /* the size each face is set to */
-  std::map<std::tuple<int, int, int, uint8_t>, Glyph> glyphs;
+  using GlyphRow = std::array<std::unique_ptr<Glyph>, 256>;
+  std::map<std::tuple<int, int, int>, GlyphRow> glyphs;   /* by face, pixel size across and up */
+  GlyphRow *pLastRow = nullptr;
+  std::tuple<int, int, int> lastKey;
 };
 
 FontCache &fonts() {

@@ -65,3 +65,10 @@ long notBuiltCmd(const char *zName, int32_t a, int32_t b, int32_t c) {
   beepWithMessage(kBeepNotBuilt);
   return 0;
 }
+
+void traceHookDefault(const char *zName) {
+  if (FILE *pFile = traceFile()) {
+    fprintf(pFile, "hookDefault %.39s 0 0 0 0\n", zName ? zName : "");
+    fflush(pFile);
+  }
+}

@@ -11,6 +11,7 @@
 #include "services/ui/memfail.h"
 #include "services/util/program.h"
 #include "services/util/pstrconcat.h"
+#include "services/menubar/cmdtrace.h"
 
 const short kMenuIds[kMenuCount] = {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009,
                                     1010, 1011, 15,   16,   17,   18,   19,   20,   22,
@@ -30,12 +31,16 @@ constexpr short kQuitTextId = 1283;
 constexpr short kFileMenu = 1002;
 constexpr short kGradingModeMenu = 26;
 
-void noAdjust(void) {}
+void noAdjust(void) { traceHookDefault("gMenuHooks.adjust"); }
 long noChoice(long, Boolean) {
+  traceHookDefault("gMenuHooks.choice");
   HiliteMenu(0);
   return 1;
 }
-long noKey(const EventRecord *) { return 0; }
+long noKey(const EventRecord *) {
+  traceHookDefault("gMenuHooks.key");
+  return 0;
+}
 
 /* Loads a menu into slot index; a missing one ends the program. */
 void loadMenu(int index, short menuId) {

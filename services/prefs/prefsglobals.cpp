@@ -33,6 +33,14 @@ uint8_t gViewFlag17 = 1, gViewFlag19 = 1, gViewFlag18 = 0, gViewFlag20 = 0, gVie
         gViewFlag29 = 1, gViewFlag21 = 0, gViewFlag28 = 0;
 uint8_t gImportChoice = 1;
 uint8_t gAssystCompanionList = 0;
+uint8_t gImportInternalLines = 1;
+/* On: a file's sew line comes in as an internal line of its piece, not dropped. */
+uint8_t gImportSewLines = 1;
+uint8_t gGerberTextMarksOff = 0;
+char gInternalMarkLetters[64] = "C,H";
+uint8_t gImportSeparateSizes = 0;
+uint8_t gStripStylePrefix = 0;
+uint8_t gStripPrefixSeparator = 0;
 uint8_t gXchCheck5 = 0, gXchCheck6 = 1, gXchCheck30 = 0, gXchCheck14 = 0, gXchCheck18 = 0,
         gXchCheck15 = 0, gXchCheck16 = 0, gXchCheck17 = 0;
 char *gXchText20 = nullptr, *gXchText23 = nullptr, *gXchText28 = nullptr;

@@ -68,6 +68,14 @@ extern uint8_t gViewFlag17, gViewFlag19, gViewFlag18, gViewFlag20, gViewFlag22, 
 extern uint8_t gImportChoice;        /* 1 */
 /* An ASSYST DXF import reads the piece information list beside the file. 0 */
 extern uint8_t gAssystCompanionList;
+/* What the DXF import takes from a file. */
+extern uint8_t gImportInternalLines;  /* layer 8 lines and free texts are imported. 1 */
+extern uint8_t gImportSewLines;       /* layer 14 sew lines are imported as internals. 1 */
+extern uint8_t gGerberTextMarksOff;   /* Gerber letter texts do not mark cut-outs. 0 */
+extern char gInternalMarkLetters[64]; /* letters of Gerber texts that mark cut-outs. "C,H" */
+extern uint8_t gImportSeparateSizes;  /* each size its own pattern and article. 0 */
+extern uint8_t gStripStylePrefix;     /* names lose the import name in front. 0 */
+extern uint8_t gStripPrefixSeparator; /* ... and one more character. 0 */
 extern uint8_t gXchCheck5, gXchCheck6, gXchCheck30, gXchCheck14, gXchCheck18, gXchCheck15,
     gXchCheck16, gXchCheck17;
 extern char *gXchText20, *gXchText23, *gXchText28;  /* owned; "/", "C,H", "D" at start-up */

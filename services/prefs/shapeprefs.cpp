@@ -6,3 +6,5 @@
 double gNotchLength = 1.0;
 unsigned char gTrackFlips = 0;
 double gSplitSeamDefault = 0.0;
+double gDefaultSeamWidth = 1.0;
+unsigned char gNotchStyle = 0;

@@ -1,9 +1,8 @@
 /*
  * shapeprefs.h: preference settings of the shapes the kernel draws on outlines.
  *
- * PROVISIONAL. The preferences file and its dialog come with the preferences module; until
- * then these globals hold the program's defaults, which is what a first start without a
- * preferences file gives.
+ * The globals hold the program's defaults, which is what a first start without a preferences
+ * file gives; the preferences file keeps gNotchLength, gDefaultSeamWidth and gNotchStyle.
  *
  * Owns these globals.
  */
@@ -19,5 +18,11 @@ extern unsigned char gTrackFlips;
 
 /* Seam width a new split line gets, in centimetres; 0: none. */
 extern double gSplitSeamDefault;
+
+/* The default seam width, in centimetres, that the edge seam width dialog offers for edges
+   without a width; 1.0. */
+extern double gDefaultSeamWidth;
+/* The notch-style preference: seam corner notch kinds 1 and 2 are stored as 3 and 4; off. */
+extern unsigned char gNotchStyle;
 
 #endif

@@ -133,13 +133,17 @@ void fileNameToTitle(ConstStringPtr name, StringPtr out) {
   translateChars(out[0], out + 1, kToFileChars);
 }
 
-std::string charsetToProgramText(const std::string &bytes, const char *charset) {
+std::string charsetToUtf8(const std::string &bytes, const char *charset) {
   std::string utf8;
   if (!iconvEach("UTF-8", charset, bytes, utf8)) {
     utf8.clear();
     if (!iconvEach("UTF-8", "CP1252", bytes, utf8)) utf8 = latin1ToUtf8(bytes);
   }
-  return utf8ToProgramText(utf8);
+  return utf8;
+}
+
+std::string charsetToProgramText(const std::string &bytes, const char *charset) {
+  return utf8ToProgramText(charsetToUtf8(bytes, charset));
 }
 
 std::string programTextToCharset(const std::string &text, const char *charset) {

@@ -40,6 +40,8 @@ void fileNameToTitle(ConstStringPtr name, StringPtr out);
    program text; a character the program's set lacks becomes '?', bytes the charset does not
    have too. An unknown charset is read as CP1252. */
 std::string charsetToProgramText(const std::string &bytes, const char *charset);
+/* The same text as UTF-8 (a byte the charset does not have becomes '?'). */
+std::string charsetToUtf8(const std::string &bytes, const char *charset);
 
 /* Program text in another file format's character set (an iconv name); a character that set
    lacks becomes '?'. An unknown charset gives CP1252. */

@@ -4,6 +4,7 @@
 #include "shell/app/apphooks.h"
 
 #include "platform/toolbox/cursors.h"
+#include "services/menubar/cmdtrace.h"
 #include "services/prefs/startprefs.h"
 #include "shell/app/aehandlers.h"
 #include "shell/app/eventloop.h"
@@ -18,10 +19,13 @@ unsigned char gToolWaiting = 0;
 namespace {
 
 void defaultInitDigitizerKind(void) { gDigitizerKind = 0; }
-Boolean noInput(void) { return 0; }
+Boolean noInput(void) {
+  traceHookDefault("gAppHooks.poll");
+  return 0;
+}
 void arrowCursor(void) { InitCursor(); }
-void noWindowWork(WindowPtr) {}
-void noClick(WindowPtr, const EventRecord *) {}
+void noWindowWork(WindowPtr) { traceHookDefault("gAppHooks.windowWork"); }
+void noClick(WindowPtr, const EventRecord *) { traceHookDefault("gAppHooks.doGarmentWindowClick"); }
 /* Without the tools a pattern window still scrolls and zooms: a click in a bar, on the view's
    controls or in zoom mode is taken, and so are the view's keys. */
 void scrollBarOnlyClick(WindowPtr window, const EventRecord *event) {
@@ -29,8 +33,8 @@ void scrollBarOnlyClick(WindowPtr window, const EventRecord *event) {
   viewWindowClick(window, event);
 }
 void viewKeysOnly(const EventRecord *event) { viewKeyDown(event); }
-void noScrap(void) {}
-void noExport(short) {}
+void noScrap(void) { traceHookDefault("gAppHooks.scrap"); }
+void noExport(short) { traceHookDefault("gAppHooks.exportPrivateScrap"); }
 
 Boolean defaultWaitEvent(EventMask mask, EventRecord *event, uint32_t sleep, RgnHandle mouseRgn,
                          short) {
@@ -40,7 +44,10 @@ Boolean defaultWaitEvent(EventMask mask, EventRecord *event, uint32_t sleep, Rgn
 void nothing(void) {}
 void noTurnWork(const EventRecord *) {}
 int yes(void) { return 1; }
-int noPath(const char *) { return 0; }
+int noPath(const char *) {
+  traceHookDefault("gAppHooks.ignoresPath");
+  return 0;
+}
 
 } // namespace
 

@@ -48,10 +48,22 @@ long gHelpNoTextCount = 0;
 
 namespace {
 
-int32_t noDialogPage() { return -1; }
-int32_t noTool() { return 0; }
-int32_t sameTool(short tool) { return tool; }
-int32_t noDrag() { return 0; }
+int32_t noDialogPage() {
+  traceHookDefault("gHelpHooks.dialogPage");
+  return -1;
+}
+int32_t noTool() {
+  traceHookDefault("gHelpHooks.currentTool");
+  return 0;
+}
+int32_t sameTool(short tool) {
+  traceHookDefault("gHelpHooks.rememberedTool");
+  return tool;
+}
+int32_t noDrag() {
+  traceHookDefault("gHelpHooks.dragKind");
+  return 0;
+}
 
 constexpr short kHelpKeyCode = 0x72, kF1KeyCode = 0x7A;
 constexpr short kReturnKey = 0x24, kEnterKey = 0x4C, kEscapeKey = 0x35;

@@ -1,5 +1,6 @@
 /*
- * prefsrec.cpp: the preferences record, its writer and its reader for every version up to 48.
+ * prefsrec.cpp: the preferences record, its writer and its reader for every version up to 48,
+ * with the tail of the settings the version-48 layout has no field for.
  */
 #include "shell/prefsfile/prefsrec.h"
 
@@ -19,6 +20,8 @@
 #include "services/ui/memfail.h"
 #include "services/ui/strutils.h"
 #include "patmodel/sizelists.h"
+#include "patmodel/tracking.h"
+#include "services/prefs/shapeprefs.h"
 #include "shell/windows/docwindows.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileheader.h"
@@ -65,6 +68,7 @@ void freeRecStrings(PrefsRec *r) {
   freeStr(&r->xchText20);
   freeStr(&r->xchText23);
   freeStr(&r->xchText28);
+  freeStr(&r->internalMarkLetters);
   for (int i = 0; i < kMaxPrefSizes; i++) {
     freeStr(&r->sizeNames[i]);
     freeStr(&r->sizeNames2[i]);
@@ -127,6 +131,18 @@ int writePlotDevices(const PrefsRec &r, short ref) {
   return 1;
 }
 
+/* The tail after the device list (prefsrec.h). */
+int writePrefsTail(const PrefsRec &r, short ref) {
+  return writeBELong((int32_t)kPrefsTailTag, ref) && writeBEShort(kPrefsTailVersion, ref) &&
+         writeBEDouble(r.defaultSeamWidth, ref) && writeBEDouble(r.notchLength, ref) &&
+         writeFileByte(r.notchStyle, ref) && writeFileByte(r.flipNotchDir, ref) &&
+         writeFileByte(r.importInternalLines, ref) && writeFileByte(r.importSewLines, ref) &&
+         writeFileByte(r.gerberTextMarksOff, ref) &&
+         saveName(r.internalMarkLetters ? r.internalMarkLetters : "", ref) &&
+         writeFileByte(r.importSeparateSizes, ref) && writeFileByte(r.stripStylePrefix, ref) &&
+         writeFileByte(r.stripPrefixSeparator, ref) && writeFileByte(r.assystCompanionList, ref);
+}
+
 /* ---- Reading ---- */
 
 /* One reading pass: the file, its version, and the first failure. */
@@ -174,6 +190,35 @@ void rdStyleBlock(PrefsReader &rd, AnnotTextStyle *s) {
   s->face = b[2];
   s->size = static_cast<int16_t>(get(4));
   s->color = RGBColor{get(6), get(8), get(10)};
+}
+
+/* The tail after the device list (prefsrec.h): nothing when the file ends there or goes on
+   with something else; the fields its tail version holds. */
+void readPrefsTail(PrefsReader &rd, PrefsRec *r) {
+  uint8_t tag[4];
+  if (rd.failed || !readFileByte(&tag[0], rd.ref)) return;
+  rdBlock(rd, &tag[1], 3);
+  if (rd.failed) return;
+  const uint32_t t = (uint32_t)tag[0] << 24 | (uint32_t)tag[1] << 16 | (uint32_t)tag[2] << 8 | tag[3];
+  if (t != kPrefsTailTag) return;
+  int16_t tailVersion = 0;
+  if (!readBEShort(&tailVersion, rd.ref)) rd.failed = true;
+  if (rd.failed || tailVersion < 1) {
+    rd.failed = true;
+    return;
+  }
+  rdDouble(rd, &r->defaultSeamWidth);
+  rdDouble(rd, &r->notchLength);
+  rdByte(rd, &r->notchStyle);
+  rdByte(rd, &r->flipNotchDir);
+  rdByte(rd, &r->importInternalLines);
+  rdByte(rd, &r->importSewLines);
+  rdByte(rd, &r->gerberTextMarksOff);
+  rdName(rd, &r->internalMarkLetters);
+  rdByte(rd, &r->importSeparateSizes);
+  rdByte(rd, &r->stripStylePrefix);
+  rdByte(rd, &r->stripPrefixSeparator);
+  rdByte(rd, &r->assystCompanionList);
 }
 
 void rdPlotDevice(PrefsReader &rd, PlotDeviceRec *d) {
@@ -409,6 +454,7 @@ void readPrefsBody(PrefsReader &rd, PrefsRec *r, int32_t *winWidth, int32_t *win
   if (v < 43)
     for (int32_t i = 0; i < r->deviceCount; i++)
       if (r->devices[i].devType >= 6) r->devices[i].devType--;
+  readPrefsTail(rd, r);
 }
 
 }  // namespace
@@ -516,6 +562,18 @@ PrefsHandle makePrefsRec(void) {
   copyDefaultSizes(gDefSizeCount2, gDefSizeFlags2, gDefSizeNames2, r->sizeFlags2, r->sizeNames2);
   copyPStr(gDbServerHost, r->serverHost);
   r->serverPort = gDbServerPort;
+  r->defaultSeamWidth = gDefaultSeamWidth;
+  r->notchLength = gNotchLength;
+  r->notchStyle = gNotchStyle;
+  r->flipNotchDir = gFlipNotchDir;
+  r->importInternalLines = gImportInternalLines;
+  r->importSewLines = gImportSewLines;
+  r->gerberTextMarksOff = gGerberTextMarksOff;
+  r->internalMarkLetters = dupStr(gInternalMarkLetters);
+  r->importSeparateSizes = gImportSeparateSizes;
+  r->stripStylePrefix = gStripStylePrefix;
+  r->stripPrefixSeparator = gStripPrefixSeparator;
+  r->assystCompanionList = gAssystCompanionList;
   if (gMemFailed) {
     disposeRec(h);
     return nullptr;
@@ -613,6 +671,21 @@ void applyPrefsRec(void) {
   }
   copyPStr(r->serverHost, gDbServerHost);
   gDbServerPort = r->serverPort;
+  gDefaultSeamWidth = r->defaultSeamWidth;
+  gNotchLength = r->notchLength;
+  gNotchStyle = r->notchStyle;
+  gFlipNotchDir = r->flipNotchDir;
+  gImportInternalLines = r->importInternalLines;
+  gImportSewLines = r->importSewLines;
+  gGerberTextMarksOff = r->gerberTextMarksOff;
+  if (r->internalMarkLetters) {
+    strncpy(gInternalMarkLetters, r->internalMarkLetters, sizeof gInternalMarkLetters - 1);
+    gInternalMarkLetters[sizeof gInternalMarkLetters - 1] = 0;
+  }
+  gImportSeparateSizes = r->importSeparateSizes;
+  gStripStylePrefix = r->stripStylePrefix;
+  gStripPrefixSeparator = r->stripPrefixSeparator;
+  gAssystCompanionList = r->assystCompanionList;
 
   if (gPlotConfigs) {
     const PlotDeviceRec &d = gPlotConfigs[gPlotConfigDefault];
@@ -689,7 +762,7 @@ int writePrefsData(short ref) {
   for (int32_t i = 0; i < n2; i++)
     if (!saveName(r.sizeNames2[i] ? r.sizeNames2[i] : "", ref)) return 0;
   if (!writeFileByte(r.fileOption, ref)) return 0;
-  return writePlotDevices(r, ref);
+  return writePlotDevices(r, ref) && writePrefsTail(r, ref);
 }
 
 PrefsHandle readPrefsData(short ref, int *refused) {

@@ -13,6 +13,15 @@
  * count, a name past the end of the data or a version above 48 is refused whole (message 42)
  * and the settings stay as they are.
  *
+ * After the device list the writer puts the settings that the version-48 layout has no field
+ * for (the shape and import settings below) in a tail: the tag 'VXTR', a 16-bit tail version
+ * (kPrefsTailVersion) and the fields of that version in record order, big-endian, the mark
+ * letters as a name. A file that ends after the device list (any older program's) leaves those
+ * settings as they are; a tail of a newer tail version is read as far as this one knows it.
+ * Bytes after the device list that do not begin with the tag are passed over, as before; a tail
+ * cut short is a damaged file. The version word stays 48, so every reader of version 48 reads
+ * the file.
+ *
  * Owns gPrefsH: an untyped handle, since marker keeps its own record there; each program reads
  * it through its typed accessor (design: prefsH).
  */
@@ -25,6 +34,7 @@
 #include "services/prefs/prefsglobals.h"
 
 enum { kPrefsFileVersion = 48 };
+enum { kPrefsTailTag = 0x56585452 /* 'VXTR' */, kPrefsTailVersion = 1 };
 
 struct PrefsRec {
   uint8_t unitSystem;
@@ -89,6 +99,19 @@ struct PrefsRec {
   char *sizeNames2[kMaxPrefSizes];
   Str255 serverHost;
   int32_t serverPort;
+  /* The tail. */
+  double defaultSeamWidth;     /* gDefaultSeamWidth */
+  double notchLength;          /* gNotchLength */
+  uint8_t notchStyle;          /* gNotchStyle */
+  uint8_t flipNotchDir;        /* gFlipNotchDir */
+  uint8_t importInternalLines; /* gImportInternalLines */
+  uint8_t importSewLines;      /* gImportSewLines */
+  uint8_t gerberTextMarksOff;  /* gGerberTextMarksOff */
+  char *internalMarkLetters;   /* gInternalMarkLetters, owned */
+  uint8_t importSeparateSizes; /* gImportSeparateSizes */
+  uint8_t stripStylePrefix;    /* gStripStylePrefix */
+  uint8_t stripPrefixSeparator;  /* gStripPrefixSeparator */
+  uint8_t assystCompanionList;   /* gAssystCompanionList */
 };
 typedef PrefsRec **PrefsHandle;
 

@@ -20,13 +20,14 @@
 #include "platform/toolbox/regions.h"
 #include "services/prefs/windowprefs.h"
 #include "services/ui/memfail.h"
+#include "services/menubar/cmdtrace.h"
 
 unsigned char gEraseOnUpdate = 1;
 
 namespace {
 
-int noFlag(void) { return 0; }
-void drawNothing(void) {}
+/* The view's defaults record that no program installed the entry. */
+#define VIEW_DEFAULT(kind, name) [](void) -> kind { traceHookDefault("gViewHooks." name); return kind(); }
 
 short clampShort(int32_t v) { return (short)(v > 32767 ? 32767 : v < -32767 ? -32767 : v); }
 
@@ -68,8 +69,16 @@ int patInSel1(PatRec **pat) { return isPatSelected(pat, 1) || patHasSelectedNode
 
 } // namespace
 
-ViewHooks gViewHooks = {noFlag,      noFlag,      drawNothing, drawNothing, drawNothing,
-                        drawNothing, drawNothing, drawNothing, drawNothing};
+ViewHooks gViewHooks = {VIEW_DEFAULT(int, "isDragging"),
+                        VIEW_DEFAULT(int, "isGradingDialogOpen"),
+                        VIEW_DEFAULT(void, "redrawEditedEdge"),
+                        VIEW_DEFAULT(void, "drawModeFeedback"),
+                        VIEW_DEFAULT(void, "drawEdgeEditFeedback"),
+                        VIEW_DEFAULT(void, "drawMeasureMarks"),
+                        VIEW_DEFAULT(void, "drawEditObjectFeedback"),
+                        VIEW_DEFAULT(void, "drawGradePointFeedback"),
+                        VIEW_DEFAULT(void, "redrawTypedAnnotText")};
+#undef VIEW_DEFAULT
 
 int32_t roundHalfAway(double d) { return (int32_t)(d > 0 ? d + 0.5 : d - 0.5); }
 
@@ -94,17 +103,29 @@ int patScreenRect(PatRec **pat, Rect *out) {
   if (!pat) return 0;
   Rect r;
   calcPatBounds(pat, &r);
+  patBoxScreenRect(pat, &r, out);
+  return 1;
+}
+
+void patBoxScreenRect(PatRec **pat, const Rect *box, Rect *out) {
+  Rect r = *box;
   growRect(&r, 1);
   moveRect(&r, roundHalfAway((*pat)->pendingOffset.x), roundHalfAway((*pat)->pendingOffset.y));
   modelRectToView(&r);
   growRect(&r, 30);
   *out = r;
-  return 1;
 }
 
 void invalPat(PatRec **pat) {
   Rect r;
   patScreenRect(pat, &r);
+  invalPortRect(gCurPatWindow, &r);
+  gEraseOnUpdate = 0;
+}
+
+void invalPatBox(PatRec **pat, const Rect *box) {
+  Rect r;
+  patBoxScreenRect(pat, box, &r);
   invalPortRect(gCurPatWindow, &r);
   gEraseOnUpdate = 0;
 }

@@ -52,6 +52,10 @@ void validPortRect(WindowPtr window, const Rect *r);
 
 int patScreenRect(PatRec **pat, Rect *out);     /* 0 and an empty rectangle for nil */
 void invalPat(PatRec **pat);
+/* The same for a box calcPatBounds has just measured (and stored in the pattern), which the
+   two above would measure again: a big graded pattern's box walks every graded outline. */
+void patBoxScreenRect(PatRec **pat, const Rect *box, Rect *out);
+void invalPatBox(PatRec **pat, const Rect *box);
 void annotScreenRect(const AnnotRec *annot, Rect *out);
 void imageScreenRect(const ImageObjRec *image, Rect *out);
 void invalImageObj(ImageObjRec *image);          /* its window rectangle; clears gEraseOnUpdate */

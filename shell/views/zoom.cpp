@@ -35,16 +35,17 @@ Point gWheelScreenPoint = {0, 0};
 namespace {
 
 int noZoomRect(DPoint, Rect *out) {
+  traceHookDefault("gTrackZoomRectHook");
   *out = Rect{0, 0, 0, 0};
   return 0;
 }
-void noHandPan(DPoint) {}
+void noHandPan(DPoint) { traceHookDefault("gTrackHandPanHook"); }
 void clearToolEditMode(void) {
   if (!gCurPatDoc) return;
   (*(*gCurPatDoc)->state)->editMode = 0;
   (*(*gCurPatDoc)->state)->tool = 0;
 }
-void noDigitizedArea(void) {}
+void noDigitizedArea(void) { traceHookDefault("gZoomToDigitizedAreaHook"); }
 
 bool nearly(double a, double b) { return fabs(a - b) < kZoomTolerance; }
 

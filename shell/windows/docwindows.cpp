@@ -55,14 +55,15 @@ int gMenuWindowCount = 0;
 WindowPtr gGarmentMenuWindow = nullptr;
 
 void validateUpdate(WindowPtr window) {
+  traceHookDefault("gWindowHooks.update");
   BeginUpdate(window);
   EndUpdate(window);
 }
-void noActivate(WindowPtr, int) {}
-void noResize(WindowPtr, short, short) {}
-void noWindowCall(WindowPtr) {}
-void noCall(void) {}
-void noTool(int32_t) {}
+void noActivate(WindowPtr, int) { traceHookDefault("gWindowHooks.activateGarmentList"); }
+void noResize(WindowPtr, short, short) { traceHookDefault("gWindowHooks.resizeGarmentList"); }
+void noWindowCall(WindowPtr) { traceHookDefault("gWindowHooks.entryField"); }
+void noCall(void) { traceHookDefault("gWindowHooks.endEntryAndClearReadouts"); }
+void noTool(int32_t) { traceHookDefault("gWindowHooks.setGroupTool"); }
 
 const unsigned char kDummy[] = "\x05" "dummy";
 const unsigned char kSeparator[] = "\x01" "-";

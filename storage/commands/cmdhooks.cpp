@@ -4,29 +4,49 @@
 #include "storage/commands/cmdhooks.h"
 
 #include "patmodel/windowinfo.h"
+#include "services/menubar/cmdtrace.h"
 
 namespace {
 
-WindowInfoRec **noWindowInfo(WindowPtr) { return nullptr; }
-int cannotMake(ConstStringPtr) { return 0; }
-long cannotMakeUntitled(void) { return 0; }
-void noWindowStep(WindowPtr) {}
-void noGarmentItem(WindowPtr, ConstStringPtr) {}
-void nothing(void) {}
+WindowInfoRec **noWindowInfo(WindowPtr) {
+  traceHookDefault("gDocCmdHooks.windowInfo");
+  return nullptr;
+}
+int cannotMake(ConstStringPtr) {
+  traceHookDefault("gDocCmdHooks.newWindow");
+  return 0;
+}
+long cannotMakeUntitled(void) {
+  traceHookDefault("gDocCmdHooks.newUntitledPWindow");
+  return 0;
+}
+void noWindowStep(WindowPtr) { traceHookDefault("gDocCmdHooks.windowStep"); }
+void noGarmentItem(WindowPtr, ConstStringPtr) { traceHookDefault("gDocCmdHooks.addGarmentWindowMenuItem"); }
+void nothing(void) { traceHookDefault("gDocCmdHooks.step"); }
 int goOn(void) { return 1; }
 int noInput(void) { return 0; }
 int nothingToRemove(PatDoc **) { return 1; }
-short noRow(const char *) { return -1; }
-void noAddRow(int32_t, const char *) {}
-short noSelRow(void) { return -1; }
+short noRow(const char *) {
+  traceHookDefault("gDocCmdHooks.findGarmentListRow");
+  return -1;
+}
+void noAddRow(int32_t, const char *) { traceHookDefault("gDocCmdHooks.addGarmentListRow"); }
+short noSelRow(void) {
+  traceHookDefault("gDocCmdHooks.getSelGarmentRow");
+  return -1;
+}
 void noRowText(short, char *text, int cap) {
+  traceHookDefault("gDocCmdHooks.getGarmentListRowText");
   if (text && cap > 0) text[0] = 0;
 }
-void noRowStep(short) {}
-void noInsertRow(short, int32_t, const char *) {}
-int cannotRemove(const char *, short) { return 0; }
-void noMismatch(int, GarmentRec **, short) {}
-void noSavedStep(PatDoc **) {}
+void noRowStep(short) { traceHookDefault("gDocCmdHooks.garmentRowStep"); }
+void noInsertRow(short, int32_t, const char *) { traceHookDefault("gDocCmdHooks.insertGarmentListRow"); }
+int cannotRemove(const char *, short) {
+  traceHookDefault("gDocCmdHooks.removePatFromGarment");
+  return 0;
+}
+void noMismatch(int, GarmentRec **, short) { traceHookDefault("gDocCmdHooks.showSizeMismatch"); }
+void noSavedStep(PatDoc **) { traceHookDefault("gDocCmdHooks.patDocSaved"); }
 
 } // namespace
 

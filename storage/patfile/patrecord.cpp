@@ -26,6 +26,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
+#include "patmodel/outlinerun.h"
 #include "patmodel/ringutil.h"
 #include "patmodel/sizelist.h"
 #include "patmodel/split.h"
@@ -111,12 +112,35 @@ int recordParts(PatRec **pat, bool whole, RingPart parts[2]) {
 
 /* ---- Vertex data and point information ---- */
 
+/* The vertex 16-bit value: the vertex's auxShort (-1 for every vertex design makes, numbers
+   that marker gives its own copies), or, when the vertex carries any of the marks of its second
+   flag word that the record keeps, those marks with the high byte kStoredMarksTag. The tag
+   lies outside both kinds of auxShort, so a vertex without the marks is stored as before and
+   readers that keep the value as auxShort read these records unchanged. */
+constexpr uint16_t kStoredMarksTag = 0xC000;
+constexpr uint16_t kStoredMarks =
+    (uint16_t)kVFlag2FoldMirrored | (uint16_t)kVFlag2StartMark | kVFlag2PointType2 | kVFlag2PointType3;
+
+int16_t storedVertexShort(const VertexRec *v) {
+  const uint16_t marks = v->flags2 & kStoredMarks;
+  return marks ? (int16_t)(kStoredMarksTag | marks) : v->auxShort;
+}
+
+void takeVertexShort(VertexRec *v, int16_t s) {
+  if (((uint16_t)s & 0xFF00) != kStoredMarksTag) {
+    v->auxShort = s;
+    return;
+  }
+  v->auxShort = -1;
+  v->flags2 = (uint16_t)((v->flags2 & ~kStoredMarks) | ((uint16_t)s & kStoredMarks));
+}
+
 int writeVertexData(const VertexRec *v, short ref) {
   if (v->kind == kVertexCurve) {
     DPoint dir = v->dirPoint != nullptr ? *v->dirPoint : DPoint{0, 0};
     if (!writeBEDoublePair(dir, ref)) return 0;
   }
-  return writeBEShort(v->auxShort, ref) && writeBELong(v->curveKind, ref) &&
+  return writeBEShort(storedVertexShort(v), ref) && writeBELong(v->curveKind, ref) &&
          writeBEDouble(v->curveParam, ref) && writeBELong(v->cornerType, ref) &&
          writeBEDouble(v->cornerParam1, ref) && writeBELong(v->cornerMode, ref) &&
          writeBELong(v->cornerSide, ref) && writeBEDouble(v->cornerLength, ref) &&
@@ -137,7 +161,7 @@ int readVertexData(VertexRec *v, short ref) {
   int16_t s;
   if (ver >= kVerVertexShort) {
     if (!readBEShort(&s, ref)) return 0;
-    v->auxShort = s;
+    takeVertexShort(v, s);
   }
   if (ver >= kVerVertexParams &&
       (!readBELong(&v->curveKind, ref) || !readBEDouble(&v->curveParam, ref)))

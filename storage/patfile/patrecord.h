@@ -7,7 +7,9 @@
  *   1   outline points            always (patpoints.h)
  *   2   split line                always (present 0 or 1, then ring, parameters, edges)
  *   3   edge records              outline, then split ring (patedges.h)
- *   4   vertex records            outline, then split ring: kind, vertex data, point info
+ *   4   vertex records            outline, then split ring: kind, vertex data, point info;
+ *                                 the vertex 16-bit value (from 3020) also carries the
+ *                                 fold, second-point and point-type marks (patrecord.cpp)
  *   5   transformation            always: pending offset, rotation cosine and sine
  *   6   vertex grade-rule slots   three per vertex, three more per curve point from 3024
  *   7   name                      always

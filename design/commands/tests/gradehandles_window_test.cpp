@@ -31,6 +31,14 @@ class GradeHandlesWindow : public ToolTest {
     }
     v->gRule = r;
   }
+  /* The whole window drawn again. */
+  void redrawAll() {
+    Rect all;
+    GetWindowPortBounds(w, &all);
+    InvalWindowRect(w, &all);
+    updatePWindow(w, 0);
+    settle();
+  }
   static void gradeAll(PatRec **p) {
     VertexRec *v = (*p)->outline;
     do {
@@ -113,13 +121,6 @@ TEST_F(GradeHandlesWindow, AnInnerVertexRegradedLocallyLeavesNoTraces) {
   PatRec **p = addPat({{40, 40}, {240, 40}, {240, 200}, {140, 120}, {40, 200}});
   gradeAll(p);
   ASSERT_EQ(buildGradedBounds(p), 1);
-  auto redrawAll = [this]() {
-    Rect all;
-    GetWindowPortBounds(w, &all);
-    InvalWindowRect(w, &all);
-    updatePWindow(w, 0);
-    settle();
-  };
   redrawAll();
   VertexRec *notch = (*p)->outline->next->next->next;  /* (140, 120), inside the box */
   const Rect box = (*p)->bounds;
@@ -134,6 +135,31 @@ TEST_F(GradeHandlesWindow, AnInnerVertexRegradedLocallyLeavesNoTraces) {
     EXPECT_EQ(differing(local, viewPixels()), 0) << dx;
   }
   EXPECT_EQ(memcmp(&box, &(*p)->bounds, sizeof box), 0) << "the box was kept";
+}
+
+// A vertex at the box's right edge regraded outward and back: the box is measured anew each
+// time and the area drawn again is taken from that box, so the window shows what a full redraw
+// shows whether the outline grew past the old box or shrank back inside it.
+TEST_F(GradeHandlesWindow, AVertexAtTheBoxEdgeRegradedLeavesNoTraces) {
+  PatRec **p = addPat({{40, 40}, {240, 40}, {240, 200}, {140, 120}, {40, 200}});
+  gradeAll(p);
+  ASSERT_EQ(buildGradedBounds(p), 1);
+  redrawAll();
+  VertexRec *corner = (*p)->outline->next->next;  /* (240, 200): size L lies on the box's right */
+  const short right = (*p)->bounds.right;
+  for (double dx : {30.0, -30.0}) {
+    (*corner->gRule)->deltas[2].x += dx;
+    enterView();
+    ASSERT_EQ(updateGradedVertex(corner), 1);
+    settle();
+    const std::vector<uint32_t> shown = viewPixels();
+    redrawAll();
+    EXPECT_EQ(differing(shown, viewPixels()), 0) << dx;
+    if (dx > 0) {
+      EXPECT_GT((*p)->bounds.right, right) << "the box grew";
+    }
+  }
+  EXPECT_EQ((*p)->bounds.right, right) << "and came back";
 }
 
 // Over the pattern windows: a marked pattern's graded outlines are built again from its

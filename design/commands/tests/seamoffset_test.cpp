@@ -98,7 +98,7 @@ class SeamOffsetTest : public UndoTest {
   }
   void TearDown() override {
     clearOffsetModes();
-    gLineOffsetDist = gOffsetDist2 = 0.0;
+    gOffsetDist = gOffsetDist2 = 0.0;
     UndoTest::TearDown();
   }
   /* A pattern with its seam allowance switched on, its outline the sew line. */
@@ -119,7 +119,7 @@ class SeamOffsetTest : public UndoTest {
     if (mode == 0 || mode == 4) gLineOffsetMode0 = 1;
     if (mode == 1) gLineOffsetMode1 = 1;
     if (mode == 4) gLineOffsetMode4 = 1;
-    gLineOffsetDist = mode == 4 ? 5 * typed : -5 * fabs(typed);
+    gOffsetDist = mode == 4 ? 5 * typed : -5 * fabs(typed);
     int32_t r = doUndoableCmd(code, 1, 1, offsetCmdCallback, cmdArgs(mode));
     clearOffsetModes();
     gOffsetMode = -1;
@@ -260,7 +260,7 @@ TEST_F(SeamOffsetTest, OffsetDialogChecksTheDistances) {
     EXPECT_EQ(ok, c.ok) << c.mode << " " << c.d1 << " " << c.d2;
     EXPECT_EQ(gLastBeepMessage, c.beep) << c.mode << " " << c.d1 << " " << c.d2;
     if (c.ok) {
-      EXPECT_NEAR(gLineOffsetDist, c.dist, 1e-12) << c.mode << " " << c.d1;
+      EXPECT_NEAR(gOffsetDist, c.dist, 1e-12) << c.mode << " " << c.d1;
       EXPECT_NEAR(gOffsetDist2, c.dist2, 1e-12) << c.mode << " " << c.d1;
       EXPECT_EQ(gOffsetMode, c.modeAfter) << c.mode << " " << c.d1;
       if (c.modeAfter == 3) {

@@ -63,7 +63,7 @@ class SpreadTest : public UndoTest {
     gAmountDivision = 0;
     gKeepSlashLines = 0;
     gEdgeSectionMode = 0;
-    gLineOffsetDist = 0;
+    gOffsetDist = 0;
     gOffsetDist2 = 0;
   }
   void TearDown() override {
@@ -256,7 +256,7 @@ TEST_F(SpreadTest, AnImpossibleOpeningFailsAndChangesNothing) {
   ASSERT_EQ(spread(p, 1, 0, 200), 0);
   EXPECT_EQ(gLastBeepMessage, kBeepSpreadFailed);
   EXPECT_EQ(serialise(doc()), was);
-  EXPECT_EQ(gLineOffsetDist, 0) << "the working distance is put back";
+  EXPECT_EQ(gOffsetDist, 0) << "the working distance is put back";
 }
 
 // A parallel spread, then a split through the middle of the strip's two short edges and code

@@ -439,6 +439,9 @@ TEST(DxfReader, NamesAndTextsAreReadInTheFilesCodePage) {
       {"ANSI_1250", {"9", "$DWGCODEPAGE", "3", "ANSI_1250"}, "\xC4RMEL\xDF"},
       {"UTF-8 by version", {"9", "$ACADVER", "1", "AC1021", "9", "$DWGCODEPAGE", "3", "ANSI_1252"},
        "\xC3\x84RMEL\xC3\x9F"},
+      {"escapes", {}, "\\U+00C4RMEL\\U+00df"},
+      {"escape beside 1252", {"9", "$DWGCODEPAGE", "3", "ANSI_1252"}, "\\U+00C4RMEL\xDF"},
+      {"escape beside UTF-8", {"9", "$ACADVER", "1", "AC1021"}, "\xC3\x84RMEL\\U+00DF"},
   };
   for (const auto &c : cases) {
     std::vector<std::string> lines = {"0", "SECTION", "2", "HEADER"};

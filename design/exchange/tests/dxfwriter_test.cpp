@@ -300,6 +300,34 @@ TEST_F(DxfWriterTest, LongValuesAreCutAtTheLinesRoomAndLineBreaksKeepOneLine) {
       << "a name in the declared code page";
 }
 
+TEST_F(DxfWriterTest, ACharacterTheCodePageLacksIsWrittenAsItsEscapeAndReadBackAsItWas) {
+  // Program text (the Mac set): pi, Omega and the square root are not in 1252, A umlaut is.
+  const char *name = "\xB9 \xBD\xC3 \x80";
+  EXPECT_EQ(writeEntity([&] { return writeGroupStr(1, name); }), "  1\n\\U+03C0 \\U+03A9\\U+221A \xC4\n");
+  // A long value of such characters is cut at the line's room between two escapes.
+  for (int lead = 0; lead < 7; lead++) {
+    const std::string value = std::string((size_t)lead, 'a') + std::string(600, '\xB9');
+    const std::string out = writeEntity([&] { return writeGroupStr(1, value.c_str()); });
+    const std::string kept = out.substr(4, out.size() - 5);
+    ASSERT_GE(kept.size(), (size_t)lead + 7);
+    EXPECT_EQ((kept.size() - (size_t)lead) % 7, 0u) << "cut inside an escape after " << lead;
+    EXPECT_EQ(kept.substr(kept.size() - 7), "\\U+03C0");
+  }
+  DxfBlock *b = block(name);
+  appendDxfPolyline(b->layers[0], ring({{0, 0}, {100, 0}, {100, 50}, {0, 0}}));
+  appendDxfText(b->layers[0], text(50, 25, (std::string("Piece Name: ") + name).c_str()));
+  appendDxfBlock(model, b);
+  appendDxfInsert(model, insert(name));
+  DxfRead r;
+  readDxf(r, writeAll());
+  ASSERT_NE(r.model, nullptr);
+  ASSERT_EQ(r.model->blocks.count, 1);
+  EXPECT_STREQ(r.block(0)->name, name);
+  ASSERT_EQ(r.block(0)->layers[0]->texts.count, 1);
+  EXPECT_EQ(std::string(dxfAt<DxfText>(r.block(0)->layers[0]->texts, 0)->string), std::string("Piece Name: ") + name);
+  ASSERT_EQ(r.model->inserts.count, 1);
+}
+
 TEST_F(DxfWriterTest, AFailedWriteIsShownTheRestIsWrittenAndTheResultIsZero) {
   appendDxfBlock(model, block("X"));
   appendDxfInsert(model, insert("X"));

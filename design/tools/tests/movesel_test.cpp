@@ -265,7 +265,7 @@ TEST_F(MoveSelTest, SelectedPatternsComeToTheHead) {
   ASSERT_EQ(n, 4);
   selectPat(order0[1], 1);
   selectPat(order0[3], 1);
-  bringSelPatsToHead();
+  raiseSelPats();
   PatRec **p = (*gCurPatDoc)->firstPat;
   EXPECT_EQ(p, order0[1]);
   EXPECT_EQ((*p)->next, order0[3]);

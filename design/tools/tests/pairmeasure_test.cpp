@@ -111,6 +111,36 @@ TEST_F(PairMeasureTest, AStretchFromTheMirrorLineIsDoubled) {
   EXPECT_DOUBLE_EQ(length(0), 20);
 }
 
+/* A straight pair from the fold is drawn twice: between its vertices and, mirrored, across the
+   fold, where nothing else is drawn; without the mirror only the first. */
+TEST_F(PairMeasureTest, AMirroredStraightPairIsDrawnAcrossTheFoldToo) {
+  PatRec **p = rect();
+  ASSERT_EQ(setMirrorLineEdge(getNthNode((*p)->outline, 1)->outEdge), 1);  /* x = 120 */
+  VertexRec *fold = getNthNode((*p)->outline, 1), *corner = getNthNode((*p)->outline, 3);
+  auto pixelAt = [&](DPoint m) {
+    Rect content;
+    GetWindowContentRect(w, &content);
+    const Point g = globalOf(m);
+    return pixelsOf(w)[(size_t)(g.v - content.top) * (size_t)(content.right - content.left) +
+                       (size_t)(g.h - content.left)];
+  };
+  const DPoint chord = makeDPt(70, 45), image = makeDPt(170, 45);
+  for (int noMirror : {0, 1}) {
+    SCOPED_TRACE(noMirror ? "no mirror" : "mirrored");
+    SetPortWindowPort(w);
+    SetOrigin(0, 0);
+    EraseRect(&gPWinRects[0]);
+    const uint32_t chordBefore = pixelAt(chord), imageBefore = pixelAt(image);
+    ASSERT_EQ(measureVertexPair(corner, fold, 1, kMeasureKindStraight, noMirror, 0, 1, 1), 1);
+    EXPECT_EQ(gMeasureRecs[0]->mirrored, noMirror ? 0 : 1);
+    enterView();
+    drawMeasureRecords();
+    EXPECT_NE(pixelAt(chord), chordBefore);
+    if (noMirror) EXPECT_EQ(pixelAt(image), imageBefore);
+    else EXPECT_NE(pixelAt(image), imageBefore);
+  }
+}
+
 TEST_F(PairMeasureTest, TheToolNumbersPairsAndShowsTheTable) {
   rect();
   gRunTableEditor = recordTable;

@@ -187,7 +187,7 @@ TEST_F(DragTest, PartSelectionsEndWhereOneMoveByTheTotalPutsThem) {
     moveSelection(makeDPt(9.25, -5.75));
     assureCcwiseOfMovedPats(gCurPatDoc);
     updateChangedPats(gCurPatDoc);
-    bringSelPatsToHead();
+    raiseSelPats();
     return 1;
   };
   ASSERT_EQ(doUndoableCmd(19, 0, 0, once, CmdArgsRec{}), 1);

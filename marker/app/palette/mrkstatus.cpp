@@ -127,7 +127,7 @@ void initStatusStripLabels(void) {
 
 Rect statusStripRect(void) { return gMrkPanes[6]; }
 
-void countPiecesOf(MrkDoc **doc, int32_t *placed, int32_t *total) {
+void countPlacedAndRequired(MrkDoc **doc, int32_t *placed, int32_t *total) {
   *placed = 0;
   *total = 0;
   if (!doc) return;
@@ -139,7 +139,7 @@ void countPiecesOf(MrkDoc **doc, int32_t *placed, int32_t *total) {
   }
 }
 
-void countMarkerPieces(int32_t *placed, int32_t *total) { countPiecesOf(gCurMarker, placed, total); }
+void countMarkerPieces(int32_t *placed, int32_t *total) { countPlacedAndRequired(gCurMarker, placed, total); }
 
 void calcMarkerStats(double *length, double *efficiency, int32_t *placed, int32_t *total,
                      Boolean *overlap, Boolean *matching) {
@@ -163,7 +163,7 @@ void calcMarkerStats(double *length, double *efficiency, int32_t *placed, int32_
   }
   *length = l / 10.0;
   if (imperial(doc)) *length = *length / 2.54 / 12.0;
-  countPiecesOf(doc, placed, total);
+  countPlacedAndRequired(doc, placed, total);
 }
 
 double calcMarkerEfficiency(MrkDoc **doc) {

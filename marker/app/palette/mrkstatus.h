@@ -88,7 +88,7 @@ void calcMarkerStats(double *length, double *efficiency, int32_t *placed, int32_
 double calcMarkerEfficiency(MrkDoc **doc);
 /* Placed and ordered pieces of the current marker's garments that are not set aside. */
 void countMarkerPieces(int32_t *placed, int32_t *total);
-void countPiecesOf(MrkDoc **doc, int32_t *placed, int32_t *total);
+void countPlacedAndRequired(MrkDoc **doc, int32_t *placed, int32_t *total);
 /* The value with "%6.2f" as a length-prefixed string. */
 void formatStatValue(double value, StringPtr buffer);
 /* The rectangle erased in gPaneBackColor; the background colour is kept. */

@@ -555,7 +555,7 @@ TEST_F(Quantities, TheEntriesFollowANewQuantityOnceAfterTheRefresh) {
     allLaid += c.laid;
     allTotal += c.after * c.per;
     int32_t laid = 0, total = 0;
-    countPiecesOf(doc, &laid, &total);
+    countPlacedAndRequired(doc, &laid, &total);
     EXPECT_EQ(laid, allLaid) << c.name;
     EXPECT_EQ(total, allTotal) << c.name;
   }

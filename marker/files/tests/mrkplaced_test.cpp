@@ -15,6 +15,8 @@
 
 #include "mrkfixture.h"
 #include "marker/files/mrkkept.h"
+#include "marker/files/plotsetup.h"
+#include "marker/model/mrkoutput.h"
 #include "marker/model/placed.h"
 #include "marker/model/placedlists.h"
 #include "marker/model/versions.h"
@@ -154,6 +156,17 @@ void addPlacement(MrkDoc **doc) {
       ((MrkStoredInstance *)(*doc)->storedInstances)[1].piece;
 }
 
+/* The values the marker file once dropped: a section gap of half a centimetre, pieces left
+   out of the cut, the repeat switches with their mode. */
+void setOnceDroppedFields(MrkDoc **doc, const Placed &placed) {
+  (*doc)->nestGap = 0.5;
+  (*doc)->nestDouble1 = 73.0;
+  (*placed.visible[3])->cutFlags = kInstNoCut;  /* the piece whose linkCounts is 1 */
+  (*placed.visible[1])->cutFlags = kInstNoCut;
+  (*(*doc)->params)->matchX = 1;
+  (*(*doc)->options)->repeatMode = 3;
+}
+
 bool sortedBy(MrkListNode **head, int order) {
   std::vector<PatInstance **> v = listOf(head);
   for (size_t k = 1; k < v.size(); k++) {
@@ -249,12 +262,12 @@ TEST_F(MrkPlacedTest, PlacedPiecesVersionsAndStoredPiecesReadBack) {
 
   /* The placement block. */
   MrkDoc *d = *doc;
-  EXPECT_EQ(d->nestGap, 12.0) << "a double stored as an integer keeps its whole part";
+  EXPECT_EQ(d->nestGap, 12.75) << "the section gap is a double in the file";
   EXPECT_EQ(d->nestSetting1, 31);
   EXPECT_EQ(d->nestSetting2, 2);
   EXPECT_EQ(d->nestSetting5, 5);
   EXPECT_EQ(d->nestFlag1, 1);
-  EXPECT_EQ(d->nestDouble1, 8.5);
+  EXPECT_EQ(d->nestDouble1, 8.0) << "the minimum yield, stored as an integer, keeps its whole part";
   EXPECT_EQ(d->nestSetting6, 9);
   EXPECT_EQ(d->nestFlag2, 1);
   EXPECT_EQ(d->nestFlag3, 1);
@@ -316,6 +329,97 @@ TEST_F(MrkPlacedTest, PlacedPiecesVersionsAndStoredPiecesReadBack) {
   }
 
   expectRewritesSettle([&] { freshMarker(); });
+}
+
+/* The section gap's half centimetre, the no-cut bit, the repeat mode and the plot settings
+   come back, the rest of each byte as it was, and the file read back writes the same bytes. */
+TEST_F(MrkPlacedTest, OnceDroppedFieldsReadBackAndTheFileRewritesByteForByte) {
+  buildRichMarker(gCurMarker);
+  Placed built = placePieces(gCurMarker);
+  addPlacement(gCurMarker);
+  setOnceDroppedFields(gCurMarker, built);
+  (*built.visible[2])->groupNext = nullptr;  /* the link to the hidden piece is not written */
+  /* The plot part of the output settings. */
+  PlotConfig **plot = mrkPlotConfig(gCurMarker);
+  ASSERT_NE(plot, nullptr);
+  (*plot)->deviceType = 12;
+  (*plot)->plotWidth = 120.5;
+  (*plot)->plotLength = 310.25;
+  (*plot)->scaleX = 0.995;
+  (*plot)->scaleY = 1.0025;
+  (*plot)->labelSize = 0.75;
+  (*plot)->penToolNumber = 4;
+  const int32_t noCut1 = (*built.visible[1])->id, noCut3 = (*built.visible[3])->id;
+  Bytes first = writeMarkerBytes();
+  ASSERT_FALSE(first.empty());
+  freshMarker();
+  ASSERT_EQ(readMarkerBytes(first), 1) << gMrkLastRefusal.text;
+  MrkDoc **doc = gCurMarker;
+  EXPECT_EQ((*doc)->nestGap, 0.5);
+  EXPECT_EQ((*doc)->nestDouble1, 73.0);
+  EXPECT_EQ((*(*doc)->options)->repeatMode, 3);
+  for (PatInstance **p : listOf((*doc)->listByLeft)) {
+    const bool noCut = (*p)->id == noCut1 || (*p)->id == noCut3;
+    EXPECT_EQ((*p)->cutFlags, noCut ? kInstNoCut : 0) << (*p)->id;
+    EXPECT_EQ((*p)->linkCounts, (*p)->id == noCut3 ? 1 : 0) << (*p)->id;
+  }
+  ASSERT_NE((*(*doc)->patDoc)->outputRec, nullptr);
+  const PlotConfig &readPlot = (*(*(*doc)->patDoc)->outputRec)->plot;
+  EXPECT_EQ(readPlot.deviceType, 12);
+  EXPECT_EQ(readPlot.plotWidth, 120.5);
+  EXPECT_EQ(readPlot.plotLength, 310.25);
+  EXPECT_EQ(readPlot.scaleX, 0.995);
+  EXPECT_EQ(readPlot.scaleY, 1.0025);
+  EXPECT_EQ(readPlot.labelSize, 0.75);
+  EXPECT_EQ(readPlot.penToolNumber, 4);
+  /* Every section comes back byte for byte but the outlines and the guide lines, whose lists
+     the reader builds by putting each node at the head (so their order turns with every read
+     and comes back with the next). */
+  const Bytes second = writeMarkerBytes();
+  ASSERT_EQ(second.size(), first.size());
+  auto section = [&](const Bytes &f, int entry) {
+    const size_t from = (size_t)be32(first, 13 + 4 * entry);
+    const size_t to = entry < 7 ? (size_t)be32(first, 17 + 4 * entry) : first.size();
+    return Bytes(f.begin() + (long)from, f.begin() + (long)to);
+  };
+  EXPECT_EQ(Bytes(second.begin(), second.begin() + 45), Bytes(first.begin(), first.begin() + 45));
+  for (int entry : {0, 1, 3, 4, 5, 7}) EXPECT_EQ(section(second, entry), section(first, entry)) << entry;
+  /* Read and written twice more, the file is what it was. */
+  freshMarker();
+  ASSERT_EQ(readMarkerBytes(second), 1);
+  const Bytes third = writeMarkerBytes();
+  freshMarker();
+  ASSERT_EQ(readMarkerBytes(third), 1);
+  EXPECT_EQ(writeMarkerBytes(), second);
+
+  /* Switching the repeat off is what the file keeps of the mode. */
+  (*(*gCurMarker)->params)->matchX = 0;
+  Bytes off = writeMarkerBytes();
+  freshMarker();
+  ASSERT_EQ(readMarkerBytes(off), 1);
+  EXPECT_EQ((*(*gCurMarker)->options)->repeatMode, 0);
+}
+
+/* A placed piece of an old file that names a stale outline and box takes both again from its
+   entry; a piece turned freely keeps its own outline. */
+TEST_F(MrkPlacedTest, OldPlacedPiecesAreRecomputedFromTheirEntries) {
+  buildRichMarker(gCurMarker);
+  MrkDoc **doc = gCurMarker;
+  PatInstance **a = place(doc, 0, 10, 4);
+  PatInstance **b = place(doc, 1, 40, 8);
+  ASSERT_TRUE(a && b);
+  PieceOutlineRec **right = (*a)->outline;
+  const PatInstance before = **a;
+  (*a)->outline = (*b)->outline;  /* another entry's */
+  (*a)->left = (*a)->right = (*a)->top = (*a)->bottom = 0;
+  /* b turned freely, on an outline of its own. */
+  PieceOutlineRec **own = (*b)->outline;
+  (*b)->orientation = kOrientFree;
+  refreshPlacedFromEntries(doc);
+  EXPECT_EQ((*a)->outline, right);
+  EXPECT_EQ(std::vector<int32_t>({(*a)->left, (*a)->right, (*a)->top, (*a)->bottom}),
+            std::vector<int32_t>({before.left, before.right, before.top, before.bottom}));
+  EXPECT_EQ((*b)->outline, own) << "a freely turned piece keeps its own outline";
 }
 
 TEST_F(MrkPlacedTest, AnEmptyCutOrderWritesItsByteAloneAndHiddenPiecesAreLeftOut) {
@@ -551,8 +655,9 @@ TEST_F(MrkPlacedTest, PiecesStoredOutOfOrderAnswerThePointAndRectangleQueries) {
    (VESTAMO_WRITE_FIXTURES writes it anew); it reads back with its pieces and versions. */
 TEST_F(MrkPlacedTest, TheCheckedInPlacedFixtureIsWhatThisMarkerWrites) {
   buildRichMarker(gCurMarker);
-  placePieces(gCurMarker);
+  Placed built = placePieces(gCurMarker);
   addPlacement(gCurMarker);
+  setOnceDroppedFields(gCurMarker, built);
   Bytes b = writeMarkerBytes();
   const std::string path =
       std::string(VESTAMO_SOURCE_DIR) + "/marker/files/tests/fixtures/rich-placed.MRK";

@@ -10,6 +10,7 @@
 
 #include "marker/model/outlinebuild.h"
 #include "marker/model/plotmarks.h"
+#include "marker/model/bundles.h"
 #include "patmodel/annot.h"
 #include "patmodel/garment.h"
 #include "patmodel/patlinks.h"
@@ -262,8 +263,9 @@ TEST_F(PlotMarks, SizeLabelCarriesTheBundleNumber) {
     int32_t offset, first;
     const char *text;
   } cases[] = {
-      {kFabricFolded, 1, 1, 0, 0, "M <3>"},  {kFabricOpen, 1, 1, 0, 0, "M <7>"},
-      {kFabricFolded, 1, 1, 2, 1, "M <6>"},  {kFabricFolded, 0, 1, 0, 0, " <3>"},
+      /* Bundle 7 counted from 1, as the cut labels count it: 7 / 2 + 1 on folded fabric. */
+      {kFabricFolded, 1, 1, 0, 0, "M <4>"},  {kFabricOpen, 1, 1, 0, 0, "M <8>"},
+      {kFabricFolded, 1, 1, 2, 1, "M <7>"},  {kFabricFolded, 0, 1, 0, 0, " <4>"},
       {kFabricFolded, 1, 0, 0, 0, "M"},
   };
   for (const Case &c : cases) {
@@ -279,6 +281,12 @@ TEST_F(PlotMarks, SizeLabelCarriesTheBundleNumber) {
     EXPECT_EQ(counter, 1);
     ASSERT_FALSE(gRecorded.empty());
     EXPECT_EQ(gRecorded.back(), dev("T", {50, 30}) + " 1 " + c.text);
+    if (c.bundle && c.offset == 0) {
+      Str255 cut;
+      bundleNumberText(pieceBundleNumber(inst), cut);
+      EXPECT_NE(std::string(c.text).find("<" + std::string((const char *)cut + 1, cut[0]) + ">"),
+                std::string::npos) << "the plot and the cut labels give the piece one number";
+    }
   }
   /* A missing size name writes nothing */
   (*m.garment)->firstBundle[0] = 0;

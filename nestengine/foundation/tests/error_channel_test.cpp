@@ -126,8 +126,9 @@ TEST_F(ErrorChannel, CatalogueTexts) {
       "Encountered unspecified error (error code 0, level 5). Please contact your software "
       "provider.";
   EXPECT_EQ(text_of(0, 5), zDefault0);
-  EXPECT_EQ(text_of(159, 1),
-            "Encountered unspecified error (error code 159, level 1). Please contact your "
+  // The first code past the catalogue's last.
+  EXPECT_EQ(text_of(160, 1),
+            "Encountered unspecified error (error code 160, level 1). Please contact your "
             "software provider.");
   EXPECT_EQ(text_of(124, 9),
             "Encountered unspecified error (error code 124, level 9). Please contact your "

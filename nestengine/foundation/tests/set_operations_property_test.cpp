@@ -329,17 +329,26 @@ void for_family_pairs(
 }
 
 // The common area by trapezoids against Clipper, near-coincident copies included: it is the
-// reference every result is checked against.
+// reference every result is checked against. The form that first clips both outlines to the
+// heights they share (the annealing's) gives the same area, either way round: the families'
+// concave outlines reach above and below each other, and their runs beyond the band collapse
+// onto its lines.
 TEST_F(SetOperationsProperty, CommonAreaAgreesWithClipper) {
   for_family_pairs(26101, 300, [](const Family &family, const Outline &a, const Outline &b,
                                   int32_t nPair) {
     double common = -1.0;
     ASSERT_EQ(polygon_common_area(a.data(), count_of(a), b.data(), count_of(b), &common), 0);
     const double want = setops::clipper_area(a, b, BOOLEAN_INTERSECTION);
-    ASSERT_NEAR(common, want, 1e-9 * (length_of(a) + length_of(b)) + 1e-12 * area_of(a))
-        << family.zName << " pair " << nPair;
+    const double tol = 1e-9 * (length_of(a) + length_of(b)) + 1e-12 * area_of(a);
+    ASSERT_NEAR(common, want, tol) << family.zName << " pair " << nPair;
+    double clipped = -1.0, swapped = -1.0;
+    ASSERT_EQ(polygon_common_area_clipped(a.data(), count_of(a), b.data(), count_of(b), &clipped), 0);
+    ASSERT_EQ(polygon_common_area_clipped(b.data(), count_of(b), a.data(), count_of(a), &swapped), 0);
+    ASSERT_NEAR(clipped, want, tol) << family.zName << " pair " << nPair << " clipped";
+    ASSERT_NEAR(swapped, want, tol) << family.zName << " pair " << nPair << " clipped, swapped";
   });
 }
+
 
 // The simplicity test of result outlines (pair by pair for small outlines, by a sweep for
 // larger ones) against the test of every pair, over outlines of 3 to 40 vertices: stars, stars
@@ -414,6 +423,48 @@ void interlocking_combs(std::mt19937 &rng, Outline *pA, Outline *pB) {
   for (size_t i = b.size(); i >= 2; i -= 2) {
     pB->push_back(b[i - 2] + dx);
     pB->push_back(top - b[i - 1]);
+  }
+}
+
+// The clipped common area on outlines whose runs beyond the shared band hold many vertices, of
+// pieces that meet, touch or only share boxes: interlocking combs (teeth into the gaps), a comb
+// over a box whose top cuts the teeth at their middle, a tooth's tip exactly on the band's line.
+TEST_F(SetOperationsProperty, ClippedCommonAreaOfCombsAgreesWithClipper) {
+  std::mt19937 rng(26111);
+  for (int32_t n = 0; n < 300; n++) {
+    Outline a, b;
+    interlocking_combs(rng, &a, &b);
+    if (!acceptable_input(a) || !acceptable_input(b)) continue;
+    const double want = setops::clipper_area(a, b, BOOLEAN_INTERSECTION);
+    const double tol = 1e-9 * (length_of(a) + length_of(b)) + 1e-12 * area_of(a);
+    double clipped = -1.0;
+    ASSERT_EQ(polygon_common_area_clipped(a.data(), count_of(a), b.data(), count_of(b), &clipped), 0);
+    ASSERT_NEAR(clipped, want, tol) << "combs " << n;
+  }
+  const Outline comb = {0, 0, 0, 4, 1, 4, 1, 1, 2, 1, 2, 4, 3, 4, 3, 1, 4, 1, 4, 4, 5, 4, 5, 0};
+  struct Case {
+    const char *zWhat;
+    Outline box;
+    double want;
+  };
+  const Case kCases[] = {
+      {"top at the teeth's middle", {-1, -5, -1, 2.5, 6, 2.5, 6, -5}, 5 * 1 + 3 * 1.5},
+      {"top on the teeth's tips", {-1, -5, -1, 4, 6, 4, 6, -5}, 5 * 1 + 3 * 3},
+      {"bottom on the gaps' floor", {-1, 1, -1, 9, 6, 9, 6, 1}, 3 * 3},
+      {"between two teeth", {1.25, 1.5, 1.25, 9, 1.75, 9, 1.75, 1.5}, 0.0},
+      {"touching the foot from below", {-1, -5, -1, 0, 6, 0, 6, -5}, 0.0},
+      {"above the teeth", {-1, 4, -1, 9, 6, 9, 6, 4}, 0.0},
+  };
+  for (const Case &c : kCases) {
+    double area = -1.0, swapped = -1.0;
+    ASSERT_EQ(polygon_common_area_clipped(comb.data(), count_of(comb), c.box.data(),
+                                          count_of(c.box), &area),
+              0);
+    ASSERT_EQ(polygon_common_area_clipped(c.box.data(), count_of(c.box), comb.data(),
+                                          count_of(comb), &swapped),
+              0);
+    EXPECT_NEAR(area, c.want, 1e-12) << c.zWhat;
+    EXPECT_NEAR(swapped, c.want, 1e-12) << c.zWhat;
   }
 }
 

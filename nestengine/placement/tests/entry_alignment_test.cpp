@@ -197,6 +197,65 @@ TEST_F(EntryAlignment, GrainLineTurnsEveryPieceWithTheGrainAndKeepsThemApart) {
   EXPECT_LT(req.worst_band_excess(), 1e-6);
 }
 
+// The pieces are laid on a remnant sheet, whichever way round its outline runs: the surface
+// outside the sheet is what they keep off. Read the other way round, the sheet itself became
+// the obstacle and every piece was laid beyond its far end.
+TEST_F(EntryAlignment, ARemnantSheetIsUsedWhicheverWayItsOutlineRuns) {
+  // A sheet 40 long on the lower 16 of the width, its far end cut at a slant from (40, 0)
+  // to (36, 16).
+  struct Case {
+    const char *what;
+    std::vector<double> sheet;
+  } cases[] = {
+      {"clockwise", {0, 0, 0, 16, 36, 16, 40, 0}},
+      {"counterclockwise", {0, 0, 40, 0, 36, 16, 0, 16}},
+  };
+  for (Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    gErrors.clear();
+    Request req(5);
+    RemnantSheetData sheet{c.sheet.data(), 4};
+    req.aConstraints.push_back(NestConstraint{REMNANT_SHEET, &sheet});
+    ASSERT_EQ(req.run(), 0);
+    expect_no_failure();
+    for (int32_t i = 0; i < 5; i++) {
+      ASSERT_EQ(req.aPlaced[i], 1) << i;
+      std::vector<double> a = req.outline(i);
+      for (size_t v = 0; v + 1 < a.size(); v += 2) {
+        EXPECT_LE(a[v], 40 - 4 * a[v + 1] / 16 + 1e-3) << "piece " << i << " beyond the sheet";
+        EXPECT_LE(a[v + 1], 16 + 1e-3) << "piece " << i << " above the sheet";
+      }
+    }
+    EXPECT_LT(req.worst_overlap(), 1e-6);
+    EXPECT_LT(req.worst_band_excess(), 1e-6);
+  }
+}
+
+// Every piece may lie in either of two bands across the width (the unusable strip between
+// them kept free): each piece is laid within one of its bands.
+TEST_F(EntryAlignment, EachPieceLiesInOneOfItsTwoBands) {
+  Request req(5);
+  std::vector<FixedPositionData> bands;
+  for (int32_t i = 0; i < 5; i++) {
+    bands.push_back(FixedPositionData{i, 0, 0, 1e20, 1e20, 0, 8});
+    bands.push_back(FixedPositionData{i, 0, 0, 1e20, 1e20, 12, 20});
+  }
+  for (FixedPositionData &b : bands) req.aConstraints.push_back(NestConstraint{FIXED_POSITION, &b});
+  ASSERT_EQ(req.run(), 0);
+  expect_no_failure();
+  for (int32_t i = 0; i < 5; i++) {
+    ASSERT_EQ(req.aPlaced[i], 1) << i;
+    std::vector<double> a = req.outline(i);
+    double ymin = 1e300, ymax = -1e300;
+    for (size_t v = 1; v < a.size(); v += 2) {
+      ymin = std::min(ymin, a[v]);
+      ymax = std::max(ymax, a[v]);
+    }
+    EXPECT_TRUE(ymax <= 8 + 1e-3 || ymin >= 12 - 1e-3) << "piece " << i << ": " << ymin << " to " << ymax;
+  }
+  EXPECT_LT(req.worst_overlap(), 1e-6);
+}
+
 // A surface with a hole in it, as a remnant or a keep-out shape of the fabric leaves one: every
 // piece is laid round it, apart from the others and within the band. The hodograph of a piece
 // against the hole was missing, so the request failed.

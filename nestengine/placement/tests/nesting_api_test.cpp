@@ -217,6 +217,43 @@ TEST_F(NestingApi, PiecesThatCannotFitTheSurfaceLengthAreRefusedAtOnce) {
   textile_nesting_set_surface_length(0.0);
 }
 
+// Pieces that fit the surface by their area but not by their shape (unit squares on a surface
+// shorter than one square) pass validation; when no run lays them all, the request ends
+// without a layout and says so once, naming the surface's length and width (error 159),
+// instead of ending silently. A surface that holds them hears nothing of it.
+TEST_F(NestingApi, PiecesThatNoRunCanLayOnTheSurfaceAreToldWhenTheRunsEnd) {
+  struct Case {
+    double length;
+    int32_t told;
+  } aCases[] = {{0.5, 1}, {0.99, 1}, {5.0, 0}};
+  for (const Case &c : aCases) {
+    gSeen.clear();
+    ASSERT_EQ(textile_nesting_set_surface_length(c.length), 0);
+    Request req(3);
+    const int32_t result = req.run();
+    EXPECT_EQ(result, c.told) << c.length;
+    int32_t told = 0;
+    for (const Seen &s : gSeen) {
+      EXPECT_NE(s.code, 158) << s.text;
+      if (s.code != 159) continue;
+      told++;
+      char zWant[200];
+      snprintf(zWant, sizeof zWant,
+               " laid every piece on the surface, %.2f long on the width 150.00: the pieces "
+               "need a longer surface. Terminating nesting process.",
+               c.length);
+      EXPECT_EQ(s.text.rfind("No run of ", 0), 0u) << s.text;
+      EXPECT_NE(s.text.find(zWant), std::string::npos) << s.text;
+    }
+    EXPECT_EQ(told, c.told) << c.length;
+    if (!c.told) {
+      EXPECT_EQ(req.aPlaced, (std::vector<int32_t>{1, 1, 1}));
+    }
+    EXPECT_EQ(stencil_table, nullptr);
+  }
+  textile_nesting_set_surface_length(0.0);
+}
+
 // An L whose inner corner comes three times in a row, beside two squares: the repeats are
 // noted and dropped, and every piece is placed.
 TEST_F(NestingApi, OutlineWithATripledVertexNests) {

@@ -337,6 +337,27 @@ TEST_F(PatDraw, GrainLineNamesAndSizeLabels) {
   (*pat)->attrs &= (uint8_t)~kAttrLinkedCopy;
 }
 
+TEST_F(PatDraw, PatternsHiddenByTheHideCommandShowNoLabels) {
+  // An import's size twin under its piece: drawn grey, but its name, date and size labels
+  // would stack on the piece's own.
+  PatRec **pat = squareAt(50, 50, 100);
+  makePatRgn(pat);
+  (*pat)->attrs |= kAttrLocked;
+  state()->dispA |= kDispAPatNames;
+  state()->dispB |= kDispBDates | kDispBBaseSize;
+  const Point c = patTextCentre(pat);
+  drawPatTexts(pat);
+  EXPECT_EQ(inkCount(), 0);
+  drawPat(pat);
+  long inside = 0;
+  for (int v = c.v - 40; v <= c.v + 40; v++) inside += inkOnRow(v, 60, 140);
+  EXPECT_EQ(inside, 0) << "only the grey outline is drawn";
+  EXPECT_GT(inkOnRow(50, 60, 140), 0);
+  (*pat)->attrs &= (uint8_t)~kAttrLocked;
+  drawPatTexts(pat);
+  EXPECT_GT(inkCount(), 0);
+}
+
 TEST_F(PatDraw, DrawingTwiceInExclusiveOrRestoresTheRaster) {
   PatRec **pat = squareAt(50, 50, 100);
   gradeFiveSizes(pat);

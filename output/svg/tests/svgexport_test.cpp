@@ -114,6 +114,18 @@ TEST_F(SvgExport, OpenOutlinesAndPatternsOutsideTheArea) {
       << "an open outline of n vertices has n points";
 }
 
+TEST_F(SvgExport, PatternsHiddenByTheHideCommandAreLeftOutAsThePlotLeavesThem) {
+  // An import's size twins: hidden patterns of the piece's name lying over it.
+  addPat({{10, 10}, {110, 10}, {110, 60}, {10, 60}});
+  for (double grow : {-4.0, 4.0}) {
+    PatRec **twin = addPat({{10 - grow, 10 - grow}, {110 + grow, 10 - grow}, {110 + grow, 60 + grow},
+                            {10 - grow, 60 + grow}});
+    (*twin)->attrs |= kAttrLocked;
+  }
+  const std::string svg = exportM();
+  EXPECT_EQ(countOf(svg, "<polygon"), 1);
+}
+
 TEST_F(SvgExport, PatternWithoutTheSizeIsReportedAndLeftOut) {
   addPat({{10, 10}, {20, 10}, {20, 20}});
   gQuietAlerts = 0;  /* no resource file is open: the alert is only recorded */

@@ -64,6 +64,14 @@ struct Fix {
   int32_t labelFont = 9;
   unsigned patColorOn = 1, backColorOn = 0;
   double pageDim1 = 118 * 2.54, pageDim2 = 59 * 2.54;  /* centimetres */
+  /* The tail after the device list, written when tailVersion is above 0; then the extra bytes
+     (what a newer tail version adds, or bytes of another kind). */
+  int tailVersion = 0;
+  double seamWidth = 0.75, notchLength = 0.4;
+  unsigned notchStyle = 1, flipNotch = 1, internalLines = 0, sewLines = 0, textMarksOff = 1;
+  std::string markLetters = "K,L,M";
+  unsigned separateSizes = 1, stripPrefix = 1, stripSeparator = 1, companionList = 1;
+  Bytes tailExtra;
 
   Bytes bytes() const {
     const int v = version;
@@ -149,6 +157,15 @@ struct Fix {
         if (v >= 37) { e.u8(d.useFolder); e.pstr(d.folder); }
       }
     }
+    if (tailVersion > 0) {
+      e.u8('V'); e.u8('X'); e.u8('T'); e.u8('R');
+      e.u8(0); e.u8(static_cast<unsigned>(tailVersion));
+      e.dbl(seamWidth); e.dbl(notchLength);
+      e.u8(notchStyle); e.u8(flipNotch); e.u8(internalLines); e.u8(sewLines); e.u8(textMarksOff);
+      e.name(markLetters);
+      e.u8(separateSizes); e.u8(stripPrefix); e.u8(stripSeparator); e.u8(companionList);
+    }
+    e.b.insert(e.b.end(), tailExtra.begin(), tailExtra.end());
     return e.b;
   }
 };

@@ -15,7 +15,9 @@
 #include "output/draw/drawglobals.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
+#include "patmodel/tracking.h"
 #include "services/prefs/newdocprefs.h"
+#include "services/prefs/shapeprefs.h"
 #include "shell/prefsfile/tests/prefsfixture.h"
 #include "services/ui/alerts.h"
 #include "services/ui/colors.h"
@@ -138,6 +140,7 @@ TEST_F(PrefsFile, EveryBoundaryVersionReadsItsDecisiveFields) {
 
 TEST_F(PrefsFile, Version48RoundTripsFieldForField) {
   Fix f;
+  f.tailVersion = kPrefsTailVersion;  /* the writer always writes the tail */
   PrefsHandle h = readOk(f);
   ASSERT_TRUE(h);
   setPrefsH(h);
@@ -253,6 +256,111 @@ TEST_F(PrefsFile, ApplySpreadsTheRecordAndItsDefaultDevice) {
   EXPECT_STREQ((*again)->sizeNames[2], "38");
   disposePrefsRec();
   setPrefsH(again);
+}
+
+/* Writes gPrefsH; the bytes. */
+Bytes writeCurrent(void) {
+  MemStreamRec mem;
+  short ref = memStreamOpen(&mem, nullptr, 0);
+  EXPECT_EQ(writePrefsData(ref), 1);
+  Bytes written(mem.aData, mem.aData + mem.nLen);
+  closeDocFile(ref, 0);
+  memStreamFree(&mem);
+  return written;
+}
+
+/* The settings of the tail: read from a file, spread onto the globals, gathered and written
+   again byte for byte; a file without the tail keeps them as they are. */
+TEST_F(PrefsFile, TheTailKeepsTheShapeAndImportSettings) {
+  Fix f;
+  f.tailVersion = kPrefsTailVersion;
+  PrefsHandle h = readOk(f);
+  ASSERT_TRUE(h);
+  setPrefsH(h);
+  applyPrefsRec();
+  disposePrefsRec();
+  EXPECT_EQ(gDefaultSeamWidth, 0.75);
+  EXPECT_EQ(gNotchLength, 0.4);
+  EXPECT_EQ(gNotchStyle, 1);
+  EXPECT_EQ(gFlipNotchDir, 1);
+  EXPECT_EQ(gImportInternalLines, 0);
+  EXPECT_EQ(gImportSewLines, 0);
+  EXPECT_EQ(gGerberTextMarksOff, 1);
+  EXPECT_STREQ(gInternalMarkLetters, "K,L,M");
+  EXPECT_EQ(gImportSeparateSizes, 1);
+  EXPECT_EQ(gStripStylePrefix, 1);
+  EXPECT_EQ(gStripPrefixSeparator, 1);
+  EXPECT_EQ(gAssystCompanionList, 1);
+
+  setPrefsH(makePrefsRec());
+  ASSERT_TRUE(gPrefsH);
+  const Bytes written = writeCurrent();
+  disposePrefsRec();
+  EXPECT_EQ(written, f.bytes());
+  int refused = 0;
+  PrefsHandle back = read(written, &refused);
+  ASSERT_TRUE(back);
+  setPrefsH(back);
+  EXPECT_EQ(writeCurrent(), written);
+  disposePrefsRec();
+
+  /* Files that end after the device list (an older program's), of version 48 and of an older
+     version, leave every setting of the tail as it is. */
+  for (int v : {48, 37}) {
+    SCOPED_TRACE(v);
+    Fix plain;
+    plain.version = v;
+    PrefsHandle p = readOk(plain);
+    ASSERT_TRUE(p);
+    setPrefsH(p);
+    applyPrefsRec();
+    disposePrefsRec();
+    EXPECT_EQ(gDefaultSeamWidth, 0.75);
+    EXPECT_EQ(gNotchStyle, 1);
+    EXPECT_STREQ(gInternalMarkLetters, "K,L,M");
+    EXPECT_EQ(gAssystCompanionList, 1);
+  }
+  gDefaultSeamWidth = 1.0, gNotchLength = 1.0, gNotchStyle = 0, gFlipNotchDir = 0;
+  gImportInternalLines = 1, gImportSewLines = 1, gGerberTextMarksOff = 0;
+  strcpy(gInternalMarkLetters, "C,H");
+  gImportSeparateSizes = 0, gStripStylePrefix = 0, gStripPrefixSeparator = 0;
+  gAssystCompanionList = 0;
+}
+
+/* After the device list: a newer tail version is read as far as this one knows it, bytes that
+   are no tail are passed over, and a tail cut short is a damaged file. */
+TEST_F(PrefsFile, TheTailIsReadAsFarAsItIsKnown) {
+  Fix newer;
+  newer.tailVersion = kPrefsTailVersion + 1;
+  newer.tailExtra = {1, 2, 3};
+  Fix other;
+  other.tailExtra = {'X', 'Y', 'Z', 'W', 0, 1};
+  for (const Fix &f : {newer, other}) {
+    SCOPED_TRACE(f.tailVersion);
+    PrefsHandle h = readOk(f);
+    ASSERT_TRUE(h);
+    EXPECT_EQ((*h)->defaultSeamWidth, f.tailVersion ? 0.75 : gDefaultSeamWidth);
+    EXPECT_STREQ((*h)->internalMarkLetters, f.tailVersion ? "K,L,M" : gInternalMarkLetters);
+    setPrefsH(h);
+    disposePrefsRec();
+  }
+
+  Fix tailed;
+  tailed.tailVersion = kPrefsTailVersion;
+  const Bytes all = tailed.bytes();
+  Fix plain;
+  const size_t start = plain.bytes().size();
+  for (size_t n = start + 1; n < all.size(); n++) {
+    Bytes cut(all.begin(), all.begin() + static_cast<long>(n));
+    int refused = 0;
+    PrefsHandle h = read(cut, &refused);
+    EXPECT_EQ(h, nullptr) << n - start << " bytes of the tail";
+    EXPECT_EQ(refused, 1);
+    if (h) {
+      setPrefsH(h);
+      disposePrefsRec();
+    }
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/resources.h"
 #include "services/prefs/newdocprefs.h"
+#include "shell/prefsfile/prefsrec.h"
 #include "shell/prefsfile/tests/prefsfixture.h"
 #include "services/ui/alerts.h"
 #include "storage/files/docfiles.h"
@@ -166,6 +167,7 @@ TEST_F(PrefsStore, TheFileReadAtStartShapesNewGarmentsAndDocumentsAndQuitRewrite
   f.devs.resize(1);
   f.devDefault = 0;
   f.pageDim1 = f.pageDim2 = 118 * 2.54;
+  f.tailVersion = kPrefsTailVersion;  /* what the quit writes again */
   const Bytes file = f.bytes();
   spit(user() / "Current Prefs", file);
   loadDesignPrefsAtStart();

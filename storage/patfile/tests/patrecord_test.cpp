@@ -17,6 +17,8 @@
 #include "patmodel/altsets.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/mirrorline.h"
+#include "patmodel/outlinerun.h"
+#include "patmodel/ringutil.h"
 #include "patmodel/patsizes.h"
 #include "patrecfixture.h"
 #include "platform/toolbox/files.h"
@@ -372,6 +374,63 @@ TEST_F(PatRecord, MirrorMarksOfOutlineAndCutLineComeBackOnTheirVertices) {
     EXPECT_EQ(record(back), b) << "written again, the same record";
     VertexRec *a = nullptr, *e = nullptr;
     EXPECT_EQ(getPatMirrorLine(back, &a, &e, 0), c.line ? 1 : 0);
+    dropFirst();
+    dropFirst();
+  }
+}
+
+/* The marks of the second flag word that the record keeps (second point, fold-mirrored inner
+   point, inner point types) come back on their vertices, the same record written again; marks
+   of a command's own work are not kept; a vertex without marks keeps its 16-bit value as it
+   was (design's -1, marker's numbers). */
+TEST_F(PatRecord, SecondFlagWordMarksComeBackOnTheirVertices) {
+  struct Case {
+    const char *name;
+    bool inner;         /* on the first inner point, else on outline vertex 2 */
+    uint16_t flags2;    /* set before writing */
+    uint16_t back;      /* what reads back of kept marks */
+    int16_t auxShort;   /* set before writing */
+    int16_t auxBack;
+  };
+  const uint16_t kept =
+      (uint16_t)kVFlag2FoldMirrored | (uint16_t)kVFlag2StartMark | kVFlag2PointType2 | kVFlag2PointType3;
+  const Case cases[] = {
+      {"second point", false, kVFlag2StartMark, kVFlag2StartMark, -1, -1},
+      {"point type 2", true, kVFlag2PointType2, kVFlag2PointType2, -1, -1},
+      {"point type 3, mirrored by a fold", true, kVFlag2PointType3 | (uint16_t)kVFlag2FoldMirrored,
+       kVFlag2PointType3 | (uint16_t)kVFlag2FoldMirrored, -1, -1},
+      {"marks of a command's own work", false, kVFlag2SeamMade | 0x0100u, 0, -1, -1},
+      {"marker's number", false, 0, 0, 5, 5},
+      {"a mark over a number", true, kVFlag2PointType2, kVFlag2PointType2, 5, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PatRec **pat = makePat({{0, 0}, {200, 0}, {200, 300}, {0, 300}});
+    VertexRec *inner = addPatPoint(50, 60, pat);
+    ASSERT_NE(inner, nullptr);
+    VertexRec *v = c.inner ? inner : nth((*pat)->outline, 2);
+    v->flags2 |= c.flags2;
+    v->auxShort = c.auxShort;
+    const Bytes b = record(pat);
+    ASSERT_FALSE(b.empty());
+    PatRec **back = readRecord(b);
+    ASSERT_NE(back, nullptr);
+    VertexRec *w = nullptr;
+    if (c.inner) {
+      for (VertexRec *q = (*back)->innerPoints; q && !w; q = q->next == (*back)->innerPoints ? nullptr : q->next)
+        if (q->pos.x == 50 && q->pos.y == 60) w = q;
+    } else {
+      w = nth((*back)->outline, 2);
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->flags2 & kept, c.back);
+    EXPECT_EQ(w->auxShort, c.auxBack);
+    /* No other vertex gained a mark. */
+    for (VertexRec *q = (*back)->outline; q; q = q->next == (*back)->outline ? nullptr : q->next)
+      if (q != w) {
+        EXPECT_EQ(q->flags2 & kept, 0);
+      }
+    EXPECT_EQ(record(back), b) << "written again, the same record";
     dropFirst();
     dropFirst();
   }
