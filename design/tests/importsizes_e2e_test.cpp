@@ -34,9 +34,15 @@ TEST(ImportSizesE2E, ThreeSizesThroughTheImportMenuGiveGradedPiecesAndTheirGarme
   ASSERT_NE(doc, nullptr) << readFile(run.errPath);
   long all = 0;
   std::vector<PatRec **> graded;
+  bool hiddenSeen = false;
   for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
     all++;
-    if ((*p)->attrs & kAttrLocked) continue;  // hidden behind its piece
+    if ((*p)->attrs & kAttrLocked) {  // hidden behind its piece
+      hiddenSeen = true;
+      continue;
+    }
+    // The window draws the list from its end: the twins lie at the end, under every piece.
+    EXPECT_FALSE(hiddenSeen) << (*p)->name << " comes after a hidden twin";
     graded.push_back(p);
   }
   EXPECT_EQ(all, 2 * 4);  // each piece, its S and L blocks and its ungraded copy of M
