@@ -189,8 +189,11 @@ int rotateAnnot(AnnotRec *annot, double cosA, double sinA, int32_t force) {
 
   const bool identity = (sinA < 0 ? -sinA : sinA) < 0.000001 &&
                         (cosA - 1.0 < 0 ? 1.0 - cosA : cosA - 1.0) < 0.000001;
+  /* An empty text rectangle holds no text to turn: the turn is kept without a picture, and
+     drawing the unturned empty rectangle shows the same nothing. */
+  const bool blank = t.right <= t.left || t.bottom <= t.top;
   GWorldPtr pic = nullptr;
-  if (force != 0 || !identity) {
+  if ((force != 0 || !identity) && !blank) {
     pic = buildRotatedText(annot);
     if (pic == nullptr) {
       annot->rotCos = oldCos;

@@ -331,3 +331,33 @@ TEST_F(RotTextTest, DrawsThePictureWhereTheAnnotationIs) {
 }
 
 }  // namespace
+
+// An annotation whose text rectangle is empty (an outline's annotation from a file) has nothing
+// to turn: every turn succeeds without a picture and without a message, and a later turn of a
+// filled annotation still makes one.
+TEST_F(RotTextTest, EmptyTextRectangleTurnsWithoutPicture) {
+  const Rect empties[] = {{0, 0, 0, 0}, {20, 10, 20, 50}, {20, 10, 40, 10}, {40, 50, 20, 10}};
+  const double turns[][2] = {{0.6, 0.8}, {0.0, 1.0}, {-1.0, 0.0}, {1.0, 0.0}};
+  for (const Rect &e : empties) {
+    for (auto &turn : turns) {
+      for (int32_t force = 0; force <= 1; force++) {
+        AnnotRec *a = add("", 10, 20);
+        a->textLen = 0;
+        a->textRect = e;
+        a->rotRect = e;
+        alertLogClear();
+        EXPECT_EQ(rotateAnnot(a, turn[0], turn[1], force), 1)
+            << e.top << "," << e.left << " " << turn[0] << " force " << force;
+        EXPECT_EQ(alertLogCount(), 0) << lastMessage();
+        EXPECT_EQ(a->rotPicture, nullptr);
+        EXPECT_FALSE(a->flags & kAnnotRotated);
+        EXPECT_EQ(a->rotCos, turn[0]);
+        EXPECT_EQ(a->rotSin, turn[1]);
+      }
+    }
+  }
+  AnnotRec *filled = add("abc", 10, 20);
+  ASSERT_EQ(rotateAnnot(filled, 0.0, 1.0, 0), 1);
+  EXPECT_NE(filled->rotPicture, nullptr);
+  alertLogClear();
+}
