@@ -274,7 +274,7 @@ TEST_F(HelpGen, TheManualHoldsTheMarkerSectionAmongTheProcedures) {
   ASSERT_NE(procedures, std::string::npos);
   ASSERT_NE(end, std::string::npos);
   size_t last = procedures;
-  for (const char *zHeading : {"making a first marker", "File menu", "Edit menu", "Marker menu", "Piece menu",
+  for (const char *zHeading : {"making a first marker", "the tool bar", "File menu", "Edit menu", "Marker menu", "Piece menu",
                                "View menu", "Output menu", "Automatic menu", "command lines"}) {
     const size_t at = manual.find(std::string("<h4>Marker: ") + zHeading + "</h4>");
     ASSERT_NE(at, std::string::npos) << zHeading;
