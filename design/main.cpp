@@ -98,6 +98,7 @@
 #include "shell/views/screenbounds.h"
 #include "shell/views/zoom.h"
 #include "shell/windows/docwindows.h"
+#include "services/ui/alerts.h"
 #include "services/ui/dialogrunner.h"
 #include "shell/windows/furniture.h"
 #include "shell/windows/pwintips.h"
@@ -306,13 +307,19 @@ static void installToolEntries(void) {
 
 /* The cursor records come from the resource file, which is open once start-up has run: they
    are loaded at the first idle turn. */
+static bool sToolCursorsLoaded = false;
 static void toolCursorNow(void) {
-  static bool loaded = false;
-  if (!loaded) {
+  if (!sToolCursorsLoaded) {
     initToolCursors();
-    loaded = true;
+    sToolCursorsLoaded = true;
   }
   adjustToolCursor();
+}
+/* After an alert: the tool's cursor once the cursors are loaded; the arrow before (an alert
+   of start-up comes before the resource file is open). */
+static void restoreToolCursor(void) {
+  if (sToolCursorsLoaded) adjustToolCursor();
+  else InitCursor();
 }
 
 /* The end of a DXF import: the document marked changed, its window drawn, the view fitted. */
@@ -446,6 +453,10 @@ static void installServices(void) {
   gAppHooks.doPatWindowKey = doWindowKey;
   gAppHooks.adjustToolCursor = toolCursorNow;
   gAppHooks.setToolCursorNow = toolCursorNow;
+  /* An alert gives the tool's cursor back when it closes; a dialog that asks for it has the
+     pattern window drawn again after it. */
+  gRestoreToolCursor = restoreToolCursor;
+  gRedrawPatWindowAfterDialog = redrawCurPatWindow;
   installToolEntries();
   installScrap();
   /* The window drawing leaves the highlights to the arrow drag while it redraws. */

@@ -414,6 +414,10 @@ void scaleImportedPats(double scale, int withRules) {
     }
     advanceProgress(1);
   }
+  /* The hidden twins behind the pieces, as the hide command leaves what it hides: the window
+     draws the list from its end, so every piece is drawn over its twins and its name stays
+     clear of their fills. The pieces keep their order. */
+  sendSelPatsToBack();
   gDxfImport.inFileUnits = 0;
 }
 

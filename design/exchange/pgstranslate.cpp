@@ -50,6 +50,7 @@
 #include "patmodel/sizename.h"
 #include "patmodel/splineruns.h"
 #include "patmodel/windowinfo.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/sound.h"
@@ -1069,6 +1070,8 @@ long translatePgsPieces(const std::string &fileName, int modelImport) {
   titleImportWindow(importTitle(fileName, modelImport));
   long read = 0, failed = 0, made = 0, vertical = 0;
   for (;;) {
+    /* A termination request ends the import between two pieces; nothing of it is kept. */
+    if (tbTerminationRequested()) return 0;
     int done = 0;
     std::unique_ptr<PgsPiece> piece = readPgsPiece(&done);
     if (!piece) {

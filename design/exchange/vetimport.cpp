@@ -23,6 +23,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/windowinfo.h"
 #include "patmodel/sizelist.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
@@ -252,6 +253,12 @@ int parseVetData(const unsigned char *fileName, short volume, long directory, ui
   IbaPlacement place;
   startIbaPlacement(&place);
   for (int32_t i = 0; i < count; i++) {
+    /* A termination request ends the import between two patterns; nothing of it is kept. */
+    if (tbTerminationRequested()) {
+      if (gCurPatWindow) disposePWindow(gCurPatWindow);
+      DisposePtr((Ptr)entries);
+      return 0;
+    }
     if (reuseRepeatedEntry(entries, i)) continue;
     if (importVetPattern(volume, directory, &entries[i]))
       placeImportedPat((*gCurPatDoc)->firstPat, &place);

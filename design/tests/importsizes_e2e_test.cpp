@@ -8,6 +8,8 @@
 
 #include <string.h>
 
+#include <filesystem>
+
 #include "patmodel/garment.h"
 #include "patmodel/grule.h"
 #include "patmodel/patdoc.h"
@@ -32,9 +34,15 @@ TEST(ImportSizesE2E, ThreeSizesThroughTheImportMenuGiveGradedPiecesAndTheirGarme
   ASSERT_NE(doc, nullptr) << readFile(run.errPath);
   long all = 0;
   std::vector<PatRec **> graded;
+  bool hiddenSeen = false;
   for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
     all++;
-    if ((*p)->attrs & kAttrLocked) continue;  // hidden behind its piece
+    if ((*p)->attrs & kAttrLocked) {  // hidden behind its piece
+      hiddenSeen = true;
+      continue;
+    }
+    // The window draws the list from its end: the twins lie at the end, under every piece.
+    EXPECT_FALSE(hiddenSeen) << (*p)->name << " comes after a hidden twin";
     graded.push_back(p);
   }
   EXPECT_EQ(all, 2 * 4);  // each piece, its S and L blocks and its ungraded copy of M
@@ -118,6 +126,29 @@ TEST(ImportSizesE2E, PatternNamesShowEachPieceOnceNotItsHiddenSizes) {
   std::string seen;
   for (const auto &r : runs) seen += std::to_string(r.first) + "-" + std::to_string(r.second) + " ";
   EXPECT_EQ(runs.size(), 2u) << "FRONT and BACK, one label each: " << seen;
+}
+
+// File > Export SVG of an import's document: the size's file draws each piece once, not also
+// the size twins the import hides behind it (two pieces, three hidden twins each).
+TEST(ImportSizesE2E, TheSvgOfASizeDrawsEachPieceOnce) {
+  RunFolder folder("importsizessvg");
+  folder.write("sizes.dxf", blockPerSizeDxf({"FRONT", "BACK"}, {"S", "M", "L"}, "M"));
+  folder.write("script.txt",
+               "click 5 740\nkey n cmd shift\ntext \"start.GAR\"\nkey return\nkey escape\n" +
+                   importItem(1) + "text \"sizes.dxf\"\nkey return\n" + "text \"style.GAR\"\nkey return\n" +
+                   menuChoice(kFileLeft, itemMiddle(7)) + "text \"style.PAT\"\nkey return\n" +
+                   "menu 1002 17\nkey return\n");  /* Export SVG, the base size */
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_OPENER_LOG=" + folder.path("opener.log")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  std::vector<std::string> svgs;
+  for (const auto &f : std::filesystem::directory_iterator(folder.root))
+    if (f.path().extension() == ".svg") svgs.push_back(f.path().string());
+  ASSERT_EQ(svgs.size(), 1u) << readFile(run.errPath);
+  const std::string svg = readFile(svgs[0]);
+  long polygons = 0;
+  for (size_t at = svg.find("<polygon"); at != std::string::npos; at = svg.find("<polygon", at + 1)) polygons++;
+  EXPECT_EQ(polygons, 2) << svgs[0];
 }
 
 }  // namespace

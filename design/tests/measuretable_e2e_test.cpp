@@ -3,6 +3,8 @@
 // Dimensions opens the pattern's table, where a renamed row is written back by OK and taken
 // back by Edit > Undo, and the Print button prints the table into a PDF that poppler reads;
 // File > Print of a piece prints its label lines inside its printed outline.
+#include <time.h>
+
 #include "design/tests/patfixture.h"
 #include "design/tests/patwinscript.h"
 #include "design/tests/programrun.h"
@@ -123,6 +125,16 @@ bool findWord(const std::string &bbox, const char *zPart, WordBox *out) {
   return false;
 }
 
+/* File > Print into the PDF at path: the page set-up's OK, the job dialog's file field retyped,
+   Print. */
+std::string filePrintTo(const std::string &path) {
+  const DialogAt setup{80, 80}, job{80, 80};
+  std::string s = menuChoice(kFileLeft, itemMiddle(15)) + clickAt(setup, 160, 270, 180, 340) +
+                  clickAt(job, 110, 20, 128, 420);
+  for (int i = 0; i < 40; i++) s += "key delete\n";
+  return s + "text \"" + path + "\"\n" + clickAt(job, 180, 350, 200, 420);
+}
+
 /* The frame of the page's long straight strokes (60 or more dark pixels in one run along a row
    or a column): the printed outline, whose grain line lies inside it and whose texts have no
    such runs. */
@@ -153,12 +165,7 @@ TEST(MeasureTableE2E, FilePrintPutsThePiecesLabelLinesInsideItsPrintedOutline) {
   /* 4 to 20 cm along x and 4 to 16 cm across: the first page of the A4 grid alone */
   const std::vector<patfixture::Box> aBox = {{"front", 20, 20, 100, 80}};
   ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), aBox, {"XS", "S", "M", "L", "XL"}, 2));
-  const DialogAt setup{80, 80}, job{80, 80};
-  std::string s = openDocument("box.PAT") + menuChoice(kFileLeft, itemMiddle(15)) +
-                  clickAt(setup, 160, 270, 180, 340) + clickAt(job, 110, 20, 128, 420);
-  for (int i = 0; i < 40; i++) s += "key delete\n";
-  s += "text \"" + folder.path("labels.pdf") + "\"\n" + clickAt(job, 180, 350, 200, 420);
-  folder.write("script.txt", s);
+  folder.write("script.txt", openDocument("box.PAT") + filePrintTo(folder.path("labels.pdf")));
   Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const std::string pdf = folder.path("labels.pdf");
@@ -185,6 +192,38 @@ TEST(MeasureTableE2E, FilePrintPutsThePiecesLabelLinesInsideItsPrintedOutline) {
       for (int x = (int)w.x0; x <= (int)w.x1; x++) ink += (page.at(x, y) & 0xFF) < 128;
     EXPECT_GT(ink, 20) << zWord << ": the letters are inked where pdftotext places them";
   }
+}
+
+// File > Print of a document with an annotation typed on it, on the default page grid (the
+// pages along x, which show the model turned): the annotation is printed with the pattern, the
+// size line and the pattern's name are two words on lines of their own, and the page header
+// stays on the page with its scale and date.
+TEST(MeasureTableE2E, FilePrintKeepsTheAnnotationTheLabelLinesAndTheHeaderOnThePage) {
+  if (!testcmd::installed("pdftotext")) GTEST_SKIP() << "poppler's tools are missing";
+  RunFolder folder("annotprint");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), {{"front", 20, 20, 100, 80}}, {"XS", "S", "M", "L", "XL"}, 2));
+  folder.write("script.txt", openDocument("box.PAT") + "click " + at(toolButton(8)) + "\n" + click(200, 50) +
+                                 "text \"FRONT cut 2\"\nkey enter\n" + click(400, 300) +
+                                 filePrintTo(folder.path("annot.pdf")));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string pdf = folder.path("annot.pdf");
+  const std::string text = testcmd::output("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  EXPECT_NE(text.find("FRONT cut 2"), std::string::npos) << text;
+  const std::string bbox = testcmd::output("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+  /* the size line and the name: two lines, one above the other */
+  WordBox name, size;
+  ASSERT_TRUE(findWord(bbox, "front", &name)) << bbox;
+  ASSERT_TRUE(findWord(bbox, "(0%)", &size)) << bbox;
+  EXPECT_EQ(text.find("%)front"), std::string::npos) << "the size line and the name apart:\n" << text;
+  EXPECT_TRUE(name.y1 <= size.y0 || size.y1 <= name.y0) << "on lines of their own:\n" << bbox;
+  /* the header whole, its date last, on the A4 page (595 points wide) */
+  WordBox garment, date;
+  ASSERT_TRUE(findWord(bbox, "Garment", &garment)) << bbox;
+  const std::string year = std::to_string(1900 + [] { time_t t = time(nullptr); struct tm tm; localtime_r(&t, &tm); return tm.tm_year; }());
+  ASSERT_TRUE(findWord(bbox, year.c_str(), &date)) << "the date is on the page:\n" << bbox;
+  EXPECT_LT(date.x1, 595.3);
+  EXPECT_NEAR(date.y0, garment.y0, 2.0) << "one header line";
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // selected: none of them reaches a command that is only a stand-in ("not available yet") or
 // the default of a hook the program should have installed, and the program ends normally.
 // Dialogs, file dialogs and edit modes the items open are left with Escape and a click in an
-// empty part of the window, and the document is reverted to its saved form after every item.
+// empty part of the window (and, in a second tour, accepted with Return first), and the
+// document is reverted to its saved form after every item.
 #include <string>
 #include <vector>
 

@@ -1,11 +1,13 @@
 // Marks of vertices that a pattern file keeps, in the whole program under event scripts: a
 // corner marked as the second point (Points > Mark Second Point) is saved, and after the file
 // is closed and opened again Points > Clear Second Points finds the mark and clears it, where a
-// document without one only beeps.
+// document without one only beeps; an inner point made a drill hole (Points > Point Type) is
+// saved with its type.
 #include "design/tests/patfixture.h"
 #include "design/tests/patwinscript.h"
 #include "design/tests/programrun.h"
 
+#include "geometry/vertex.h"
 #include "patmodel/ringutil.h"
 
 namespace {
@@ -69,6 +71,37 @@ TEST(VertexMarksE2E, TheSavedFileHoldsTheSecondPoint) {
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(countOf(run.trace, "doUndoableCmd 116 "), 1) << run.trace;
   EXPECT_EQ(marksInFile(folder.path("boxes.PAT")), 1);
+}
+
+/* The vertex tool's third variant (402, inner points): its button option-clicked twice from
+   the arrow, each option-click stepping to the next variant. */
+std::string innerPointTool(void) {
+  return "click " + at(toolButton(0)) + "\nclick " + at(toolButton(4), "option") + "\nclick " +
+         at(toolButton(4), "option") + "\n";
+}
+
+TEST(VertexMarksE2E, AnInnerPointsTypeIsSaved) {
+  RunFolder folder("marks_type");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("boxes.PAT"), kaBox, {"XS", "S", "M", "L", "XL"}, 2));
+  const DialogAt d = ruled(260, 160);
+  const TracedRun run = runTraced(
+      folder, openDocument("boxes.PAT") + innerPointTool() + click(150, 230) + "click " +
+                  at(toolButton(0)) + "\n" + click(150, 230) + menu(1009, 1) +
+                  clickAt(d, 88, 30, 106, 240) + "key return\n" + click(600, 500) + "key s cmd\n");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(countOf(run.trace, "doUndoableCmd 112 "), 1) << run.trace;
+  PatDoc **doc = patfixture::readDocFile(folder.path("boxes.PAT"));
+  ASSERT_NE(doc, nullptr);
+  long drillHoles = 0;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    VertexRec *v = (*p)->innerPoints;
+    while (v) {
+      if (v->pos.x == 150 && v->pos.y == 230 && (v->flags2 & kVFlag2PointType3)) drillHoles++;
+      v = v->next == (*p)->innerPoints ? nullptr : v->next;
+    }
+  }
+  disposePatDoc(doc);
+  EXPECT_EQ(drillHoles, 1);
 }
 
 }  // namespace

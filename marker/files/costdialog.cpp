@@ -123,6 +123,18 @@ void showLaidFabric(DialogPtr dialog, const MarkerCostRec *rec) {
 
 void showViewValues(DialogPtr dialog, MarkerCostRec *rec, bool selectAllowance);
 
+/* The allowance is kept in the unit of the view it was typed in: grams by weight, centimetres
+   by length. Shown in the other view it is turned into that view's unit through the fabric's
+   weight and laid width (the grams of a centimetre of the laid fabric); without both it cannot
+   be, and the other view starts from no allowance rather than grams shown as centimetres. */
+void allowanceIntoView(MarkerCostRec *rec) {
+  if ((rec->costByLength != 0) == (gCostByLength != 0)) return;
+  const double gramsPerCm = rec->fabricWeight * rec->laidWidth / 100.0;
+  if (gCostByLength) rec->extraPerModel = gramsPerCm > 0 ? rec->extraPerModel / gramsPerCm : 0.0;
+  else rec->extraPerModel = gramsPerCm > 0 ? rec->extraPerModel * gramsPerCm : 0.0;
+  rec->costByLength = gCostByLength ? 1 : 0;
+}
+
 void runCostStep(MarkerCostRec *rec) {
   if (gCostByLength) computeLengthCosts(rec);
   else computeWeightCosts(rec);
@@ -208,6 +220,7 @@ short costDialogHandler(DialogPtr dialog) {
 short runCostDialog(DialogPtr dialog) {
   copyMarkerCostRec(&(*gCurMarker)->costing, &gCostWork);
   computeMarkerCosts(&gCostWork);
+  allowanceIntoView(&gCostWork);
   fillCostDialog(dialog);
   /* Shown, the dialog is drawn by its first update (the filter): drawn here as well, every
      text would be printed twice over itself. */

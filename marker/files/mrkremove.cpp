@@ -157,12 +157,6 @@ int doRemoveGarment(void) {
   return 1;
 }
 
-int32_t countFlaggedMGarments(MrkDoc **doc) {
-  int32_t n = 0;
-  for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next) n += ((*g)->flags & kGarmentMarkerMade) != 0;
-  return n;
-}
-
 int doRemoveMarkerMadeGarments(void) {
   MrkDoc **doc = gCurMarker;
   if (!doc || !(*doc)->garments || countFlaggedMGarments(doc) == 0) return 0;

@@ -39,7 +39,6 @@ int doRemoveMarkerMadeGarments(void);
 int removeMGarment(MGarmentRec **entry, int refuseWhenPlaced);
 int removeMGarmentAfter(MGarmentRec **entry, MGarmentRec **predecessor, int refuseWhenPlaced);
 
-int32_t countFlaggedMGarments(MrkDoc **doc);
 /* String 8 of list 1003 and the number of marker-made entries + 1, zero-terminated (256). */
 void nextMarkerMadeName(char *out);
 /* The piece entries of the current marker's marker-made entries as pairs (any fabric

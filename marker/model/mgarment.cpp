@@ -124,6 +124,12 @@ int hasInactiveGarment(MrkDoc **doc) {
   return 0;
 }
 
+int32_t countFlaggedMGarments(MrkDoc **doc) {
+  int32_t n = 0;
+  for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next) n += ((*g)->flags & kGarmentSetAside) != 0;
+  return n;
+}
+
 /* ---------------------------------------------------------------- piece entries */
 
 MPieceRec **newMPiece(void) {

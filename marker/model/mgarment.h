@@ -123,6 +123,8 @@ MGarmentRec **getMGarmentByIndex(int32_t index, MrkDoc **doc);
 MGarmentRec **getFirstActiveMGarment(MrkDoc **doc);
 MGarmentRec **getNextActiveMGarment(MGarmentRec **g);
 int hasInactiveGarment(MrkDoc **doc);
+/* The garment entries set aside (the marker-made ones). */
+int32_t countFlaggedMGarments(MrkDoc **doc);
 
 /* ---- Piece entries ---- */
 MPieceRec **newMPiece(void);

@@ -81,12 +81,6 @@ PieceOutlineRec **pairCompanion(PatInstance **inst) {
 
 bool visible(PatInstance **p) { return !((*p)->flags & kInstHidden); }
 
-bool isSetAside(PatInstance **p) {
-  if ((*p)->flags & kInstSetAside) return true;
-  MPieceRec **e = (*p)->entry;
-  return e && (*e)->garment && ((*(*e)->garment)->flags & kGarmentSetAside);
-}
-
 void copyToPascal(const char *s, StringPtr out, size_t n) {
   n = std::min<size_t>(n, 255);
   out[0] = (unsigned char)n;
@@ -94,6 +88,13 @@ void copyToPascal(const char *s, StringPtr out, size_t n) {
 }
 
 }  // namespace
+
+bool isSetAside(PatInstance **p) {
+  if ((*p)->flags & kInstSetAside) return true;
+  MPieceRec **e = (*p)->entry;
+  return e && (*e)->garment && ((*(*e)->garment)->flags & kGarmentSetAside);
+}
+
 
 MarkerQueryHooks gMarkerQueryHooks = {noOrigin, scaledWindowPoint, traceGuideUpdate};
 

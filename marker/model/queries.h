@@ -58,6 +58,8 @@ PatInstance **findPatInstanceById(int32_t id);
 PatInstance **findVisibleInstanceOfEntry(MPieceRec **entry, MrkDoc **doc);
 /* True when the piece is in a group of which a member belongs to a set-aside garment. */
 bool groupHasFlaggedGarment(PatInstance **inst);
+/* The piece belongs to a set-aside garment. */
+bool isSetAside(PatInstance **inst);
 int setAsideGarmentsInUse(MrkDoc **doc);
 
 /* ---- Labels (length-prefixed texts) ---- */

@@ -5,6 +5,7 @@
 // ("notBuiltCmd" in the trace) or the end of the command chain (its internal message). Then the commands that used to stop at one: each shows its
 // dialog or its result.
 #include <algorithm>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -20,7 +21,7 @@ const std::vector<std::pair<int, std::vector<int>>> kMenuItems = {
     {1001, {1}},
     {1002, {10, 11, 12, 13, 14, 16, 17, 18, 20, 21, 22, 25, 27, 28, 2, 7}},
     {1003, {1, 4, 8, 9, 10, 11, 1}},
-    {1004, {1, 2, 3, 4, 5, 8, 10, 11, 12, 14, 15, 17, 19, 18, 20, 21, 23, 24, 26, 28, 29, 29, 31, 32, 34}},
+    {1004, {1, 2, 3, 4, 5, 8, 10, 11, 12, 14, 15, 17, 19, 18, 20, 21, 23, 24, 26, 28, 29, 29, 31, 32, 34, 8}},
     {1005, {1, 2, 3, 4, 6, 7, 8, 10, 14, 16, 17, 19, 10}},
     {1006, {1, 2, 3, 5, 6, 8, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 24, 25, 26}},
     {1007, {1, 3, 4, 6, 7, 9, 10, 11}},
@@ -132,4 +133,87 @@ TEST(MarkerCommandTour, SavedVersionsAndCheckPlacementShowTheirDialogOrResult) {
   EXPECT_EQ(checks, (std::vector<std::string>{"Alert 7", "Alert 8", "Alert 8"}))
       << markerrun::contents(run.at("alerts.txt"));
   for (const std::string &line : lines(run.at("trace.txt"))) EXPECT_NE(line.rfind("notBuiltCmd", 0), 0u) << line;
+}
+
+// Marker > Take Back Set-Aside Garments: a rectangle piece made round the selection is placed in
+// a garment entry set aside; the command is then offered and takes that piece back off the
+// marker (the shirt's pieces stay), and Undo puts it back.
+TEST(MarkerCommandTour, TakeBackSetAsideGarmentsTakesTheirPiecesOff) {
+  RunFolder run("takeback");
+  const std::string placed = run.placedCopy();
+  const std::string made = run.at("made.MRK"), taken = run.at("taken.MRK"), undone = run.at("undone.MRK");
+  auto saveAs = [](const std::string &path) {
+    return "menu 1002 7\nwait asleep\ntext \"" + path + "\"\nkey return\nwait asleep\n";
+  };
+  run.put("script.txt", "drop " + placed + "\nwait asleep\n" + kSelectAll +
+                            "menu 1004 34\nwait dialog 419\nkey return\nwait asleep\n" + saveAs(made) +
+                            "menu 1004 8\nwait asleep\n" + saveAs(taken) + "key z cmd\nwait asleep\n" +
+                            saveAs(undone));
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt"), "VESTAMO_ALERT_TRACE=" + run.at("alerts.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  auto placedCount = [&](const std::string &file) {
+    const std::string out = run.at("check.txt");
+    pid_t check = run.start("", {"--check", file}, "headless", {}, out);
+    EXPECT_EQ(markerrun::exitCode(check), 0) << run.errors(check);
+    std::smatch m;
+    const std::string json = markerrun::contents(out);
+    return std::regex_search(json, m, std::regex("\"placed\": ([0-9]+)")) ? std::stoi(m[1]) : -1;
+  };
+  EXPECT_EQ(placedCount(made), 37) << "the shirt's 36 pieces and the rectangle";
+  EXPECT_EQ(placedCount(taken), 36);
+  EXPECT_EQ(placedCount(undone), 37);
+  const std::vector<std::string> trace = markerrun::traceNames(run.at("trace.txt"));
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "takeBackGarmentsCmd"), 1);
+}
+
+// Every tool in the marker pane and every key without the command key: each tool chosen by its
+// key, then a click on a piece, a drag from it, a double click and a click on the empty fabric;
+// then the zoom, nudge and delete keys. No input may reach a stand-in.
+TEST(MarkerCommandTour, NoToolOrPaneKeyReachesAStandIn) {
+  RunFolder run("tooltour");
+  const std::string placed = run.placedCopy();
+  /* The placed marker alone in the window's first place: a piece at window (150, 330), the
+     fabric empty at (700, 300). */
+  std::string script = "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + placed +
+                       "\"\nkey return\nwait asleep\n";
+  const std::string onPiece = "click 150 330\nwait asleep\n" + kDismiss +
+                              "press 150 330\nmove 180 330\nmove 230 331\nrelease 230 331\nwait asleep\n" +
+                              kDismiss + "click 230 331\nclick 230 331\nwait asleep\n" + kDismiss +
+                              "click 700 300\nwait asleep\n" + kDismiss;
+  /* The bump tool's click measures from the point to the next click, which it waits for (a
+     press held shows the free space round the point until the release, which the headless
+     backend does not deliver while the program polls the button). */
+  const std::string measure = "click 150 330\nclick 700 300\nwait asleep\n" + kDismiss +
+                              "click 700 300\nclick 150 330\nwait asleep\n" + kDismiss;
+  /* The polyline tool takes points until Return, then asks for the new piece's name. */
+  const std::string polyline = "click 600 250\nclick 700 250\nclick 700 350\nkey return\nwait asleep\n" + kDismiss;
+  /* The cut-order tool, first while the piece is where the file has it, links the piece
+     pressed on to the next piece clicked, or Escape ends it; the press is held, because the
+     headless backend hands out no further line while a click's release waits in the queue. */
+  const std::string cutOrder = "press 150 330\nclick 160 335\nrelease 160 335\nwait asleep\n" + kDismiss +
+                               "press 150 330\nkey escape\nrelease 150 330\nwait asleep\n" + kDismiss;
+  for (char tool : std::string("c0.12345678=/*"))
+    script += "key " + std::string(1, tool) + "\nwait asleep\n" +
+              (tool == '=' ? measure : tool == '/' ? polyline : tool == 'c' ? cutOrder : onPiece);
+  script += "key 0\nwait asleep\nclick 230 331\nwait asleep\n";
+  for (const char *key : {"+", "-", "left", "right", "up", "down"})
+    script += std::string("key ") + key + "\nwait asleep\nkey " + key + " shift\nwait asleep\n";
+  script += "keydown s\nkey right\nkeyup s\nwait asleep\nkey delete\nwait asleep\n" + kDismiss;
+  run.put("script.txt", script);
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt"), "VESTAMO_ALERT_TRACE=" + run.at("alerts.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every line of the script taken";
+  for (const std::string &line : lines(run.at("alerts.txt")))
+    EXPECT_EQ(line.find("No routine runs the command"), std::string::npos) << line;
+  std::set<std::string> reached;
+  std::string standIns;
+  for (const std::string &line : lines(run.at("trace.txt"))) {
+    reached.insert(line.substr(0, line.find(' ')));
+    if (line.rfind("notBuiltCmd", 0) == 0) standIns += line + "\n";
+  }
+  EXPECT_EQ(standIns, "") << "inputs that reached a stand-in";
+  EXPECT_TRUE(reached.count("trackDragPieces"));
 }

@@ -79,3 +79,31 @@ TEST(MarkerReportsRun, TheCostReportAndThePieceListsPrintToPdf) {
   for (const char *want : {"Piece list of", "P.MRK", "Required", "Placed", "FRONT", "SLEEVE"})
     EXPECT_NE(list.find(want), std::string::npos) << want << "\n" << list;
 }
+
+// An allowance typed by weight is not shown as the same number of centimetres by length: 5 g
+// a garment on 200 g/m² fabric, seen in Marker Information by length, is the length of laid
+// fabric that weighs 5 g, as the cost report printed from that view says.
+TEST(MarkerReportsRun, AnAllowanceTypedInGramsIsShownByLengthAsTheFabricItWeighs) {
+  if (sh("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
+  RunFolder run("allowance");
+  const std::string marker = run.placedCopy("A.MRK"), cost = run.at("length.pdf");
+  std::string clear;
+  for (int i = 0; i < 10; i++) clear += "key delete\n";
+  run.put("script.txt",
+          "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + marker + "\"\nkey return\nwait asleep\n"
+              /* by weight: the fabric's weight, the allowance in the next field, OK */
+              "menu 1004 31\nwait asleep\ntext \"200\"\nkey tab\n" + clear + "text \"5\"\nkey return\nwait asleep\n"
+              /* by length: Print, the page set-up's OK, the PDF */
+              "menu 1004 32\nwait asleep\n" + clickAt(inDialog(kCostW, kCostH, 55, 430)) + "wait asleep\n" +
+              clickAt(inPrintDialog(305, 170)) + "wait asleep\n" + printTo(cost) + "key escape\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  const std::string report = sh("pdftotext -layout '" + cost + "' -");
+  std::smatch allowance, width;
+  ASSERT_TRUE(std::regex_search(report, allowance, std::regex("Allowance per garment:\\s+([0-9.]+)\\s+(\\S+)"))) << report;
+  ASSERT_TRUE(std::regex_search(report, width, std::regex("Laid width:\\s+([0-9.]+)\\s+m"))) << report;
+  EXPECT_EQ(allowance[2], "cm") << report;
+  /* 5 g over 200 g/m² times the laid width, in centimetres of length */
+  EXPECT_NEAR(std::stod(allowance[1]), 5.0 / (200.0 * std::stod(width[1]) / 100.0), 0.006) << report;
+}

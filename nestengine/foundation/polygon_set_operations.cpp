@@ -788,6 +788,13 @@ static double *udi_without_flat_spikes(const double *aPts, int32_t n, int32_t *p
   return aCopy;
 }
 
+static int32_t udi_of_outlines(const double *pointsA, int32_t reservedA, double areaA,
+                               int32_t countA, const double *pointsB, int32_t reservedB,
+                               double areaB, int32_t countB, int32_t *relation,
+                               int32_t reserved1, int32_t reserved2, double ***polygons,
+                               double ***angleArrays, double **areas, int32_t **counts,
+                               int32_t *number, int32_t reserved3, int32_t operation);
+
 int32_t npolygon_udi(const double *pointsA, int32_t reservedA, double areaA, int32_t countA,
                      const double *pointsB, int32_t reservedB, double areaB, int32_t countB,
                      int32_t *relation, int32_t reserved1, int32_t reserved2, double ***polygons,
@@ -804,22 +811,36 @@ int32_t npolygon_udi(const double *pointsA, int32_t reservedA, double areaA, int
       !points_are_finite(pointsB, countB)) {
     return 99;
   }
-  /* Spikes of no width are taken off first; they change neither outline's area. */
+  /* Spikes of no width are taken off first; they change neither outline's area. Once: what
+     the clean-up cannot take off (an outline of three points on one line keeps its three) is
+     taken as it stands, instead of being cleaned again without end. */
   int32_t nFlatA = countA, nFlatB = countB;
   double *aFlatA = udi_without_flat_spikes(pointsA, countA, &nFlatA);
   double *aFlatB = udi_without_flat_spikes(pointsB, countB, &nFlatB);
   if (aFlatA || aFlatB) {
     int32_t rc = 99;
     if (nFlatA >= 3 && nFlatB >= 3) {
-      rc = npolygon_udi(aFlatA ? aFlatA : pointsA, reservedA, areaA, nFlatA,
-                        aFlatB ? aFlatB : pointsB, reservedB, areaB, nFlatB, relation, reserved1,
-                        reserved2, polygons, angleArrays, areas, counts, number, reserved3,
-                        operation);
+      rc = udi_of_outlines(aFlatA ? aFlatA : pointsA, reservedA, areaA, nFlatA,
+                           aFlatB ? aFlatB : pointsB, reservedB, areaB, nFlatB, relation,
+                           reserved1, reserved2, polygons, angleArrays, areas, counts, number,
+                           reserved3, operation);
     }
     ne_free(aFlatA);
     ne_free(aFlatB);
     return rc;
   }
+  return udi_of_outlines(pointsA, reservedA, areaA, countA, pointsB, reservedB, areaB, countB,
+                         relation, reserved1, reserved2, polygons, angleArrays, areas, counts,
+                         number, reserved3, operation);
+}
+
+/* npolygon_udi on outlines whose spikes are off: the intersections and the walk. */
+static int32_t udi_of_outlines(const double *pointsA, int32_t reservedA, double areaA,
+                               int32_t countA, const double *pointsB, int32_t reservedB,
+                               double areaB, int32_t countB, int32_t *relation,
+                               int32_t reserved1, int32_t reserved2, double ***polygons,
+                               double ***angleArrays, double **areas, int32_t **counts,
+                               int32_t *number, int32_t reserved3, int32_t operation) {
   /* The result checks read the relation even when the caller does not want it. */
   int32_t localRelation = -1;
   const UdiCall call = {pointsA, reservedA, areaA, countA, pointsB, reservedB, areaB, countB,

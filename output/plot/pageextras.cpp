@@ -20,6 +20,8 @@
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/plotconfig.h"
+#include "patmodel/printertext.h"
+#include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/tbtime.h"
@@ -95,6 +97,26 @@ void plotPageHeader(void) {
   int32_t x, y;
   int type = config()->deviceType;
   bool printer = gOutputKind == kOutputPrinter;
+  uint32_t secs;
+  GetDateTime(&secs);
+  DateTimeRec d;
+  SecondsToDate(secs, &d);
+  Str255 text;
+  pageHeaderText(d.day, d.month, d.year, text);
+  if (printer) {
+    /* A sheet of paper is narrower than a plotter's roll: the header is made smaller until it
+       fits between its margins, so that its scale and date stay on the page. */
+    TextState saved;
+    GetPortTextState(&saved);
+    TextSize((short)lround(hs * gPrinterFontScale));
+    const double width = StringWidth(text), room = gPageWidthDev - 10 * hw;
+    SetPortTextState(&saved);
+    if (width > room && room > 0) {
+      hs *= room / width;
+      hw *= room / width;
+    }
+  }
+  const int32_t headerSize = (int32_t)lround(hs), headerWidth = (int32_t)lround(hw);
   if (printer) {
     x = (int32_t)(5 * hw);
     y = (int32_t)(1.5 * hs);
@@ -111,14 +133,7 @@ void plotPageHeader(void) {
   }
   gPageInked = 1;
   gPlotMoveTo(x, y);
-  uint32_t secs;
-  GetDateTime(&secs);
-  DateTimeRec d;
-  SecondsToDate(secs, &d);
-  Str255 text;
-  pageHeaderText(d.day, d.month, d.year, text);
-  gPlotText(text, x, y, kPlotTextPascal, gHeaderTextSize, gHeaderCharWidth,
-            printer ? kTextAlongX : kTextAlongY, 0, 0, 0, 0);
+  gPlotText(text, x, y, kPlotTextPascal, headerSize, headerWidth, printer ? kTextAlongX : kTextAlongY, 0, 0, 0, 0);
 }
 
 /* ---------------------------------------------------------------- annotations */

@@ -398,7 +398,11 @@ void plotLabelLine(PlotItemRec **item, int32_t *line, DPoint offset, const char 
         }
       } else {
         if (d == 1) {
-          pos.y -= n * step;
+          /* The page shows the model turned. Stroke text turns with it, its lines stepping
+             across the page; the printer's own text is never turned, so its lines stack down
+             the page (along the model's x) or they would run into one another. */
+          if (stroke) pos.y -= n * step;
+          else pos.x -= n * step;
           code = kTextAlongY;
         } else {
           pos.x += n * step;

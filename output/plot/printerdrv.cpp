@@ -59,6 +59,24 @@ void drawPrintedAnnot(AnnotRec *annot, DPoint devPerModel) {
   renderAnnot(annot, &r, devPerModel.x / zoom, devPerModel.y / zoom, 1);
 }
 
+/* The same on a page that shows the model turned (pages along x): the printer's text is never
+   turned, so the text is printed as it reads in the window, centred where the page shows its
+   text box. */
+void drawAnnotOnTurnedPage(AnnotRec *annot, DPoint devPerModel) {
+  gPrintedAnnotTexts++;
+  if (!annot->text || annot->textLen <= 0) return;
+  const double zoom = gCurPatDoc && (*gCurPatDoc)->state ? (*(*gCurPatDoc)->state)->zoom : 1.0;
+  const Rect &t = annot->textRect;
+  const DPoint centre = gPlotTransform(DPoint{(t.left + t.right) / 2.0, (t.top + t.bottom) / 2.0});
+  const double w = (t.right - t.left) * devPerModel.x, h = (t.bottom - t.top) * devPerModel.y;
+  Rect r;
+  r.left = to16(roundAway(centre.x - w / 2));
+  r.top = to16(roundAway(centre.y - h / 2));
+  r.right = to16(roundAway(centre.x + w / 2));
+  r.bottom = to16(roundAway(centre.y + h / 2));
+  renderAnnot(annot, &r, devPerModel.x / zoom, devPerModel.y / zoom, 1);
+}
+
 /* A printing call's result: 0 goes on; anything else is shown and ends the step. */
 bool printFailed(void) {
   short err = PrError();
@@ -225,16 +243,20 @@ void prText(const void *text, int32_t x, int32_t y, uint8_t kind, int32_t size, 
 void prAnnotText(AnnotRec *annot, int32_t, int32_t, DPoint offset, int32_t, int32_t) {
   const PlotConfig *c = cfg();
   if (!annot || !c) return;
-  if (!c->strokeText && !gOrientAlongX && !pageForDrawing()) return;
+  if (!c->strokeText && !pageForDrawing()) return;
   if (c->strokeText) {
     plotAnnotLines(annot, offset);
     gPageInked = 1;
     return;
   }
-  /* Unstroked annotations are drawn only when the page is not turned. */
-  if (gOrientAlongX) return;
   offsetAnnot(annot, DPoint{-offset.x, -offset.y});
-  drawPrintedAnnot(annot, gDevPerModel);
+  /* in black, whatever pen colour the pieces left */
+  RGBColor pen;
+  GetForeColor(&pen);
+  ForeColor(blackColor);
+  if (gOrientAlongX) drawAnnotOnTurnedPage(annot, gDevPerModel);
+  else drawPrintedAnnot(annot, gDevPerModel);
+  RGBForeColor(&pen);
   offsetAnnot(annot, offset);
   gPageInked = 1;
 }

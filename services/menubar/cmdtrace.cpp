@@ -8,25 +8,13 @@
 #include <string.h>
 
 #include "services/ui/beeps.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
 constexpr long kKeep = 64;
 CmdTraceRec gaTrace[kKeep];
 long gTraceTotal = 0;
-
-/* The file VESTAMO_COMMAND_TRACE names, opened for appending at the first record; nil when the
-   setting is absent or the file cannot be opened. */
-FILE *traceFile(void) {
-  static bool bTried = false;
-  static FILE *pFile = nullptr;
-  if (!bTried) {
-    bTried = true;
-    const char *zPath = getenv("VESTAMO_COMMAND_TRACE");
-    if (zPath && *zPath) pFile = fopen(zPath, "a");
-  }
-  return pFile;
-}
 
 } // namespace
 
@@ -39,7 +27,7 @@ void traceCmd(const char *zName, int32_t code, int32_t flagA, int32_t flagB, int
   p->flagB = flagB;
   p->arg = arg;
   gTraceTotal++;
-  if (FILE *pFile = traceFile()) {
+  if (FILE *pFile = commandTraceFile()) {
     fprintf(pFile, "%s %d %d %d %d\n", p->name, (int)code, (int)flagA, (int)flagB, (int)arg);
     fflush(pFile);
   }
@@ -58,17 +46,10 @@ long notBuiltCmd(const char *zName, int32_t a, int32_t b, int32_t c) {
   traceCmd(zName, a, b, c, 0);
   /* The file tells a stand-in from the command it stands for, so that a run of the whole
      program can find every input that reached one. */
-  if (FILE *pFile = traceFile()) {
+  if (FILE *pFile = commandTraceFile()) {
     fprintf(pFile, "notBuiltCmd %.39s %d %d %d 0\n", zName ? zName : "", (int)a, (int)b, (int)c);
     fflush(pFile);
   }
   beepWithMessage(kBeepNotBuilt);
   return 0;
-}
-
-void traceHookDefault(const char *zName) {
-  if (FILE *pFile = traceFile()) {
-    fprintf(pFile, "hookDefault %.39s 0 0 0 0\n", zName ? zName : "");
-    fflush(pFile);
-  }
 }

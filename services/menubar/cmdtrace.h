@@ -18,6 +18,8 @@
 
 #include <stdint.h>
 
+#include "services/util/hooktrace.h"  /* traceHookDefault, for the hooks' defaults */
+
 constexpr short kBeepNotBuilt = 240;
 
 struct CmdTraceRec {
@@ -35,11 +37,5 @@ void clearCmdTrace(void);
 
 /* Records the command, beeps with the explanation and answers 0 (nothing changed). */
 long notBuiltCmd(const char *zName, int32_t a = 0, int32_t b = 0, int32_t c = 0);
-
-/* Called by the safe default of a hook that the program installs at start-up: when the trace
-   file is open it gets the line "hookDefault name 0 0 0 0", so that a run of the whole program
-   finds every input that reached a hook nothing installed. Nothing else happens (no beep, no
-   record among the commands'); the default's own answer stands. */
-void traceHookDefault(const char *zName);
 
 #endif

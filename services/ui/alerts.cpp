@@ -18,6 +18,7 @@
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/resources.h"
+#include "services/util/hooktrace.h"
 #include "services/util/program.h"
 #include "services/ui/dialogrunner.h"
 #include "services/ui/memfail.h"
@@ -29,7 +30,7 @@ uint8_t gAlertNoYield = 0;
 namespace {
 
 int quitAtOnce(void) { exit(EXIT_FAILURE); }
-void keepArrow(void) {}
+void keepArrow(void) { traceHookDefault("gRestoreToolCursor"); }
 
 /* Enough for any single test to see every message it provoked; older ones are overwritten. */
 constexpr long kAlertLogKeep = 64;
@@ -49,12 +50,7 @@ const unsigned char kInternalTitle[] = "\x11Internal Message:";
 FILE *alertTraceFile(void) {
   static bool bTried = false;
   static FILE *pFile = nullptr;
-  if (!bTried) {
-    bTried = true;
-    const char *zPath = getenv("VESTAMO_ALERT_TRACE");
-    if (zPath && *zPath) pFile = fopen(zPath, "a");
-  }
-  return pFile;
+  return settingTraceFile("VESTAMO_ALERT_TRACE", &bTried, &pFile);
 }
 
 void recordAlert(short kind, short entry, ConstStringPtr text, ConstStringPtr text2) {

@@ -8,10 +8,14 @@
 #include "platform/toolbox/sound.h"
 #include "services/ui/alerts.h"
 #include "services/ui/dialogrunner.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
-int noDigitMessage(void) { return 0; }
+int noDigitMessage(void) {
+  traceHookDefault("gDigitMessage");
+  return 0;
+}
 
 /* The length of the alert beep, in ticks. */
 constexpr short kBeepTicks = 10;

@@ -14,6 +14,7 @@
 #include "services/ui/alerts.h"
 #include "services/ui/dialogitems.h"
 #include "services/ui/memfail.h"
+#include "services/util/hooktrace.h"
 
 short gCurDialogId = 0;
 uint8_t gRedrawAfterDialog = 0;
@@ -22,7 +23,7 @@ uint8_t gTextConfirmed = 0;
 
 namespace {
 
-void noPatWindowRedraw(void) {}
+void noPatWindowRedraw(void) { traceHookDefault("gRedrawPatWindowAfterDialog"); }
 
 void markWindowDrawn(WindowPtr window) {
   BeginUpdate(window);
@@ -275,7 +276,10 @@ void outlineDefaultButton(DialogPtr dialog) {
 }
 
 namespace {
-Boolean noDialogHelpKey(DialogPtr, const EventRecord *) { return 0; }
+Boolean noDialogHelpKey(DialogPtr, const EventRecord *) {
+  traceHookDefault("gDialogHelpKeyHook");
+  return 0;
+}
 }  // namespace
 
 Boolean (*gDialogHelpKeyHook)(DialogPtr dialog, const EventRecord *event) = noDialogHelpKey;

@@ -25,6 +25,7 @@
 #include "marker/model/placed.h"
 #include "marker/model/placedhooks.h"
 #include "marker/model/placedlists.h"
+#include "marker/model/queries.h"
 #include "platform/toolbox/sound.h"
 #include "services/menubar/cmdtrace.h"
 
@@ -130,6 +131,7 @@ long runPlacementCommand(const char *zName, int32_t arg) {
       {"deleteSelectionCmd", [](int32_t) -> long { return deleteSelectionCmd(); }},
       {"duplicateSelectionCmd", [](int32_t) -> long { return duplicateSelectionCmd(); }},
       {"removeAllPiecesCmd", [](int32_t) -> long { return removeAllPiecesCmd(); }},
+      {"takeBackGarmentsCmd", [](int32_t) -> long { return takeBackGarmentsCmd(); }},
       {"removeAllLinesCmd", [](int32_t) -> long { return removeAllLinesCmd(); }},
       {"splitPieceCmd", [](int32_t) -> long { return splitPieceCmd(); }},
       {"rotateSelectionCmd", [](int32_t) -> long { return rotateSelectionCmd(0, 1); }},
@@ -199,6 +201,23 @@ int removeAllPiecesCmd(void) {
   markSelection();
   clearMarker(1);
   return 1;
+}
+
+int takeBackGarmentsCmd(void) {
+  if (!gCurMarker) return 0;
+  invalSelection();
+  clearAllSelection(1);
+  for (MrkListNode **n = (*gCurMarker)->listByLeft; n; n = (*n)->next) {
+    PatInstance **p = (PatInstance **)(*n)->item;
+    if (p && !((*p)->flags & kInstHidden) && isSetAside(p)) selectPatInstance(p);
+  }
+  invalMrkSelSummary();
+  if (isMrkSelEmpty()) {
+    SysBeep(1);
+    return 0;
+  }
+  invalSelection();
+  return deleteSelectionCmd();
 }
 
 int removeAllLinesCmd(void) {

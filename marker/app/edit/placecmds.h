@@ -95,6 +95,9 @@ int placeFromPaletteCmd(int32_t item, int16_t modifiers);
 int deleteSelectionCmd(void);
 int duplicateSelectionCmd(void);
 int removeAllPiecesCmd(void);
+/* Marker > Take Back Set-Aside Garments: every placed piece of the set-aside garments (with
+   its group) goes back to the palette, as one undoable deletion; a beep when none is placed. */
+int takeBackGarmentsCmd(void);
 int removeAllLinesCmd(void);
 int splitPieceCmd(void);
 int dragSelectionCmd(Point where);

@@ -18,12 +18,14 @@
 #include "services/menubar/cmdtrace.h"
 #include "services/menubar/menubar.h"
 #include "services/ui/alerts.h"
+#include "services/ui/messages.h"
 #include "shell/app/eventloop.h"
 #include "shell/windows/docwindows.h"
 
 namespace {
 
 constexpr short kItemTexts = 1002;
+constexpr short kMsgCutPasteNotOffered = 6; /* list 1001 */
 
 int defaultWindowKind(WindowPtr window) {
   if (!window) return kMrkKindNone;
@@ -289,7 +291,11 @@ void doFileMenu(short item) {
 void doEditMenu(short item) {
   switch (item) {
     case 1: markChanged(run("performMarkerUndo")); break;
-    case 3: case 5: run("notOffered", item); break;
+    /* Cutting and pasting pieces is not offered (the items stay dimmed): a message says so. */
+    case 3: case 5:
+      traceCmd("doMessage", kMsgCutPasteNotOffered, item, 0, 0);
+      doMessage(kMsgCutPasteNotOffered);
+      break;
     case 4: run("copyMarkerPicture"); break;
     case 6: markChanged(run("deleteSelectionCmd")); break;
     case 8: run("selectAllCmd"); break;
@@ -491,6 +497,7 @@ void readMrkMenuState(MrkMenuState *s) {
   }
   s->pieceEntries = (*doc)->pieceCount;
   s->garments = (*doc)->garmentCount;
+  s->flaggedGarments = countFlaggedMGarments(doc);
   s->versions = (*doc)->versionCount;
   s->paletteEntries = (*doc)->paletteEntries ? (*doc)->paletteEntryCount : 0;
   for (GuideLineRec **g = (*doc)->guides; g; g = (*g)->next) {

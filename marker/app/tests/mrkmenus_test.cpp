@@ -18,6 +18,7 @@
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/menubar/menubar.h"
+#include "services/ui/messages.h"
 #include "services/util/program.h"
 
 namespace {
@@ -66,6 +67,13 @@ class MrkMenus : public uitest::UiTest {
                      .c_str());
     setupMenuBar();
     savedHooks_ = gMrkMenuHooks;
+    savedRun_ = gMrkCmdHooks;
+    /* No module is installed here: each command only records its name and argument (the end
+       of the chain would show its internal message and wait for an answer). */
+    gMrkCmdHooks.run = [](const char *zName, int32_t arg) -> long {
+      traceCmd(zName, arg, 0, 0, 0);
+      return 0;
+    };
     gMrkMenuHooks.eraseMeasureLine = countErase;
     gMrkMenuHooks.setMarkerDirty = countDirty;
     gnErased = gnDirty = 0;
@@ -73,12 +81,14 @@ class MrkMenus : public uitest::UiTest {
   }
   void TearDown() override {
     gMrkMenuHooks = savedHooks_;
+    gMrkCmdHooks = savedRun_;
     if (gCurMarker) disposeMarkerDoc(gCurMarker);
     gCurMarker = nullptr;
     disposeMenus();
     gProgram = kProgramDesign;
     UiTest::TearDown();
   }
+  MrkCmdHooks savedRun_{};
   MrkMenuHooks savedHooks_{};
 };
 
@@ -345,6 +355,23 @@ TEST_F(MrkMenus, EachEnabledItemReachesItsCommand) {
   }
 }
 
+// Edit > Cut and Paste are never offered; chosen all the same, each says so with message 6 of
+// the message list and reaches no command.
+TEST_F(MrkMenus, CutAndPasteSayTheyAreNotOffered) {
+  gCurMarker = newMarkerDoc();
+  ASSERT_NE(gCurMarker, nullptr);
+  for (short item : {3, 5}) {
+    clearCmdTrace();
+    clearMessageLog();
+    uitest::postKey(13, 0x24); /* Return answers the message */
+    EXPECT_EQ(doMrkMenuChoice((1003L << 16) | item, false), 1);
+    EXPECT_EQ(gMessageCount, 1) << item;
+    EXPECT_EQ(gLastMessage, 6) << item;
+    ASSERT_EQ(cmdTraceCount(), 1) << item;
+    EXPECT_STREQ(cmdTraceAt(0)->name, "doMessage") << item;
+  }
+}
+
 TEST_F(MrkMenus, CommandKeysAndTheMeasureLine) {
   gCurMarker = newMarkerDoc();
   /* A keyed choice runs its own item, as the menu shows: Automatic 16 (Ctrl+E) is Nesting
@@ -397,11 +424,15 @@ TEST_F(MrkMenus, EveryShownCommandKeyRunsTheItemThatShowsIt) {
     if (id == 1002 && item == 30) continue;  /* quitting is tested with the program */
     EnableItem(GetMenuHandle(id), item);
     EXPECT_EQ(MenuKey(k.first), k.second) << (char)k.first;
+    /* Cut and Paste answer with a message; Return closes it. */
+    const bool message = id == 1003 && (item == 3 || item == 5);
     clearCmdTrace();
+    if (message) uitest::postKey(13, 0x24);
     doMrkMenuChoice(k.second, false);
     ASSERT_GE(cmdTraceCount(), 1) << (char)k.first;
     const std::string byMouse = cmdTraceAt(0)->name;
     clearCmdTrace();
+    if (message) uitest::postKey(13, 0x24);
     doMrkMenuChoice(MenuKey(k.first), true);
     ASSERT_GE(cmdTraceCount(), 1) << (char)k.first;
     EXPECT_EQ(cmdTraceAt(0)->name, byMouse) << "Ctrl+" << (char)k.first;

@@ -665,6 +665,7 @@ TEST_F(Placement, PairingAFoldedOrPairedPieceIsRefused) {
   ASSERT_EQ(foldPatInstance(p2, kFoldTop, 1, 0), 1);
   select({p1, p2});
   const long messages = gMessageCount;
+  pressReturn(); /* answers the message */
   EXPECT_EQ(pairPiecesCmd(), 0);
   EXPECT_EQ(gMessageCount, messages + 1);
   EXPECT_EQ(gLastMessage, 10);

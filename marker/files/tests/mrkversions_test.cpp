@@ -4,6 +4,7 @@
  * with the defaults and conversions each version asks for. The embedded records (garment,
  * pattern, output settings) are the storage layer's own, written into buffers of their own.
  */
+#include <math.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "mrkfixture.h"
 #include "marker/files/mrkkept.h"
+#include "marker/model/placed.h"
 #include "storage/files/primitives.h"
 #include "storage/garfile/garfile.h"
 #include "storage/patfile/patdocfile.h"
@@ -243,10 +245,23 @@ Bytes olderFile(int v) {
     o.s32(2);
     o.s32(2);
   }
-  /* placed pieces */
+  /* placed pieces: before 3005 one, whose box is left empty (the reader recomputes it from
+     the entry) */
   mark(4);
   o.s32(17);
-  o.s32(0);
+  if (l < 3005) {
+    o.s32(1);
+    o.u8(0);
+    for (int i = 0; i < 4; i++) o.s32(0);
+    o.s32(0);       /* orientation */
+    o.pt(10, 20);
+    o.s32(1);       /* id */
+    o.s32(0);       /* piece entry */
+    o.s32(4);       /* outline */
+    o.s32(-1);      /* group */
+  } else {
+    o.s32(0);
+  }
   if (l >= 3101) o.u8(0);
   /* parameters */
   mark(5);
@@ -419,6 +434,14 @@ std::vector<VersionCase> versionCases() {
          EXPECT_EQ((*d)->costing.finishedFabricRequired, 0.0);  /* the greige value, 0 */
          EXPECT_EQ((*(*d)->params)->fabricLayout, 3);       /* presentation 2 read as 3 */
          ASSERT_NE(entry(d)->copyCounts, nullptr);          /* made for a file without them */
+         /* The placed piece's outline and box come from its entry. */
+         ASSERT_NE((*d)->listByLeft, nullptr);
+         const PatInstance &placed = **(PatInstance **)(*(*d)->listByLeft)->item;
+         EXPECT_EQ(placed.outline, entry(d)->outline);
+         const double *box = outline(d)->box;
+         EXPECT_EQ(std::vector<int32_t>({placed.left, placed.right, placed.top, placed.bottom}),
+                   std::vector<int32_t>({(int32_t)floor(box[0] + 10), (int32_t)ceil(box[2] + 10),
+                                         (int32_t)floor(box[1] + 20), (int32_t)ceil(box[3] + 20)}));
          EXPECT_EQ(garment(d)->note != nullptr && strcmp(garment(d)->note, "Cotton") == 0, true);
        }},
       {3005, [](MrkDoc **d) {

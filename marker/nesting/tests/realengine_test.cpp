@@ -264,7 +264,7 @@ void RealEngine::nestShirtOnPartOfTheFabric(bool remnantSheet) {
     double keepOutCentre, keepOutWidth;  /* millimetres */
     bool remnant;
   } cases[] = {
-      {"a keep-out band of 6 cm, 10 cm from the far edge", (W - 10) * 10, 60, false},
+      {"a keep-out band of 6 cm, 1 cm from the far edge", (W - 4) * 10, 60, false},
       {"a remnant sheet", 0, 0, true},
   };
   for (const Case &c : cases) {
@@ -324,9 +324,9 @@ void RealEngine::nestShirtOnPartOfTheFabric(bool remnantSheet) {
 
 TEST_F(RealEngine, TheShirtNestsOnARemnantSheet) { nestShirtOnPartOfTheFabric(true); }
 
-// Disabled while it fails: with the band the engine gives no solution before the safety net
-// of two minutes (result 1).
-TEST_F(RealEngine, DISABLED_TheShirtNestsRoundAKeepOutBand) { nestShirtOnPartOfTheFabric(false); }
+// The band lies where the fabric's width without it still takes the tallest piece (78 of 90
+// cm): a band that leaves no strip wide enough is refused by the checks before queueing.
+TEST_F(RealEngine, TheShirtNestsRoundAKeepOutBand) { nestShirtOnPartOfTheFabric(false); }
 
 // On folded fabric the pairs and fold pieces the driver sends are laid within the doubled
 // width without overlap.

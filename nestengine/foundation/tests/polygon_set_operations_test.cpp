@@ -322,6 +322,33 @@ TEST_F(PolygonSetOperations, DegeneratePairsAgreeWithClipper) {
   }
 }
 
+// An outline of three points on one line is nothing but a spike of no width; the clean-up
+// cannot take it off (it keeps three points), so the operation goes on with it as it stands,
+// once: cleaning it again and again ran the stack out in a long nesting run. Either way round,
+// every operation ends, and what it hands out covers no more than the square does.
+TEST_F(PolygonSetOperations, AnOutlineThatIsOneSpikeEndsTheOperation) {
+  const Outline square10 = square(0, 0, 10);
+  const std::vector<Outline> aSpikes = {
+      {2, 5, 8, 5, 5, 5},   // out along a line and halfway back, across the square
+      {-5, 5, 5, 5, 0, 5},  // from outside into the square
+      {2, 2, 8, 8, 4, 4},   // on a diagonal
+  };
+  for (size_t i = 0; i < aSpikes.size(); i++) {
+    for (int32_t op = BOOLEAN_DIFFERENCE; op <= BOOLEAN_UNION; op++) {
+      for (int32_t swap = 0; swap < 2; swap++) {
+        SetResult r;
+        run_full(swap ? square10 : aSpikes[i], swap ? aSpikes[i] : square10, op, &r);
+        std::string what = std::string(kOpNames[op]) + " spike " + std::to_string(i) +
+                           (swap ? " second" : " first");
+        EXPECT_TRUE(r.rc == 0 || r.rc == 99) << what << " rc " << r.rc;
+        double sum = 0.0;
+        for (int32_t j = 0; r.rc == 0 && j < r.number; j++) sum += r.aAreas[j];
+        EXPECT_LE(sum, 100.0 + 1e-6) << what;
+      }
+    }
+  }
+}
+
 TEST_F(PolygonSetOperations, RepairMakesAtMostThreeRetries) {
   if (!search_available()) GTEST_SKIP() << "the intersection search is provisional";
   SetResult r;

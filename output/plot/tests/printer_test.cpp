@@ -254,7 +254,10 @@ TEST_F(Printing, AnnotationsAreDrawnUnturnedOrStroked) {
     uint8_t alongX, stroke;
     long texts;      /* drawn as text */
     bool inked;
-  } cases[] = {{1, 0, 0, false}, {1, 1, 0, true}, {0, 0, 1, true}};
+  } cases[] = {/* a page showing the model turned prints the text unturned too */
+               {1, 0, 1, true},
+               {1, 1, 0, true},
+               {0, 0, 1, true}};
   for (const Case &c : cases) {
     gOrientAlongX = c.alongX;
     cfg()->strokeText = c.stroke;
