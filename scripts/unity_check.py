@@ -149,7 +149,13 @@ def check_group(key):
     files = [os.path.join(source, p) for p in groups[key]]
     entry = commands[os.path.realpath(files[0])]
     stem = os.path.join(tmp, '%s_%d' % (target, number))
-    whole = definitions(assemble(entry, files, stem + '.s'))
+    try:
+        whole = definitions(assemble(entry, files, stem + '.s'))
+    except RuntimeError as error:
+        # The group no longer compiles (a file gained a name another file has): its files go
+        # back to being compiled alone, and unity_groups.py can group them anew.
+        print(error, file=sys.stderr)
+        return key, [(p, ['the group does not compile']) for p in groups[key][1:]]
     bad = []
     for k, f in enumerate(files):
         alone = definitions(assemble(commands[os.path.realpath(f)], [f], '%s_%d.s' % (stem, k)))
