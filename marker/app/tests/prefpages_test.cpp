@@ -310,6 +310,20 @@ TEST_F(PrefPages, ThePicturePagesGroupsStandBesideTheirLabels) {
   EXPECT_LE(colour.top - pic.bottom, 8);
   EXPECT_GE(bw.top, colour.bottom);
   EXPECT_LE(bw.top - colour.bottom, 8);
+  /* The size and the four margins: each field on its label's line, right after it. */
+  const struct Field {
+    short label, field;
+  } fields[] = {{56, 44}, {57, 61}, {58, 62}, {59, 63}, {60, 64}};
+  for (const Field &f : fields) {
+    const Rect l = box(f.label), e = box(f.field);
+    EXPECT_LT(e.top, l.bottom) << "field " << f.field;
+    EXPECT_GT(e.bottom, l.top) << "field " << f.field;
+    EXPECT_GE(e.left, l.right) << "field " << f.field;
+    EXPECT_LE(e.left - l.right, 8) << "field " << f.field;
+    Str255 t;
+    GetDialogItemText(dialog, f.label, t);
+    EXPECT_LE(StringWidth(t), l.right - l.left) << "label " << f.label << " shows its text whole";
+  }
 }
 
 class PlotPage : public PrefPages {
