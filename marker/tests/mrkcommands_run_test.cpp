@@ -217,3 +217,44 @@ TEST(MarkerCommandTour, NoToolOrPaneKeyReachesAStandIn) {
   EXPECT_EQ(standIns, "") << "inputs that reached a stand-in";
   EXPECT_TRUE(reached.count("trackDragPieces"));
 }
+
+// The items whose menu state was never filled in: each is offered where it applies (the
+// selection items not while nothing is selected) and runs its command. Select All Palette Pieces on the placed marker (it has palette entries); Duplicate
+// Group with the pieces grouped and the marker's one guide line selected beside them; Piece
+// Around Selection shows dialog 419 and, answered, adds the marker-made piece.
+TEST(MarkerCommandTour, ItemsOfferedOnlyWithTheirSelectionRunTheirCommands) {
+  RunFolder run("selectionitems");
+  const std::string placed = run.placedCopy();
+  const std::string made = run.at("made.MRK");
+  struct Case {
+    const char *what, *setup;
+    int menu, item;
+    const char *wait, *after, *command;
+  };
+  const Case kCases[] = {
+      {"Select All Palette Pieces", "", 1003, 9, "wait asleep\n", "", "selectAllPaletteEntries"},
+      {"Duplicate Group", "key a cmd\nwait asleep\nmenu 1004 17\nwait asleep\nkey a cmd\nwait asleep\n", 1004,
+       19, "wait asleep\n", "", "duplicateGroupCmd"},
+      {"Piece Around Selection", "key a cmd\nwait asleep\n", 1004, 15, "wait dialog 419\n",
+       "key return\nwait asleep\n", "selectionDialog419"},
+  };
+  /* Nothing selected yet: the two selection items are dimmed, so choosing them runs nothing. */
+  std::string script = "drop " + placed + "\nwait asleep\nmenu 1004 19\nwait asleep\nmenu 1004 15\nwait asleep\n";
+  for (const Case &c : kCases)
+    script += std::string(c.setup) + "menu " + std::to_string(c.menu) + " " + std::to_string(c.item) + "\n" +
+              c.wait + c.after;
+  script += "menu 1002 7\nwait asleep\ntext \"" + made + "\"\nkey return\nwait asleep\n";
+  run.put("script.txt", script);
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt"), "VESTAMO_ALERT_TRACE=" + run.at("alerts.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met, the dialog shown";
+  const std::vector<std::string> trace = markerrun::traceNames(run.at("trace.txt"));
+  for (const Case &c : kCases)
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), c.command), 1) << c.what << " offered and run";
+  const std::string out = run.at("check.txt");
+  pid_t check = run.start("", {"--check", made}, "headless", {}, out);
+  ASSERT_EQ(markerrun::exitCode(check), 0) << run.errors(check);
+  EXPECT_NE(markerrun::contents(out).find("\"placed\": 37,"), std::string::npos)
+      << "the shirt's 36 pieces and the one round them: " << markerrun::contents(out).substr(0, 200);
+}
