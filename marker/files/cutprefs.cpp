@@ -37,7 +37,9 @@ void resetCutPrefs(void) {
   gLabelNumber = 0;
   gLabelMarkerCode = 0;
   gLabelModelName = 0;
-  gLabelPieceName = 0;
+  /* No preferences page item switches the piece name, so it is on from the start: a label or a
+     piece list line without it says nothing of the piece. */
+  gLabelPieceName = 1;
   gLabelSize = 0;
   gLabelBundle = 0;
   gCutLabelLineHeight = 1.0;

@@ -42,7 +42,7 @@ extern uint8_t gCutLabelData;         /* the label data block is written at all;
 extern uint8_t gLabelNumber;          /* field 1: the running piece number */
 extern uint8_t gLabelMarkerCode;      /* field 2: the marker code */
 extern uint8_t gLabelModelName;       /* field 3: the garment's model name */
-extern uint8_t gLabelPieceName;       /* field 4: the piece name */
+extern uint8_t gLabelPieceName;       /* field 4: the piece name; 1 (no page item) */
 extern uint8_t gLabelSize;            /* field 5: the size name */
 extern uint8_t gLabelBundle;          /* field 6: the bundle number text */
 extern double gCutLabelLineHeight;    /* cm, height of a stroke label line; 1.0 */
@@ -58,7 +58,8 @@ void resetCutPrefs(void);
      gLabelModelName    cutFileFlag8    "Labels with garments"
      gLabelBundle       cutFileFlag9    "Labels with bundles"
      gLabelNumber       cutFileFlag10   "Labels with piece numbers"
-   The page has no item for the others; they keep their values. */
+   The page has no item for the others; they keep their values (the piece name on, the
+   marker code off). */
 void takeCutPrefs(void);
 
 #endif

@@ -194,6 +194,22 @@ int openSectionPictureFile(int32_t n, StringPtr name, short *ref, short *vol, lo
 static void setSectionDrawingOptions(MrkDoc **marker) {
   uint32_t &flags = (*(*marker)->options)->flags;
   flags = (flags | kSectionSetBits) & ~kSectionClearBits;
+  /* In black and white the pieces are plain outlines: a fill would go black and hide the
+     names. */
+  if (!sectionPictureInColour()) flags = (flags & ~kMrkShowFilled) | kMrkShowPlain;
+}
+
+int sectionPictureInColour(void) { return gPictureFlag == 1; }
+
+void makeBmpBlackAndWhite(Ptr bmp, int32_t size) {
+  if (!bmp || size < kBmpHeaderBytes) return;
+  uint8_t *px = (uint8_t *)bmp + kBmpHeaderBytes;
+  /* What is not the white of the paper is ink: light colours and the grey of smoothed edges
+     are drawn black, so no line or name fades away. */
+  for (int32_t k = 0; k + 4 <= size - kBmpHeaderBytes; k += 4) {
+    const bool paper = px[k] >= 0xF0 && px[k + 1] >= 0xF0 && px[k + 2] >= 0xF0;
+    px[k] = px[k + 1] = px[k + 2] = paper ? 0xFF : 0x00;
+  }
 }
 
 PicHandle drawMarkerSectionPicture(MrkDoc **marker, double scale, int32_t sectionWidth) {
@@ -221,10 +237,13 @@ PicHandle drawMarkerSectionPicture(MrkDoc **marker, double scale, int32_t sectio
   }
   gDrawingPicture = 1;
   PenSize(2, 2);
-  RGBForeColor(&tableColor(gPictureColor3));
+  /* The background colours the waste and the room past the marker's end; in black and white
+     they are the white of the paper and the frames black. */
+  const int colour = sectionPictureInColour();
+  RGBForeColor(&tableColor(colour ? gPictureColor3 : kMrkWhite));
   PaintRect(&frame);
   FrameRect(&frame);
-  RGBForeColor(&tableColor(gPictureColor1));
+  RGBForeColor(&tableColor(colour ? gPictureColor1 : kMrkBlack));
   PenSize(1, 1);
   FrameRect(&frame);
   FrameRect(&end);
@@ -317,6 +336,7 @@ int exportMarkerPictureSections(MrkDoc **marker) {
     int32_t size = 0;
     Ptr bytes = cropDibToBmp(section, &size, 0, 0, sectionWidth, dibHeight(section), resolution);
     DisposePtr(section);
+    if (!sectionPictureInColour()) makeBmpBlackAndWhite(bytes, size);
     short ref = 0;
     ok = bytes && openSectionPictureFile(n, name, &ref, &vol, &dirID);
     if (ok) {

@@ -67,6 +67,14 @@ int exportMarkerPictureSections(MrkDoc **marker);
    when it cannot be recorded. The view scale and options are back as they were afterwards. */
 PicHandle drawMarkerSectionPicture(MrkDoc **marker, double scale, int32_t sectionWidth);
 
+/* 1 when the section pictures are in colour (the picture page's "Colour"), 0 in black and
+   white. */
+int sectionPictureInColour(void);
+
+/* Turns the pixels of a 32-bit BMP of size bytes (as cropDibToBmp makes it) black or white:
+   near-white pixels white, every other pixel black. */
+void makeBmpBlackAndWhite(Ptr bmp, int32_t size);
+
 /* The BMP file of the part of a 32-bit DIB (output/images/capture.h) from column x and row y
    (rows as stored, bottom-up), width by height pixels cut to the bitmap, declaring resolution
    pixels per metre: a new pointer block of *size bytes, or nil for another bit count, an empty

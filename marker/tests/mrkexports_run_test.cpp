@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <ctype.h>
 #include <math.h>
 
 #include "exchange/hpgl/plotreader.h"
@@ -71,6 +72,14 @@ TEST(MarkerExportsRun, CostingPieceListAndSectionPicturesFromTheirMenus) {
   auto tabs = [](const std::string &l) { return std::count(l.begin(), l.end(), '\t'); };
   for (size_t k = 1; k < lines.size(); k++) EXPECT_EQ(tabs(lines[k]), tabs(lines[0])) << "line " << k;
   EXPECT_EQ(lines.size(), 37u) << "the header and the 36 placed pieces";
+  /* With the settings a new installation has, every line carries the piece's name: the header
+     its title, each row its pattern (the shirt's pieces are named in capitals). */
+  EXPECT_EQ(lines[0], "PatName\t");
+  for (size_t k = 1; k < lines.size(); k++) {
+    ASSERT_GE(lines[k].size(), 2u) << "line " << k << " is empty";
+    EXPECT_EQ(lines[k].back(), '\t');
+    EXPECT_TRUE(isupper((unsigned char)lines[k][0])) << "line " << k << ": " << lines[k];
+  }
 
   /* The marker is 674.31 cm long: two sections of 400 cm, named after the chosen name. */
   for (const char *name : {"SEC (1).jpg", "SEC (2).jpg"}) {
@@ -81,6 +90,34 @@ TEST(MarkerExportsRun, CostingPieceListAndSectionPicturesFromTheirMenus) {
     EXPECT_EQ(le32(b, 18), 2000u) << name;
     EXPECT_EQ((uint8_t)b[28], 32);
     EXPECT_EQ(le32(b, 38), 500u);
+    /* The picture page's default is "Black and white": every pixel black or white, the waste
+       between the pieces white, the pieces' outlines and names black. */
+    const int32_t w = (int32_t)le32(b, 18), h = (int32_t)le32(b, 22);
+    ASSERT_EQ(b.size(), 54u + (size_t)w * h * 4);
+    size_t white = 0, black = 0, other = 0;
+    for (size_t k = 54; k + 4 <= b.size(); k += 4) {
+      const uint8_t p0 = (uint8_t)b[k], p1 = (uint8_t)b[k + 1], p2 = (uint8_t)b[k + 2];
+      if (p0 == 255 && p1 == 255 && p2 == 255) white++;
+      else if (p0 == 0 && p1 == 0 && p2 == 0) black++;
+      else other++;
+    }
+    EXPECT_EQ(other, 0u) << name << ": pixels neither black nor white";
+    EXPECT_GT(white, b.size() / 4 / 10) << name << ": the waste is white";
+    EXPECT_GT(black, b.size() / 4 / 100) << name << ": the pieces are drawn";
+  }
+  /* Past the marker's end (674.31 cm, 5 pixels a centimetre in the second section from
+     400 cm) the picture is the white of the paper inside its frame. */
+  {
+    const std::string b = markerrun::contents(run.at("SEC (2).jpg"));
+    ASSERT_GE(b.size(), 54u);
+    const int32_t w = (int32_t)le32(b, 18), h = (int32_t)le32(b, 22);
+    for (int32_t x : {1450, 1700, 1950})
+      for (int32_t y = 5; y < h - 5; y++) {
+        const size_t at = 54 + ((size_t)y * w + x) * 4;
+        ASSERT_LT(at + 3, b.size());
+        ASSERT_EQ((uint8_t)b[at] + (uint8_t)b[at + 1] + (uint8_t)b[at + 2], 3 * 255)
+            << "pixel (" << x << ", " << y << ") past the marker's end";
+      }
   }
   EXPECT_TRUE(markerrun::contents(run.at("SEC (3).jpg")).empty()) << "674 cm is below 2 x 400 cm: the second section is the last";
 }

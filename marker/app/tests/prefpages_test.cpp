@@ -21,6 +21,7 @@
 #include "marker/app/prefs/plotpage.h"
 #include "marker/app/tests/prefstestutil.h"
 #include "platform/display/headless.h"
+#include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
@@ -264,6 +265,65 @@ TEST_F(PrefPages, ThePicturePageHandsOnTheNameWithoutItsPictureEnding) {
   type(dialog, 49, "");
   type(dialog, 44, "0");
   EXPECT_EQ(storePicturePage(dialog), 0);
+}
+
+// Each colour group of the picture page is one row beside its label, and the picture kind's
+// pair stands right under its own: the four labels stood in one column and their groups
+// further down and across the page, so no row could be told to its colour.
+TEST_F(PrefPages, ThePicturePagesGroupsStandBesideTheirLabels) {
+  open(kPicturePageId);
+  ASSERT_NE(dialog, nullptr);
+  auto box = [&](short item) {
+    short kind = 0;
+    Handle h = nullptr;
+    Rect r;
+    GetDialogItem(dialog, item, &kind, &h, &r);
+    return r;
+  };
+  const struct Row {
+    short label, first;
+    const char *name;
+  } rows[] = {{5, 29, "Pieces:"}, {6, 17, "Piece fill:"}, {7, 23, "Background:"}, {8, 35, "Texts:"}};
+  SetPortWindowPort(dialog);
+  TextFont(0);
+  TextSize(12);
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(text(dialog, row.label), row.name);
+    const Rect l = box(row.label);
+    short right = l.right;
+    for (short b = 0; b < 6; b++) {
+      const Rect r = box((short)(row.first + b));
+      EXPECT_LT(r.top, l.bottom) << "button " << b << " on the label's line";
+      EXPECT_GT(r.bottom, l.top) << "button " << b << " on the label's line";
+      EXPECT_GE(r.left, right) << "button " << b << " right of the label and the button before";
+      EXPECT_LE(r.left - right, 8) << "button " << b << " close to what stands before it";
+      Str255 t;
+      GetDialogItemText(dialog, (short)(row.first + b), t);
+      EXPECT_LE(StringWidth(t), r.right - r.left - 18) << "button " << b << " shows its text whole";
+      right = r.right;
+    }
+  }
+  const Rect pic = box(41), colour = box(42), bw = box(43);
+  EXPECT_EQ(colour.left, pic.left);
+  EXPECT_GE(colour.top, pic.bottom);
+  EXPECT_LE(colour.top - pic.bottom, 8);
+  EXPECT_GE(bw.top, colour.bottom);
+  EXPECT_LE(bw.top - colour.bottom, 8);
+  /* The size and the four margins: each field on its label's line, right after it. */
+  const struct Field {
+    short label, field;
+  } fields[] = {{56, 44}, {57, 61}, {58, 62}, {59, 63}, {60, 64}};
+  for (const Field &f : fields) {
+    const Rect l = box(f.label), e = box(f.field);
+    EXPECT_LT(e.top, l.bottom) << "field " << f.field;
+    EXPECT_GT(e.bottom, l.top) << "field " << f.field;
+    EXPECT_GE(e.left, l.right) << "field " << f.field;
+    EXPECT_LE(e.left - l.right, 8) << "field " << f.field;
+    Str255 t;
+    GetDialogItemText(dialog, f.label, t);
+    EXPECT_LE(StringWidth(t), l.right - l.left) << "label " << f.label << " shows its text whole";
+  }
 }
 
 class PlotPage : public PrefPages {
