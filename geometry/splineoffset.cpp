@@ -316,13 +316,23 @@ static long findParamsInSpans(const SplineRec *src, double d, const SplineRec *o
   return found;
 }
 
-long findOffsetParamsInSpans(const SplineRec *src, double d, const SplineRec *off,
-                             double **params, long **spans) {
+typedef long (*ParamFinder)(const SplineRec *src, double d, const SplineRec *off, SplineHitTree *offHits,
+                            double **params, long **spans);
+
+/* One pass of a finder with the offset's crossing tree made for it: the pass's samples share
+   the tree's halves. -1 when the tree cannot be made. */
+static long withOffsetHitTree(ParamFinder finder, const SplineRec *src, double d, const SplineRec *off,
+                              double **params, long **spans) {
   SplineHitTree *offHits = newSplineHitTree(off);
   if (offHits == nullptr) return -1;
-  long found = findParamsInSpans(src, d, off, offHits, params, spans);
+  long found = finder(src, d, off, offHits, params, spans);
   disposeSplineHitTree(offHits);
   return found;
+}
+
+long findOffsetParamsInSpans(const SplineRec *src, double d, const SplineRec *off,
+                             double **params, long **spans) {
+  return withOffsetHitTree(findParamsInSpans, src, d, off, params, spans);
 }
 
 static long findParamsByLength(const SplineRec *src, double d, const SplineRec *off, SplineHitTree *offHits,
@@ -359,11 +369,7 @@ static long findParamsByLength(const SplineRec *src, double d, const SplineRec *
 
 long findOffsetParamsByLength(const SplineRec *src, double d, const SplineRec *off,
                               double **params, long **spans) {
-  SplineHitTree *offHits = newSplineHitTree(off);
-  if (offHits == nullptr) return -1;
-  long found = findParamsByLength(src, d, off, offHits, params, spans);
-  disposeSplineHitTree(offHits);
-  return found;
+  return withOffsetHitTree(findParamsByLength, src, d, off, params, spans);
 }
 
 long findOffsetNodeParams(const SplineRec *src, double d, const SplineRec *off, double **params,
