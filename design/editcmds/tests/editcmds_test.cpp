@@ -44,7 +44,7 @@ class EditCmds : public ToolTest {
                        source("editcmds.txt");
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(rescomp::compileResourceText(text.c_str(), "test", bytes, error)) << error;
+    ASSERT_TRUE(rescomptest::compileResourceTextOnce(text.c_str(), "test", bytes, error)) << error;
     std::string path = ::testing::TempDir() + "editcmds_" + std::to_string(getpid()) + ".rsrc";
     ASSERT_TRUE(rescomp::saveResourceFile(path, bytes));
     ASSERT_EQ(OpenResFilePath(path.c_str(), &refNum), noErr);

@@ -34,7 +34,7 @@
 #include "services/ui/alerts.h"
 #include "services/ui/questions.h"
 #include "shell/app/apphooks.h"
-#include "tools/rescomp/rescomp.h"
+#include "tools/rescomp/tests/compileonce.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ class Digitizing : public WindowsTest {
     GetPort(&savedPort_);
     std::vector<uint8_t> bytes;
     std::string error, text = source("strings.txt") + source("alerts.txt") + source("digitizer.txt");
-    ASSERT_TRUE(rescomp::compileResourceText(text, "test", bytes, error)) << error;
+    ASSERT_TRUE(rescomptest::compileResourceTextOnce(text, "test", bytes, error)) << error;
     rsrcPath_ = ::testing::TempDir() + "digit_" + std::to_string(getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rsrc";
     ASSERT_TRUE(rescomp::saveResourceFile(rsrcPath_, bytes));

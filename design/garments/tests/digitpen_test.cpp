@@ -29,7 +29,7 @@
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/tbtime.h"
 #include "services/ui/alerts.h"
-#include "tools/rescomp/rescomp.h"
+#include "tools/rescomp/tests/compileonce.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ class BatchDigitizing : public WindowsTest {
     WindowsTest::SetUp();
     std::vector<uint8_t> bytes;
     std::string error, text = source("strings.txt") + source("alerts.txt") + source("digitizer.txt");
-    ASSERT_TRUE(rescomp::compileResourceText(text, "test", bytes, error)) << error;
+    ASSERT_TRUE(rescomptest::compileResourceTextOnce(text, "test", bytes, error)) << error;
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     rsrcPath_ = ::testing::TempDir() + "pen_" + std::to_string(getpid()) + "_" + name + ".rsrc";
     ASSERT_TRUE(rescomp::saveResourceFile(rsrcPath_, bytes));

@@ -31,7 +31,7 @@ class MeasureTest : public ToolTest {
     std::vector<uint8_t> bytes;
     std::string error;
     const std::string text = source("measure.txt");
-    ASSERT_TRUE(rescomp::compileResourceText(text.c_str(), "measure", bytes, error)) << error;
+    ASSERT_TRUE(rescomptest::compileResourceTextOnce(text.c_str(), "measure", bytes, error)) << error;
     const std::string path = ::testing::TempDir() + "measure_" + std::to_string(getpid()) + "_" +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rsrc";
     ASSERT_TRUE(rescomp::saveResourceFile(path, bytes));

@@ -24,7 +24,7 @@
 #include "services/ui/beeps.h"
 #include "services/ui/messages.h"
 #include "services/util/numbertext.h"
-#include "tools/rescomp/rescomp.h"
+#include "tools/rescomp/tests/compileonce.h"
 
 class ToolTest : public WindowsTest {
  protected:
@@ -67,7 +67,7 @@ class ToolTest : public WindowsTest {
     std::string text = source("strings.txt") + source("alerts.txt") + source("tools.txt");
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(rescomp::compileResourceText(text.c_str(), "test", bytes, error)) << error;
+    ASSERT_TRUE(rescomptest::compileResourceTextOnce(text.c_str(), "test", bytes, error)) << error;
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string path = ::testing::TempDir() + "tools_" + std::to_string(getpid()) + "_" +
                        info->test_suite_name() + "_" + info->name() + ".rsrc";

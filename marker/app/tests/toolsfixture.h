@@ -39,7 +39,7 @@
 #include "services/menubar/cmdtrace.h"
 #include "services/util/program.h"
 #include "shell/app/apphooks.h"
-#include "tools/rescomp/rescomp.h"
+#include "tools/rescomp/tests/compileonce.h"
 
 class ToolsTest : public uitest::UiTest {
  protected:
@@ -120,7 +120,7 @@ class ToolsTest : public uitest::UiTest {
     }
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(rescomp::compileResourceText(text, dir + "mrktools.txt", bytes, error)) << error;
+    ASSERT_TRUE(rescomptest::compileResourceTextOnce(text, dir + "mrktools.txt", bytes, error)) << error;
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string path = ::testing::TempDir() + "tools_" + std::to_string(getpid()) + "_" +
                        info->test_suite_name() + "_" + info->name() + ".rsrc";

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/toolbox/resources.h"
-#include "tools/rescomp/rescomp.h"
+#include "tools/rescomp/tests/compileonce.h"
 
 /* The files compiled together into dir/name and opened: its ref, or -1. */
 inline short openMarkerResources(const std::filesystem::path &dir,
@@ -30,7 +30,7 @@ inline short openMarkerResources(const std::filesystem::path &dir,
   }
   std::vector<uint8_t> bytes;
   std::string error;
-  EXPECT_TRUE(rescomp::compileResourceText(source.c_str(), "test", bytes, error)) << error;
+  EXPECT_TRUE(rescomptest::compileResourceTextOnce(source.c_str(), "test", bytes, error)) << error;
   const std::string path = (dir / name).string();
   short ref = -1;
   if (!rescomp::saveResourceFile(path, bytes) || OpenResFilePath(path.c_str(), &ref) != noErr)

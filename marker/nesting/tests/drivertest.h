@@ -28,7 +28,7 @@
 #include "marker/model/refresh.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
-#include "tools/rescomp/rescomp.h"
+#include "tools/rescomp/tests/compileonce.h"
 
 /* Sources of resources/marker compiled and open as the current resource file while the object
    lives, so that alerts show and take posted clicks and pictures draw; closed afterwards so
@@ -48,7 +48,7 @@ class MarkerResources {
     std::vector<uint8_t> bytes;
     std::string error;
     /* Named inside the folder, so that pictures are found by their names beside it. */
-    EXPECT_TRUE(rescomp::compileResourceText(text, folder + "test.txt", bytes, error)) << error;
+    EXPECT_TRUE(rescomptest::compileResourceTextOnce(text, folder + "test.txt", bytes, error)) << error;
     path_ = ::testing::TempDir() + "markerres_" + std::to_string(getpid()) + "_" + std::to_string(++count_) + ".rsrc";
     EXPECT_TRUE(rescomp::saveResourceFile(path_, bytes));
     EXPECT_EQ(OpenResFilePath(path_.c_str(), &ref_), noErr);

@@ -14,7 +14,7 @@
 #include "platform/display/headless.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/windows.h"
-#include "tools/rescomp/rescomp.h"
+#include "tools/rescomp/tests/compileonce.h"
 
 namespace uitest {
 
@@ -42,7 +42,7 @@ class UiTest : public ::testing::Test {
   void useResources(const char *zSource) {
     std::vector<uint8_t> aBytes;
     std::string error;
-    ASSERT_TRUE(rescomp::compileResourceText(zSource, "test", aBytes, error)) << error;
+    ASSERT_TRUE(rescomptest::compileResourceTextOnce(zSource, "test", aBytes, error)) << error;
     /* The process id and suite keep parallel test processes (and other build trees running the
        same tests) from writing each other's file. */
     const ::testing::TestInfo *pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
