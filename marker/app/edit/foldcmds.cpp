@@ -15,6 +15,7 @@
 #include "marker/app/edit/placecmds.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/model/bundles.h"
+#include "marker/model/matchcheck.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -66,6 +67,17 @@ int framed(Op op) {
 void afterChange(void) {
   gMrkRedrawHooks.invalStatusStrip();
   checkSelectionOverlap();
+}
+
+/* With the pieces matched (matching mode 3), a turned, flipped or folded piece is moved back
+   onto its matches; onlyY limits the move to y (a piece folded against a side edge), else to x
+   for a fold against the top or bottom edge. */
+void keepMatches(int fold, int onlyY) {
+  MrkOptionRec *o = options();
+  if (!o || o->matchMode != 3) return;
+  if (fold) snapSelectedToMatchesOneAxis(onlyY);
+  else snapSelectedToMatches();
+  invalSelection();
 }
 
 /* The piece seated against the edge of the mode, keeping the other coordinate. */
@@ -139,6 +151,7 @@ int rotateSelection(double cosA, double sinA) {
     const int r = rotateSelected(cosA, sinA);
     if (r == 1) {
       settleFreeAngles();
+      keepMatches(0, 0);
       afterChange();
     }
     return r;
@@ -156,7 +169,10 @@ int flipSelection(int axis) {
                                                            : flipPatInstance(p, axis, 1);
       if (done) any = 1;
     }
-    if (any) afterChange();
+    if (any) {
+      keepMatches(0, 0);
+      afterChange();
+    }
     return 1;
   });
 }
@@ -320,7 +336,10 @@ int foldSelection(int32_t flag) {
                                                                               : kFoldAuto;
   return framed([&] {
     const int r = foldSelectedPieces(mode, flag);
-    if (r == 1) afterChange();
+    if (r == 1) {
+      keepMatches(1, flag != 0);
+      afterChange();
+    }
     return r;
   });
 }
