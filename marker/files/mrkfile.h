@@ -51,7 +51,7 @@
  *   fabric presentation           fabricLayout
  *   rotation setting              grainAngle
  *   P5                            napMode
- *   P6 to P11                     prefDoubles[0..5]
+ *   P6 to P11                     gapValueA, gapValueB, spacingA, spacingB, laneMargin, p11
  *   P12, P13                      stripeRepeatX, stripeRepeatY
  *   P14, P15                      stripeStartX, stripeStartY
  *   P16, P17                      shrinkX, shrinkY

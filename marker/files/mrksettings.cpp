@@ -141,9 +141,8 @@ static int readAlternatives(MrkParamRec *p, short ref) {
 int writeMrkParams(short ref) {
   MrkParamRec **h = (*gCurMarker)->params;
   MrkParamRec *p = *h;
-  double d6[6], d4a[4] = {p->prefDoubles[4], p->prefDoubles[5], p->stripeRepeatX,
-                          p->stripeRepeatY};
-  memcpy(d6, p->prefDoubles, sizeof d6);
+  double d6[4] = {p->gapValueA, p->gapValueB, p->spacingA, p->spacingB};
+  double d4a[4] = {p->laneMargin, p->p11, p->stripeRepeatX, p->stripeRepeatY};
   double d4b[4] = {p->stripeStartX, p->stripeStartY, p->shrinkX, p->shrinkY};
   double d2[2] = {p->dartPointOffset, p->p19};
   double s1[5], s2[5], s3[5], p23[3];
@@ -186,12 +185,17 @@ int readMrkParams(short ref) {
     return 0;
   if (v < kMrkFileVersion && p->fabricLayout == 2) p->fabricLayout = 3;
   if (v >= kMrkVerRotation && !readBEDouble(&p->grainAngle, ref)) return 0;
-  if (!readFileByte(&p->napMode, ref) || !readBEDoubleArray(p->prefDoubles, 4, ref)) return 0;
+  double d6[4];
+  if (!readFileByte(&p->napMode, ref) || !readBEDoubleArray(d6, 4, ref)) return 0;
+  p->gapValueA = d6[0];
+  p->gapValueB = d6[1];
+  p->spacingA = d6[2];
+  p->spacingB = d6[3];
   if (v >= kMrkVerP10) {
     double d[4];
     if (!readBEDoubleArray(d, 4, ref)) return 0;
-    p->prefDoubles[4] = d[0];
-    p->prefDoubles[5] = d[1];
+    p->laneMargin = d[0];
+    p->p11 = d[1];
     p->stripeRepeatX = d[2];
     p->stripeRepeatY = d[3];
   }

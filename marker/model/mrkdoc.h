@@ -134,7 +134,9 @@ struct MrkParamRec {
   int32_t fabricLayout;         /* kFabric...; anything but open cuts two pieces each time */
   double zeroDouble;
   uint8_t napMode;              /* one-way rule 0..3 */
-  double prefDoubles[6];        /* kept for the marker shell and the nesting */
+  /* The settings dialog's values: the two gaps of bump and duplication (mm), the spacings
+     between pieces and the lane margin (cm); p11 kept for the nesting (the file's P6 to P11). */
+  double gapValueA, gapValueB, spacingA, spacingB, laneMargin, p11;
   double stripeRepeatX, stripeRepeatY;
   double stripeStartX, stripeStartY;
   int32_t layerCount;           /* layer counts kept per size (at most 6) */

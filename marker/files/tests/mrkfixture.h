@@ -240,7 +240,9 @@ inline void buildRichMarker(MrkDoc **doc) {
   p->fabricLayout = 2;
   p->grainAngle = 12.5;
   p->napMode = 2;
-  for (int i = 0; i < 6; i++) p->prefDoubles[i] = i + 0.5;
+  double *six[6] = {&p->gapValueA, &p->gapValueB, &p->spacingA,
+                    &p->spacingB,  &p->laneMargin, &p->p11};
+  for (int i = 0; i < 6; i++) *six[i] = i + 0.5;
   p->stripeRepeatX = 3;
   p->stripeRepeatY = 4;
   p->shrinkX = 1.5;
