@@ -62,9 +62,10 @@
  *   marker code, fabric code      markerCode, fabricCode
  *   fabric name                   fabricName
  *   last-file-byte                MrkPatDoc.lastFileByte
- *   P19, P23 to P28, P30, P31,    fields of the same letters (p19, p23[], s1[], ...)
- *   sets option, S1 to S3, the
- *   nesting option word, the
+ *   P31, S1                       laneValue, lanePositions[]
+ *   S2, S3, nesting option word   bandPositions[], bandValues[], bandCount
+ *   P19, P23 to P28, P30, the     fields of the same letters (p19, p23[], ...)
+ *   sets option, the
  *   alternatives
  *   garment: ordered quantity     MGarmentRec.sizeQty
  *   placed-garment count          sizeWords

@@ -156,8 +156,11 @@ struct MrkParamRec {
   double p19, p23[3], p26, p27, p28;
   uint8_t setsOption;
   int32_t costType;             /* 0 costs by weight, otherwise by length */
-  double s1[5], p31, s2[5], s3[5];
-  int32_t nestOptionWord;
+  /* The width lanes and bands (cm): up to five positions across the width that cut it into
+     lanes, with the lane value; up to five band positions, each with its value, and their
+     count. The lane count is layerCount. */
+  double lanePositions[5], laneValue, bandPositions[5], bandValues[5];
+  int32_t bandCount;
   int32_t altCount;
   struct MrkAlternativeRec *altTable;  /* pointer block of altCount records, freed on
                                           disposal */

@@ -253,9 +253,9 @@ inline void buildRichMarker(MrkDoc **doc) {
   p->p28 = 2.5;
   p->setsOption = 1;
   p->costType = 30;
-  p->s1[4] = 1.0;
-  p->s3[1] = 3.5;
-  p->nestOptionWord = 5;
+  p->lanePositions[4] = 1.0;
+  p->bandValues[1] = 3.5;
+  p->bandCount = 5;
   p->laneChoice = 1;
   p->markerCode = newCStrCopy("MK-17");
   p->fabricCode = newCStrCopy("F-9");

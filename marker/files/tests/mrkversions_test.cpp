@@ -486,9 +486,9 @@ std::vector<VersionCase> versionCases() {
       {3036, [](MrkDoc **d) { EXPECT_EQ(entry(d)->requested, 0); }},  /* the byte is 0 */
       {3048, [](MrkDoc **d) {
          /* R above 0.0001 and no nesting option word: the spacings take H and R. */
-         EXPECT_EQ((*(*d)->params)->s2[0], kWidth / 2.0 / 10.0);
-         EXPECT_EQ((*(*d)->params)->s3[0], kR / 10.0);
-         EXPECT_EQ((*(*d)->params)->nestOptionWord, 1);
+         EXPECT_EQ((*(*d)->params)->bandPositions[0], kWidth / 2.0 / 10.0);
+         EXPECT_EQ((*(*d)->params)->bandValues[0], kR / 10.0);
+         EXPECT_EQ((*(*d)->params)->bandCount, 1);
          EXPECT_EQ((*(*d)->params)->zeroDouble, 0.0);
          EXPECT_EQ((*(*d)->params)->halfWidth, 0.0);
          EXPECT_EQ(garment(d)->pieceDouble[0], -1.0);
@@ -497,7 +497,7 @@ std::vector<VersionCase> versionCases() {
       {3050, [](MrkDoc **d) {
          EXPECT_EQ((*(*d)->params)->p26, 26.0);
          EXPECT_TRUE((*garment(d)->piecePats[0])->options & kPatOptionMarkerHidden);
-         EXPECT_EQ((*(*d)->params)->s2[0], kHalf / 10.0);  /* H from the file's last 8 bytes */
+         EXPECT_EQ((*(*d)->params)->bandPositions[0], kHalf / 10.0);  /* H from the file's last 8 bytes */
        }},
       {3058, [](MrkDoc **d) {
          EXPECT_EQ(garment(d)->firstBundle[79], 80);  /* Q5 read, its N bytes skipped */
