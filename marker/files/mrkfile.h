@@ -74,7 +74,7 @@
  *   per-size values Q5            firstBundle
  *   group table                   layerCounts (size s, group g)
  *   copy-array length M, values   bundleCount, bundleReversed[size]
- *   buffer distances, modes       spacing[side][piece], pieceFlags
+ *   buffer distances, modes       bufferLeft/Right/Bottom/Top, pieceFlags
  *   piece flag byte, mirror byte  pieceByte1, pieceByte2
  *   L2, L3, W1, L4, D5            rotationStep, pieceZero, pieceOnes, pieceLayerBits,
  *                                 pieceDouble

@@ -180,7 +180,7 @@ static int writeMGarment(MGarmentRec **g, short ref) {
     if (!writeBELongArray(copy.data(), m, ref)) return 0;
   }
   for (int side = 0; side < 4; side++)
-    if (!writeBEDoubleArray((*g)->spacing[side], n, ref)) return 0;
+    if (!writeBEDoubleArray(bufferSides(*g, side), n, ref)) return 0;
   MGarmentRec *q = *g;
   if (!writeBELongArray((int32_t *)q->pieceFlags, n, ref) ||
       !writeFileBlock((*g)->pieceByte1, n, ref) || !writeFileBlock((*g)->pieceByte2, n, ref) ||
@@ -273,12 +273,12 @@ static int readMGarment(short ref) {
   }
   if (v >= kMrkVerBufferModes) {
     for (int side = 0; side < 4; side++)
-      if (!readBEDoubleArray((*g)->spacing[side], n, ref)) return 0;
+      if (!readBEDoubleArray(bufferSides(*g, side), n, ref)) return 0;
     if (!readBELongArray((int32_t *)(*g)->pieceFlags, n, ref)) return 0;
   } else if (v >= kMrkVerInnerPoly) {
-    if (!readBEDoubleArray((*g)->spacing[0], n, ref)) return 0;
+    if (!readBEDoubleArray((*g)->bufferLeft, n, ref)) return 0;
     for (int side = 1; side < 4; side++)
-      memcpy((*g)->spacing[side], (*g)->spacing[0], (size_t)n * sizeof(double));
+      memcpy(bufferSides(*g, side), (*g)->bufferLeft, (size_t)n * sizeof(double));
     memset((*g)->pieceFlags, 0, sizeof (*g)->pieceFlags);
   }
   struct Row {

@@ -173,7 +173,7 @@ inline MGarmentRec **testGarment(MrkDoc **doc, int pieces, int sizes, bool made,
   }
   r = *g;
   for (int p = 0; p < pieces; p++) {
-    for (int side = 0; side < 4; side++) r->spacing[side][p] = 0.5 * side + p;
+    for (int side = 0; side < 4; side++) bufferSides(r, side)[p] = 0.5 * side + p;
     r->pieceFlags[p] = (uint32_t)(p + 1);
     r->pieceByte1[p] = (uint8_t)p;
     r->pieceByte2[p] = (uint8_t)(p & 1);

@@ -469,7 +469,7 @@ std::vector<VersionCase> versionCases() {
          EXPECT_EQ(entry(d)->copyCounts[1], 2);
        }},
       {3009, [](MrkDoc **d) {
-         EXPECT_EQ(garment(d)->spacing[3][0], 4.0);
+         EXPECT_EQ(garment(d)->bufferTop[0], 4.0);
          EXPECT_EQ(garment(d)->pieceFlags[0], 2u);
        }},
       {3014, [](MrkDoc **d) {
