@@ -553,7 +553,8 @@ TEST_F(FoldedPlacement, AFoldedPieceAtTheTopCannotMoveUp) {
 }
 
 /* With the pieces matched (matching mode 3) a turn, a flip or a fold brings the piece back onto
-   its stripe; with matching off it stays where the operation left it. */
+   its stripe; with matching off it stays where the operation left it. Either way the command's
+   undo and redo give the placements before and after it. */
 TEST_F(FoldedPlacement, TurnedFlippedAndFoldedPiecesKeepTheirMatches) {
   MrkParamRec *prm = *(*m->doc)->params;
   prm->mmPerUnit = 2;
@@ -577,16 +578,18 @@ TEST_F(FoldedPlacement, TurnedFlippedAndFoldedPiecesKeepTheirMatches) {
   struct Case {
     const char *what;
     std::function<int()> op;
-  } kCases[] = {{"turn", [] { return rotateSelection(-1, 0); }},
-                {"flip", [] { return flipSelection(1); }},
-                {"fold", [] { return foldSelection(0); }}};
-  double y = 40;
+    std::function<int()> command;
+  } kCases[] = {
+      {"turn", [] { return rotateSelection(-1, 0); }, [] { return rotateSelectionCmd(-1, 0); }},
+      {"flip", [] { return flipSelection(1); }, [] { return flipSelectionCmd(1); }},
+      {"fold", [] { return foldSelection(0); }, [] { return foldSelectionCmd(0); }}};
+  double y = 30;
   for (const Case &c : kCases) {
     for (uint8_t mode : {0, 3}) {
       SCOPED_TRACE(std::string(c.what) + (mode ? " matched" : " not matched"));
       (*(*m->doc)->options)->matchMode = mode;
       PatInstance **p = piece(a, 37, y);
-      y += 30;
+      y += 20;
       select({p});
       ASSERT_EQ(c.op(), 1);
       DPoint off = makeDPt(0, 0);
@@ -594,6 +597,10 @@ TEST_F(FoldedPlacement, TurnedFlippedAndFoldedPiecesKeepTheirMatches) {
       ASSERT_EQ(computeMatchOffset(p, &off, &freeX, &freeY), 1);
       if (mode == 3) EXPECT_NEAR(off.x, 0, 1e-9) << "at " << (*p)->position.x;
       else EXPECT_GT(fabs(off.x), 1) << "at " << (*p)->position.x;
+      PatInstance **q = piece(a, 37, y);
+      y += 20;
+      select({q});
+      roundTrip(c.what, c.command);
     }
   }
   checkBooks("after the matched operations");
