@@ -131,7 +131,7 @@ void restoreRecorded(const FillSettingsRec *) { traceCmd("restoreFillSettings", 
 
 } // namespace
 
-int defaultKeypadCommandKey(short ch, short keyCode) {
+int keypadCommandKey(short ch, short keyCode) {
   if (ch == 'C' || ch == 'c' || ch == ',') return -1;
   static const uint8_t kKeypad[16] = {0x52, 0x41, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58,
                                       0x59, 0x5B, 0x5C, 0x51, 0x45, 0x4E, 0x43, 0x4B};
@@ -143,7 +143,7 @@ int defaultKeypadCommandKey(short ch, short keyCode) {
   return keyCode;
 }
 
-MrkDragHooks gMrkDragHooks = {defaultKeypadCommandKey, deleteOnModel,   moveLinkedOnModel,
+MrkDragHooks gMrkDragHooks = {deleteOnModel,   moveLinkedOnModel,
                               markDirtyOnModel,        placeOnModel,    askUnattended,
                               duplicateRingOnModel,    unionOnModel,    noZoom,
                               noScroll,                noRedraw,        noDropCheck,

@@ -28,6 +28,7 @@
 #include "marker/model/queries.h"
 #include "platform/toolbox/sound.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
@@ -73,15 +74,16 @@ int noDuplicate(void) {
   trace("duplicateSelection");
   return 0;
 }
-void tracePrepareFold(MrkDoc **) { trace("prepareSetAsideFold"); }
-void traceRevertFold(MrkDoc **) { trace("revertSetAsideFold"); }
+/* The marker's files install these four at start-up. */
+void tracePrepareFold(MrkDoc **) { traceHookDefault("prepareSetAsideFold"); }
+void traceRevertFold(MrkDoc **) { traceHookDefault("revertSetAsideFold"); }
 int noCutOrderPoint(Point) {
-  trace("cutOrderFromPoint");
+  traceHookDefault("cutOrderFromPoint");
   return 0;
 }
 double noLaneMargin(MrkDoc **) { return 0; }
 int noDialog419(void) {
-  trace("selectionDialog419");
+  traceHookDefault("selectionDialog419");
   return 0;
 }
 

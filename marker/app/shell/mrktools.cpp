@@ -13,6 +13,7 @@
 #include "marker/app/edit/mrktrack.h"
 #include "marker/app/palette/mrkframe.h"
 #include "marker/app/palette/mrkstatus.h"
+#include "marker/app/shell/mrkcursor.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrklayout.h"
@@ -24,6 +25,7 @@
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/tbtime.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/ui/alerts.h"
 #include "shell/app/apphooks.h"
 
 int32_t gMrkPreviousTool = kToolArrow;
@@ -252,6 +254,8 @@ long runFrameCommand(const char *zName, int32_t arg) {
 
 void installMarkerTools(void) {
   gAppHooks.doPatWindowKey = doKeyDown;
+  /* After an alert or message the cursor is the tool's shape under the mouse again. */
+  gRestoreToolCursor = adjustMrkCursor;
   installMarkerTrackers();
   installMarkerFrame();
   gMrkWindowFrameHooks.drawFrame = frameOfWindow;

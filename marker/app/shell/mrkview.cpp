@@ -19,6 +19,7 @@
 #include "marker/app/shell/mrktools.h"
 #include "marker/app/shell/mrkvalue.h"
 #include "marker/app/shell/mrkwindow.h"
+#include "marker/model/dragpieces.h"
 #include "marker/model/guidelines.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
@@ -456,6 +457,8 @@ int setMarkerScale(double scale, int useCentre, Point anchor, int redraw) {
   scrollMarkerBy(w, dh, dv);
   updateMarkerExtent();
   if (redraw) invalMarkerPane(w);
+  /* A drag under way measures from the view it started in: its next move starts it afresh. */
+  if (gDragInProgress) gDragViewChanged = 1;
   return 1;
 }
 

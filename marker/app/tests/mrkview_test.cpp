@@ -15,6 +15,7 @@
 #include "marker/app/shell/mrkcursor.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkview.h"
+#include "marker/model/dragpieces.h"
 #include "marker/model/guidelines.h"
 #include "services/menubar/menubar.h"
 #include "services/util/doubleclick.h"
@@ -149,6 +150,26 @@ TEST_F(MrkView, ZoomStepsAboutRandomAnchorsKeepTheModelPointUnderTheAnchor) {
     EXPECT_NEAR(state()->scale, 1.0, 1e-9);
     EXPECT_DOUBLE_EQ(gMarkerViewScale, state()->scale) << "the drawing's scale follows";
   }
+}
+
+// A zoom while a drag is under way tells the drag that the view changed (its next move starts
+// afresh from the new view); a zoom outside a drag, or one refused at the scale limit, does not.
+TEST_F(MrkView, AZoomDuringADragMarksTheViewChanged) {
+  const Point anchor = {(short)(gMrkPanes[0].top + 150), (short)(gMrkPanes[0].left + 300)};
+  struct Case {
+    uint8_t dragging;
+    double scale;
+    uint8_t changed;
+  } cases[] = {{1, 1.0, 1}, {0, 1.0, 0}, {1, getMaxMarkerScale() / 1.1, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.dragging);
+    state()->scale = c.scale;
+    gDragInProgress = c.dragging;
+    gDragViewChanged = 0;
+    zoomMarkerStep(anchor, 1, 1);
+    EXPECT_EQ(gDragViewChanged, c.changed);
+  }
+  gDragInProgress = gDragViewChanged = 0;
 }
 
 TEST_F(MrkView, AStepOutsideTheScaleLimitsChangesNothing) {
