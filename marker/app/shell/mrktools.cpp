@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "marker/app/commands/mrkselect.h"
+#include "marker/app/draw/mrkdraw.h"
 #include "marker/app/draw/mrkinval.h"
 #include "marker/app/edit/mrklists.h"
 #include "marker/app/edit/mrktrack.h"
@@ -256,6 +257,9 @@ void installMarkerTools(void) {
   gAppHooks.doPatWindowKey = doKeyDown;
   /* After an alert or message the cursor is the tool's shape under the mouse again. */
   gRestoreToolCursor = adjustMrkCursor;
+  /* The drawing shows the cut order while tool 12 is current, and a palette click places by
+     the current tool. */
+  gMrkDrawHooks.currentTool = currentMarkerTool;
   installMarkerTrackers();
   installMarkerFrame();
   gMrkWindowFrameHooks.drawFrame = frameOfWindow;

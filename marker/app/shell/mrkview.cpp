@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "marker/app/commands/mrkselect.h"
 #include "marker/app/draw/mrkdraw.h"
 #include "marker/app/draw/mrkinval.h"
 #include "marker/app/edit/mrktrack.h"
@@ -24,6 +25,8 @@
 #include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/overlapcheck.h"
+#include "marker/model/placedhooks.h"
 #include "marker/model/queries.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/cursors.h"
@@ -736,7 +739,34 @@ Boolean markerRawInput(short kind, Point where, short delta) {
   }
 }
 
+int scrollToMrkSelection(void) {
+  WindowPtr w = viewWindow();
+  ScrollInfoRec *info = w ? scrollOf(w) : nullptr;
+  if (!info || isMrkSelEmpty() || !isMrkKindSelected(kMrkKindPiece)) return 0;
+  int32_t h = 0, v = 0;
+  getMarkerOrigin(w, &h, &v);
+  const Rect sel = getSelectionRect(h, v, 0);
+  const Rect pane = paneOf(w);
+  const int32_t bottom = portOf(w).bottom - kScrollBarWidth;
+  constexpr int32_t kMargin = 20;
+  const int32_t dh = sel.left < pane.left || sel.right > pane.right ? sel.left - pane.left - kMargin : 0;
+  const int32_t dv = sel.top < pane.top || sel.bottom > bottom ? sel.top - pane.top - kMargin : 0;
+  if (dh == 0 && dv == 0) return 0;
+  int32_t h0 = 0, v0 = 0, h1 = 0, v1 = 0;
+  getScrollPos(info, &h0, 1, &v0, 1);
+  scrollMarkerBy(w, dh, dv);
+  getScrollPos(info, &h1, 1, &v1, 1);
+  return h0 != h1 || v0 != v1;
+}
+
 void installMarkerViews(void) {
+  /* The placement check shows the pieces it selected. */
+  gOverlapHooks.scrollToSelection = [] { scrollToMrkSelection(); };
+  gOverlapHooks.redrawMarker = [] { invalMarkerPane(gMarkerWindow); };
+  /* A mirrored marker and pieces whose outlines were rebuilt are drawn again. */
+  gPlacedHooks.redrawMarker = [](MrkDoc **doc) {
+    if (WindowPtr w = findMarkerWindow(doc)) invalMarkerPane(w);
+  };
   gMrkDrawHooks.setOriginFromScroll = drawingOrigin;
   gMarkerQueryHooks.getMarkerOrigin = getMarkerOrigin;
   gMrkTrackHooks.setMrkOriginFromScroll = setMrkOriginFromScroll;

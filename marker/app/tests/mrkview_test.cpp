@@ -16,6 +16,8 @@
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkview.h"
 #include "marker/model/dragpieces.h"
+#include "marker/model/overlapcheck.h"
+#include "marker/model/placed.h"
 #include "marker/model/guidelines.h"
 #include "services/menubar/menubar.h"
 #include "services/util/doubleclick.h"
@@ -170,6 +172,35 @@ TEST_F(MrkView, AZoomDuringADragMarksTheViewChanged) {
     EXPECT_EQ(gDragViewChanged, c.changed);
   }
   gDragInProgress = gDragViewChanged = 0;
+}
+
+// Piece > Check Placement on two overlapping pieces beyond the view's right edge: both end up
+// selected and counted, and the view is scrolled so that they lie in the pane. Pieces already
+// in view do not move it.
+TEST_F(MrkView, CheckPlacementSelectsTheOverlappingPiecesAndScrollsToThem) {
+  struct Case {
+    double x;
+    bool scrolls;
+  } cases[] = {{1700, true}, {100, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.x);
+    scrollMarkerBy(window, -100000, -100000);
+    PatInstance **a = addPiece(c.x, 300, 40, 40), **b = addPiece(c.x + 20, 310, 40, 40);
+    ASSERT_TRUE(a && b);
+    uitest::postKey('\r', 0x24);
+    checkMarkerPlacement(0);
+    EXPECT_EQ(state()->selectedPieces, 2);
+    EXPECT_TRUE(((*a)->flags & kInstSelected) && ((*b)->flags & kInstSelected));
+    EXPECT_EQ(view().hScroll > 0, c.scrolls);
+    const Rect pane = gMrkPanes[0];
+    for (PatInstance **p : {a, b}) {
+      const Point w = windowOf(DPoint{(*p)->position.x, (*p)->position.y});
+      EXPECT_TRUE(w.h >= pane.left && w.h < pane.right) << w.h;
+    }
+    removePatInstance(a, doc, 1);
+    removePatInstance(b, doc, 1);
+    state()->selectedPieces = 0;
+  }
 }
 
 TEST_F(MrkView, AStepOutsideTheScaleLimitsChangesNothing) {
