@@ -141,6 +141,16 @@ void keyScrollEnd(void) { scrollToMarkerEnd(0); }
 
 void zoomToolRect(const Rect *r) { zoomIntoRect(r); }
 
+/* Scrolls the window by (dh, dv) within the bars' range: 1 when the view moved. */
+int scrollMoves(WindowPtr w, ScrollInfoRec *info, int32_t dh, int32_t dv) {
+  if (dh == 0 && dv == 0) return 0;
+  int32_t h0 = 0, v0 = 0, h1 = 0, v1 = 0;
+  getScrollPos(info, &h0, 1, &v0, 1);
+  scrollMarkerBy(w, dh, dv);
+  getScrollPos(info, &h1, 1, &v1, 1);
+  return h0 != h1 || v0 != v1;
+}
+
 /* A tracker's point (port coordinates with the pane origin) outside pane 0 scrolls the view
    towards it; 1 when the view moved. */
 int autoScrollTowards(Point panePoint) {
@@ -155,12 +165,7 @@ int autoScrollTowards(Point panePoint) {
   const int32_t bottom = port.bottom - kScrollBarWidth;
   const int32_t dh = x < pane.left ? -kAutoScrollStep : x >= pane.right ? kAutoScrollStep : 0;
   const int32_t dv = y < pane.top ? -kAutoScrollStep : y >= bottom ? kAutoScrollStep : 0;
-  if (dh == 0 && dv == 0) return 0;
-  int32_t h0 = 0, v0 = 0, h1 = 0, v1 = 0;
-  getScrollPos(info, &h0, 1, &v0, 1);
-  scrollMarkerBy(w, dh, dv);
-  getScrollPos(info, &h1, 1, &v1, 1);
-  return h0 != h1 || v0 != v1;
+  return scrollMoves(w, info, dh, dv);
 }
 
 DPoint windowToModel(Point where) { return gMarkerQueryHooks.windowToMarker(gMarkerWindow, where); }
@@ -751,12 +756,7 @@ int scrollToMrkSelection(void) {
   constexpr int32_t kMargin = 20;
   const int32_t dh = sel.left < pane.left || sel.right > pane.right ? sel.left - pane.left - kMargin : 0;
   const int32_t dv = sel.top < pane.top || sel.bottom > bottom ? sel.top - pane.top - kMargin : 0;
-  if (dh == 0 && dv == 0) return 0;
-  int32_t h0 = 0, v0 = 0, h1 = 0, v1 = 0;
-  getScrollPos(info, &h0, 1, &v0, 1);
-  scrollMarkerBy(w, dh, dv);
-  getScrollPos(info, &h1, 1, &v1, 1);
-  return h0 != h1 || v0 != v1;
+  return scrollMoves(w, info, dh, dv);
 }
 
 void installMarkerViews(void) {
