@@ -12,6 +12,7 @@
 #include "marker/app/edit/mrktrack.h"
 #include "marker/app/edit/placecmds.h"
 #include "marker/app/palette/mrkframe.h"
+#include "marker/app/palette/piecepalette.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrklayout.h"
@@ -759,7 +760,20 @@ int scrollToMrkSelection(void) {
   return scrollMoves(w, info, dh, dv);
 }
 
+/* After the palette band moved: the zoomed view at the display scale where the bars stand, the
+   base view at the band's base scale from the marker's start. */
+static void rememberBandViews(WindowPtr window, double zoomScale, double baseScale) {
+  MrkWindowHandle rec = mrkWindowRec(window);
+  if (!rec) return;
+  int32_t h = 0, v = 0;
+  getScrollPos(scrollOf(window), &h, 1, &v, 1);
+  makeViewRec(&(*rec)->zoomedView, zoomScale, h, v);
+  makeViewRec(&(*rec)->baseView, baseScale, 0, 0);
+}
+
 void installMarkerViews(void) {
+  gPaletteViewHooks.setMarkerScrollExtents = setMarkerScrollRanges;
+  gPaletteViewHooks.setRememberedViews = rememberBandViews;
   /* The placement check shows the pieces it selected. */
   gOverlapHooks.scrollToSelection = [] { scrollToMrkSelection(); };
   gOverlapHooks.redrawMarker = [] { invalMarkerPane(gMarkerWindow); };
