@@ -22,10 +22,15 @@
 #include "platform/toolbox/windows.h"
 #include "services/ui/alerts.h"
 #include "services/ui/questions.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
 void noAction(void) {}
+/* The shell installs these three at start-up. */
+void noSelectionTaken(void) { traceHookDefault("gOverlapHooks.selectionChanged"); }
+void noScroll(void) { traceHookDefault("gOverlapHooks.scrollToSelection"); }
+void noRedraw(void) { traceHookDefault("gOverlapHooks.redrawMarker"); }
 
 /* The overlap area test's tolerances: the narrowest sliver (model units) and the least area
    (square centimetres) that count. */
@@ -117,7 +122,7 @@ void noSourcesCheck(MrkDoc **) {}
 
 }  // namespace
 
-OverlapHooks gOverlapHooks = {noAction, noAction, noAction, noAction, noAction, noSourcesCheck};
+OverlapHooks gOverlapHooks = {noAction, noSelectionTaken, noScroll, noRedraw, noAction, noSourcesCheck};
 
 PatInstance **setOverlapBit(PatInstance **inst) {
   if (inst) (*inst)->flags |= kInstOverlaps;

@@ -10,6 +10,7 @@
 #include "marker/model/placed.h"
 #include "marker/model/placedlists.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
@@ -117,7 +118,10 @@ int inSameGroupDefault(PatInstance **a, PatInstance **b) {
   traceCmd("inSameGroup", idOf(a), idOf(b), 0, 0);
   return 0;
 }
-void redrawMarkerDefault(MrkDoc **) { traceCmd("redrawMarker", 0, 0, 0, 0); }
+void redrawMarkerDefault(MrkDoc **) {
+  traceCmd("redrawMarker", 0, 0, 0, 0);
+  traceHookDefault("gPlacedHooks.redrawMarker");
+}
 void selectAllDefault(MrkDoc **) { traceCmd("selectAllPieces", 0, 0, 0, 0); }
 
 }  // namespace

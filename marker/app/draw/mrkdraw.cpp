@@ -23,10 +23,14 @@
 #include "platform/toolbox/controls.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/regions.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
-int32_t noTool(void) { return 0; }
+int32_t noTool(void) {
+  traceHookDefault("gMrkDrawHooks.currentTool");
+  return 0;
+}
 
 short scrollValue(ControlHandle c) { return c ? GetControlValue(c) : 0; }
 
@@ -50,9 +54,7 @@ double noSideWidth(MrkDoc **) { return 0; }
 
 void decimalNumber(int32_t n, char *out, int outSize) { snprintf(out, (size_t)outSize, "%d", n); }
 
-int32_t baseOne(MrkDoc **) { return 1; }
 
-int32_t noOffset(MGarmentRec **, int32_t) { return 0; }
 
 void resetOriginAndClip(void) {
   SetOrigin(0, 0);
@@ -105,7 +107,7 @@ bool selectionEmpty(MrkDoc **doc) {
 }  // namespace
 
 MrkDrawHooks gMrkDrawHooks = {noTool,      originFromScrollBars, noLengthMarker, noSideWidth,
-                              decimalNumber, baseOne,            noOffset,       defaultFabricDivisions};
+                              decimalNumber, defaultFabricDivisions};
 
 long gMrkPiecesDrawn = 0;
 

@@ -16,6 +16,7 @@
 #include "marker/model/mrklist.h"
 #include "marker/model/placed.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/util/hooktrace.h"
 #include "services/menubar/menubar.h"
 #include "services/ui/alerts.h"
 #include "services/ui/messages.h"
@@ -32,7 +33,10 @@ int defaultWindowKind(WindowPtr window) {
   return gMrkAppHooks.frontMarker(window) ? kMrkKindMarker : kMrkKindNone;
 }
 int noneOpen(void) { return 0; }
-int noMode(MrkDoc **) { return 0; }
+int noMode(MrkDoc **) {
+  traceHookDefault("gMrkMenuHooks.valueEntryMode");
+  return 0;
+}
 int yes(void) { return 1; }
 int paletteModeOf(MrkDoc **) { return 0; }
 int allows(MrkDoc **) { return 1; }

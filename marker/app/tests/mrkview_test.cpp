@@ -536,6 +536,15 @@ TEST_F(MrkView, ATypedPercentageSetsTheScaleAndAnythingElseLeavesItAsItWas) {
     EXPECT_NEAR(state()->scale, c.scale, 1e-9);
   }
 
+  /* While a value is typed every menu is dimmed; after it they are offered again. */
+  gMrkViewHooks.startValueEntry();
+  MrkMenuState menus{};
+  readMrkMenuState(&menus);
+  EXPECT_TRUE(menus.allDimmed);
+  typeKeys("\x1b\r");
+  readMrkMenuState(&menus);
+  EXPECT_FALSE(menus.allDimmed);
+
   /* A click in the marker pane takes the typed value. */
   gMrkViewHooks.startValueEntry();
   typeKeys("\x1b" "50");
