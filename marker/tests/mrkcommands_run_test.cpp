@@ -84,9 +84,11 @@ TEST(MarkerCommandTour, NoMenuItemOrCommandKeyReachesAStandIn) {
   const std::string placed = run.placedCopy();
   const std::string rich = run.at("rich.MRK");
   run.put("rich.MRK", markerrun::contents(markerrun::sourceRoot() + "/marker/files/tests/fixtures/rich-placed.MRK"));
-  /* The placed marker gets a group and its end line first, so that the group and guide-line
-     commands have something to work on. */
+  /* The placed marker gets a group, its end line and a piece made round the selection (a
+     set-aside garment) first, so that the group, guide-line and set-aside commands have
+     something to work on. */
   std::string script = "drop " + placed + "\nwait asleep\n" + kSelectAll + menu(1004, 17) + menu(1005, 10) +
+                       kSelectAll + "menu 1004 34\nwait dialog 419\nkey return\nwait asleep\n" +
                        tourOfTheMarker() + "drop " + rich + "\nwait asleep\n" + tourOfTheMarker() +
                        /* A new empty marker, where importing a plot is offered. */
                        "key n cmd\nwait asleep\n" + menu(1002, 23) + tourOfTheMarker() +
