@@ -26,7 +26,9 @@
 
 namespace {
 
-void noAction(void) {}
+void noAction(void) {
+  traceHookDefault("gOverlapHooks.noAction");
+}
 /* The shell installs these three at start-up. */
 void noSelectionTaken(void) { traceHookDefault("gOverlapHooks.selectionChanged"); }
 void noScroll(void) { traceHookDefault("gOverlapHooks.scrollToSelection"); }
@@ -118,7 +120,9 @@ void forEachBoxCandidate(PatInstance **a, Visit visit) {
 
 bool matchingOn(void) { return params()->matchX || params()->matchY; }
 
-void noSourcesCheck(MrkDoc **) {}
+void noSourcesCheck(MrkDoc **) {
+  traceHookDefault("gOverlapHooks.noSourcesCheck");
+}
 
 }  // namespace
 

@@ -35,6 +35,7 @@ int32_t noTool(void) {
 short scrollValue(ControlHandle c) { return c ? GetControlValue(c) : 0; }
 
 void originFromScrollBars(void) {
+  traceHookDefault("gMrkDrawHooks.originFromScrollBars");
   if (!gCurMarker) return;
   const MrkStateRec *st = *(*(*gCurMarker)->patDoc)->state;
   const MrkDRect &pane = (*(*gCurMarker)->options)->paneRect;
@@ -52,9 +53,10 @@ int noLengthMarker(GuideLineRec **, MrkDoc **, double *pos) {
 
 double noSideWidth(MrkDoc **) { return 0; }
 
-void decimalNumber(int32_t n, char *out, int outSize) { snprintf(out, (size_t)outSize, "%d", n); }
-
-
+void decimalNumber(int32_t n, char *out, int outSize) {
+  traceHookDefault("gMrkDrawHooks.decimalNumber");
+  snprintf(out, (size_t)outSize, "%d", n);
+}
 
 void resetOriginAndClip(void) {
   SetOrigin(0, 0);

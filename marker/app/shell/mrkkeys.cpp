@@ -16,20 +16,34 @@
 #include "platform/toolbox/drawing.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/keystate.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
 void jobKeyNotBuilt(const EventRecord *e) {
+  traceHookDefault("gMrkKeyHooks.jobKeyNotBuilt");
   traceCmd("nestJobKey", (int32_t)(e->message & 0xFFFF), 0, 0, 0);
 }
 long bumpNotBuilt(short key, int shift, int against) {
   return notBuiltCmd("doBumpKey", key, shift, against);
 }
-void valueKeyRecorded(short ch, short keyCode) { traceCmd("valueEntryKey", ch, keyCode, 0, 0); }
+void valueKeyRecorded(short ch, short keyCode) {
+  traceHookDefault("gMrkKeyHooks.valueKeyRecorded");
+  traceCmd("valueEntryKey", ch, keyCode, 0, 0);
+}
 void zoomNotBuilt(int in, int wheel) { notBuiltCmd("zoomStep", in, wheel); }
-void startNotBuilt(void) { notBuiltCmd("scrollToStart"); }
-void endNotBuilt(void) { notBuiltCmd("scrollToEnd"); }
-int handNotBuilt(Point p) { return (int)notBuiltCmd("trackHandScroll", p.h, p.v); }
+void startNotBuilt(void) {
+  traceHookDefault("gMrkKeyHooks.startNotBuilt");
+  notBuiltCmd("scrollToStart");
+}
+void endNotBuilt(void) {
+  traceHookDefault("gMrkKeyHooks.endNotBuilt");
+  notBuiltCmd("scrollToEnd");
+}
+int handNotBuilt(Point p) {
+  traceHookDefault("gMrkKeyHooks.handNotBuilt");
+  return (int)notBuiltCmd("trackHandScroll", p.h, p.v);
+}
 
 MrkStateRec *stateOf(MrkDoc **doc) {
   return doc && (*doc)->patDoc && (*(*doc)->patDoc)->state ? *(*(*doc)->patDoc)->state : nullptr;

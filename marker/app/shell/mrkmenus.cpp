@@ -29,6 +29,7 @@ constexpr short kItemTexts = 1002;
 constexpr short kMsgCutPasteNotOffered = 6; /* list 1001 */
 
 int defaultWindowKind(WindowPtr window) {
+  traceHookDefault("gMrkMenuHooks.defaultWindowKind");
   if (!window) return kMrkKindNone;
   return gMrkAppHooks.frontMarker(window) ? kMrkKindMarker : kMrkKindNone;
 }
@@ -51,14 +52,20 @@ void noSelection(MrkDoc **doc, MrkMenuState *s) {
                : st->selectedPieces == 1                        ? kMrkSelOnePiece
                                                                 : kMrkSelOneGuide;
 }
-void noMeasureLine(MrkDoc **) {}
+void noMeasureLine(MrkDoc **) {
+  traceHookDefault("gMrkMenuHooks.noMeasureLine");
+}
 void markChangedFlag(WindowPtr window) {
+  traceHookDefault("gMrkMenuHooks.markChangedFlag");
   MrkDoc **doc = gMrkAppHooks.frontMarker(window);
   if (doc && (*doc)->patDoc && (*(*doc)->patDoc)->state)
     (*(*(*doc)->patDoc)->state)->flags |= kMrkStateDirty;
 }
 int noDeskAcc(short) { return 0; }
-void windowItemRecorded(short item) { traceCmd("selectWindowMenuItem", item, 0, 0, 0); }
+void windowItemRecorded(short item) {
+  traceHookDefault("gMrkMenuHooks.windowItemRecorded");
+  traceCmd("selectWindowMenuItem", item, 0, 0, 0);
+}
 
 /* The end of the command chain: every command the menus name is installed by its module, so a
    name that comes this far is a fault of the program. It is recorded and reported as an

@@ -16,8 +16,8 @@
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrklayout.h"
-#include "marker/app/shell/mrkstartup.h"
 #include "marker/app/shell/mrkmenus.h"
+#include "marker/app/shell/mrkstartup.h"
 #include "marker/app/shell/mrktools.h"
 #include "marker/app/shell/mrkvalue.h"
 #include "marker/app/shell/mrkwindow.h"
@@ -36,8 +36,9 @@
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/tbtime.h"
 #include "services/menubar/cmdtrace.h"
-#include "services/util/doubleclick.h"
 #include "services/ui/alerts.h"
+#include "services/util/doubleclick.h"
+#include "services/util/hooktrace.h"
 #include "shell/views/screenbounds.h"
 #include "shell/views/zoom.h"
 #include "shell/windows/docwindows.h"
@@ -57,10 +58,21 @@ constexpr int32_t kBarLeft = 700;
 /* Pixels a tracker's autoscroll moves the view per wait outside the pane. */
 constexpr int32_t kAutoScrollStep = 16;
 
-void noPaletteBars(WindowPtr) {}
-void valueEntryNotBuilt(void) { notBuiltCmd("startValueEntry"); }
-void valueClickNotBuilt(const EventRecord *e) { notBuiltCmd("valueEntryClick", e->where.h, e->where.v); }
-void finishEntryNotBuilt(void) { notBuiltCmd("finishValueEntry"); }
+void noPaletteBars(WindowPtr) {
+  traceHookDefault("gMrkViewHooks.noPaletteBars");
+}
+void valueEntryNotBuilt(void) {
+  traceHookDefault("gMrkViewHooks.valueEntryNotBuilt");
+  notBuiltCmd("startValueEntry");
+}
+void valueClickNotBuilt(const EventRecord *e) {
+  traceHookDefault("gMrkViewHooks.valueClickNotBuilt");
+  notBuiltCmd("valueEntryClick", e->where.h, e->where.v);
+}
+void finishEntryNotBuilt(void) {
+  traceHookDefault("gMrkViewHooks.finishEntryNotBuilt");
+  notBuiltCmd("finishValueEntry");
+}
 
 MrkStateRec *stateOf(MrkDoc **doc) {
   return doc && (*doc)->patDoc && (*(*doc)->patDoc)->state ? *(*(*doc)->patDoc)->state : nullptr;
