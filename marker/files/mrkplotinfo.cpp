@@ -201,7 +201,7 @@ void sendText(const std::string &text, int32_t x, int32_t y, int32_t size, int32
   if (!gPlotText || text.empty()) return;
   Str255 s;
   toPlotText(text, s);
-  plotStrokeTo(x, y, 0);
+  plotTextPenTo(x, y);
   gPlotText(s, x, y, kPlotTextPascal, size, width, toPrinter() ? kTextAlongX : kTextAlongY, 0, 0,
             0, 0);
 }

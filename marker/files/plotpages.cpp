@@ -104,6 +104,16 @@ void plotPagePieces(double x0, double y0, double x1, double y1, const int (*pass
   }
 }
 
+/* The printer driver gives its text sizes in printer dots; the marker's printed texts are
+   sized in points, which the print's font scale (printerFontScale, taken on the first page)
+   turns into the printing port's sizes. Handed on as dots they came out dots-per-inch / 72
+   times too large (a 0.5 cm label 2.5 cm high at 360 dots per inch), burying their pieces. */
+void printerSizesInPoints(void) {
+  const double f = gPrinterDPI > 0 ? 72.0 / gPrinterDPI : 1.0;
+  for (int32_t *size : {&gLabelTextSize, &gLabelCharWidth, &gHeaderTextSize, &gHeaderCharWidth})
+    *size = (int32_t)fmax(1.0, floor(*size * f + 0.5));
+}
+
 }  // namespace
 
 /* ---------------------------------------------------------------- device groups */
@@ -156,6 +166,7 @@ void plotPageNumber(int32_t page, DPoint pageOffset) {
   memcpy(text + 1, digits, (size_t)n);
   int32_t dx, dy;
   pagePoint(DPoint{x, y}, &dx, &dy);
+  plotTextPenTo(dx, dy);
   gPlotText(text, dx, dy, kPlotTextPascal, gLabelTextSize, gLabelCharWidth, kTextAlongY, 0, 0,
             0, 0);
   /* The tick on the page's start edge, from 3 cm to 1.5 cm across the fabric. */
@@ -305,6 +316,7 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
   } else {
     preparePlotLabels();
     gPlotGetTextSizes(&gLabelTextSize, &gLabelCharWidth, &gHeaderTextSize, &gHeaderCharWidth);
+    if (!onPlotFile()) printerSizesInPoints();
     /* A marker fitted to one page is drawn at the fitting scale: the pieces' labels shrink
        with it, so that they stay within their pieces; the information block keeps its size. */
     if (fitToPage && cfg() && cfg()->scaleX > 0 && cfg()->scaleX < 1) {

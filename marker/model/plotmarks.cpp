@@ -158,7 +158,7 @@ void plotLabelLine(PieceOutlineRec **outline, DPoint offset, const void *text, u
     }
     LongPt p;
     markerToPlotPt(anchor, offset, &p);
-    plotStrokeTo(p.x, p.y, 0);
+    plotTextPenTo(p.x, p.y);
     uint8_t dir;
     if (toPrinter() && unrotated) dir = turned ? kTextAlongX : kTextAlongY;
     else if (!turned) dir = kTextAlongX;
@@ -177,7 +177,7 @@ void plotLabelLine(PieceOutlineRec **outline, DPoint offset, const void *text, u
   else dir = kTextAlongVector;
   LongPt p;
   markerToPlotPt(anchor, offset, &p);
-  plotStrokeTo(p.x, p.y, 0);
+  plotTextPenTo(p.x, p.y);
   gPlotText(text, p.x, p.y, kind, height, width, dir, ux, uy, dx, dy);
 }
 

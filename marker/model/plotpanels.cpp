@@ -249,6 +249,12 @@ void plotStrokeTo(int32_t x, int32_t y, uint8_t penDown) {
   clipStrokeToWindow(&s.stroke, ClipWindow{l, b, r, t}, x, y, penDown);
 }
 
+void plotTextPenTo(int32_t x, int32_t y) {
+  plotStrokeTo(x, y, 0);
+  /* Inside the page the move has put the pen there. */
+  if (toPrinter() && !gPlotPanel.stroke.inside && gPlotMoveTo) gPlotMoveTo(x, y);
+}
+
 void installMarkerPlotHooks(void) {
   gMarkerStrokeSlot = plotStrokeTo;
   gMarkerPageStartHook = startPlotPage;

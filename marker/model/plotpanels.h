@@ -76,6 +76,11 @@ DPoint printerRotatedPlotXform(DPoint p);
 void markerToPlotPt(DPoint p, DPoint offset, LongPt *out);
 /* A move (penDown 0) or draw to the device point, clipped to the device window. */
 void plotStrokeTo(int32_t x, int32_t y, uint8_t penDown);
+/* A move to a text's device point: the clipped stroke takes it as its last point, and on the
+   printer, which writes its text at the pen, the pen goes there even off the page (a text that
+   starts beyond the page's edge runs onto it; left where the last stroke was clipped, every
+   label of a piece would print on one line there). */
+void plotTextPenTo(int32_t x, int32_t y);
 /* The stroke state of a new page: the pen counts as inside. */
 void startPlotPage(void);
 /* The device window of the current panel (bounds included). */
