@@ -22,6 +22,7 @@
 #include "marker/files/cutlabels.h"
 #include "marker/files/cutpath.h"
 #include "marker/files/cutprefs.h"
+#include "marker/files/plotmarker.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -441,6 +442,8 @@ long cutMarkerCmd(void) {
     w.sectionEnd = (*(*d)->options)->markerLength;
     result = writeOneCutFile();
   }
+  if (result == 1 && !gWrittenFiles.empty())
+    noteFilesWritten(true, gWrittenFiles.back().name, (long)gWrittenFiles.size());
   gWrittenFiles.clear();
   w.splitMode = 0;
   w.countDown = 0;

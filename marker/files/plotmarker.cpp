@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
+#include "marker/app/palette/mrkframe.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/app/shell/mrkhooks.h"
@@ -38,6 +40,7 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/resources.h"
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/windows.h"
 #include "services/menubar/cmdtrace.h"
@@ -49,6 +52,7 @@
 #include "services/ui/questions.h"
 #include "storage/files/filenames.h"
 #include "storage/files/fileinfo.h"
+#include "services/util/progtext.h"
 
 int (*gMrkPlotFileDialog)(void) = runMrkPlotDeviceDialog;
 int (*gMrkVerifyPlotFile)(int deviceType) = verifyPlotFile;
@@ -59,6 +63,9 @@ constexpr double kScaleTolerance = 0.0001;
 constexpr short kQuestionStyle = 4;
 constexpr double kMinRetryLengthCm = 3.0;
 constexpr short kBeepTicks = 1;
+/* The notes of written output in the help and status list: one file, several files. */
+constexpr short kNoteList = 1007;
+constexpr short kNotePlotWritten = 40, kNoteCutWritten = 42;
 
 const PlotConfig *cfgOf(PlotConfig **c) { return c ? *c : nullptr; }
 
@@ -264,6 +271,24 @@ int runMarkerPlot(DPoint offset, DPoint extent, uint8_t fitToPage) {
 
 /* ---------------------------------------------------------------- the commands */
 
+void noteFilesWritten(bool cut, ConstStringPtr lastName, long count) {
+  WindowPtr window = findMarkerWindow(gCurMarker);
+  if (!window || !lastName || count < 1) return;
+  const short entry = (short)((cut ? kNoteCutWritten : kNotePlotWritten) + (count > 1 ? 1 : 0));
+  Str255 text, name;
+  GetIndString(text, kNoteList, entry);
+  fileNameToTitle(lastName, name);
+  std::string note((const char *)text + 1, text[0]);
+  const size_t at = note.find("^0");
+  if (at != std::string::npos) note.replace(at, 2, std::string((const char *)name + 1, name[0]));
+  const size_t n = note.find("^1");
+  if (n != std::string::npos) note.replace(n, 2, std::to_string(count));
+  Str255 shown;
+  shown[0] = (unsigned char)std::min<size_t>(note.size(), 255);
+  memcpy(shown + 1, note.data(), shown[0]);
+  showReadoutNote(window, shown);
+}
+
 int plotMarker(void) {
   traceCmd("plotMarker", 0, 0, 0, 0);
   MrkDoc **doc = gCurMarker;
@@ -297,6 +322,7 @@ int plotMarker(void) {
   (*config)->plotLength = keptLength;
   InitCursor();
   redrawMarker();
+  if (result == 1) noteFilesWritten(false, gLastPlotFile.name, gPlotFilesOpened);
   return result;
 }
 

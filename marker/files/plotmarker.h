@@ -92,4 +92,9 @@ int runMarkerPlot(DPoint offset, DPoint extent, uint8_t fitToPage);
    the menu names printMarkerCmd with 0 and 1). */
 void installMarkerPlotCommands(void);
 
+/* The quiet confirmation of written output in the current marker's window (its read-out
+   strip): "Plot file written: NAME" or, for several files, their number and the last name;
+   cut says a cut file. NAME is the file system's name (UTF-8 shown in the program's set). */
+void noteFilesWritten(bool cut, ConstStringPtr lastName, long count);
+
 #endif

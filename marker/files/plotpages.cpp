@@ -36,6 +36,7 @@ uint8_t gContourStart = 0;
 uint8_t gContourEnd = 0;
 uint8_t gPlotFilesCountDown = 0;
 int32_t gPlotPageNumber = 0;
+int32_t gPlotFilesOpened = 0;
 DPoint gPageOffset = {0, 0};
 DPoint gBandOffset = {0, 0};
 DPoint gPlotExtent = {0, 0};
@@ -84,6 +85,7 @@ int openNextPageFile(int32_t pageReached) {
   gPageFileFollows = 1;
   int ok = gPlotOpen();
   gPageFileFollows = 0;
+  if (ok) gPlotFilesOpened++;
   return ok;
 }
 
@@ -299,10 +301,12 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
   gPlotEndLength = 0;
   gPlotFixedLength = 0;
   resetPageWindows();
+  gPlotFilesOpened = 0;
   if (!gPlotOpen()) {
     gMrkPlotState = kPlotStateIdle;
     return 0;
   }
+  gPlotFilesOpened = 1;
   gPlotting = 1;
   Str255 text;
   GetIndString(text, kPlotProgressList, kPlotProgressEntry);

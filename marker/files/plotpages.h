@@ -50,6 +50,7 @@ extern uint8_t gTrailerOnNewPage;   /* the trailer information went to a page of
 extern uint8_t gContourStart;       /* contour flags of the devices that take contours */
 extern uint8_t gContourEnd;
 extern int32_t gPlotPageNumber;     /* the number of the page being written */
+extern int32_t gPlotFilesOpened;    /* files the last run opened (one per page with per-page files) */
 extern DPoint gPageOffset;          /* the zero point less the page origin */
 extern DPoint gBandOffset;          /* the band before the marker that holds its information */
 extern uint8_t gPlotFilesCountDown; /* per-page files are numbered downwards */

@@ -225,3 +225,45 @@ TEST(MarkerPlotRun, PrintingOverAFileAsksBeforeItIsReplaced) {
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_EQ(markerrun::contents(pdf).substr(0, 5), "%PDF-");
 }
+
+namespace {
+
+/* Dark pixels of the read-out strip along the window's bottom (left of the scroll bar). */
+int readoutInk(const markerrun::Picture &p) {
+  int n = 0;
+  for (int y = 624; y < 639; y++)
+    for (int x = 56; x < 700; x++)
+      if ((p(x, y) & 0xFF) < 0x60) n++;
+  return n;
+}
+
+}  // namespace
+
+// A written plot or cut file is confirmed without a dialog that would stop a script: the note
+// stands in the marker window's read-out strip until the pointer moves, through the redraw
+// that follows the output.
+TEST(MarkerPlotRun, AWrittenPlotOrCutFileIsConfirmedInTheReadout) {
+  RunFolder run("written");
+  const std::string plt = run.at("P.PLT"), cut = run.at("P.ICT");
+  auto shot = [&](const char *name) { return "shot " + run.at(name) + "\n"; };
+  run.put("script.txt", openPlaced(run) + shot("before.png") +
+                            "key p cmd\nwait asleep\nkey return\nwait asleep\nkey return\n"
+                            "wait asleep\ntext \"" + plt + "\"\nkey return\nwait file " + plt +
+                            "\nwait asleep\n" + shot("plot.png") +
+                            "menu 1007 10\nwait asleep\nkey return\nwait asleep\ntext \"" + cut +
+                            "\"\nkey return\nwait file " + cut + "\nwait asleep\n" + shot("cut.png"));
+  pid_t pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  ASSERT_EQ(access(plt.c_str(), F_OK), 0);
+  ASSERT_EQ(access(cut.c_str(), F_OK), 0);
+  markerrun::Picture before, plot, written;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("before.png"), before));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("plot.png"), plot));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("cut.png"), written));
+  /* The pointer lies outside the window all along: the strip shows no position. */
+  EXPECT_EQ(readoutInk(before), 0);
+  EXPECT_GT(readoutInk(plot), 100) << "the plot's note";
+  EXPECT_GT(readoutInk(written), 100) << "the cut file's note";
+  EXPECT_GT(markerrun::countDiffering(plot, written, 56, 624, 700, 639), 50) << "two notes";
+}
