@@ -54,7 +54,7 @@
 #include "storage/files/fileinfo.h"
 #include "services/util/progtext.h"
 
-int (*gMrkPlotFileDialog)(void) = runMrkPlotDeviceDialog;
+int (*gMrkPlotFileDialog)(void) = runPlotFileDialog;
 int (*gMrkVerifyPlotFile)(int deviceType) = verifyPlotFile;
 
 namespace {
@@ -198,7 +198,7 @@ int askUnplacedPieces(MrkDoc **doc) {
   return 1;
 }
 
-int checkMarkerPlotScale(PlotConfig **config) {
+int checkPlotCalibration(PlotConfig **config) {
   const PlotConfig *c = cfgOf(config);
   if (!c) return 0;
   if (fabs(c->scaleX - 1.0) < kScaleTolerance && fabs(c->scaleY - 1.0) < kScaleTolerance)
@@ -233,10 +233,10 @@ int runMarkerPlot(DPoint offset, DPoint extent, uint8_t fitToPage) {
   PlotConfig **config = gCurPlotConfig;
   MrkPlotOptions *o = plotOptionsOf(config);
   if (!o || !gCurMarker) return 0;
-  gReplotPass = 0;
+  gPlotRetry = 0;
   if (gOutputKind == kOutputPrinter) gPlotUnitScale = 1.0;
   const double keptWidth = (*config)->plotWidth, keptLength = (*config)->plotLength;
-  gPlotMarginCm = hasSplitLines(gCurMarker) && o->plotGuideLinesOpt ? kSplitBandCm : 0;
+  gSplitBand = hasSplitLines(gCurMarker) && o->plotGuideLinesOpt ? kSplitBandCm : 0;
   const SixOptions six = keepSix(o);
   const int type = (*config)->deviceType;
   if (type == kDevFramedPage) putSix(o, SixOptions{0, 0, 0, 0, 0, 0});
@@ -251,7 +251,7 @@ int runMarkerPlot(DPoint offset, DPoint extent, uint8_t fitToPage) {
       double half = floor((*config)->plotLength / 2.0 + 0.5);
       (*config)->plotLength = half;
       belowLimit = half < kMinRetryLengthCm;
-      gReplotPass = 1;
+      gPlotRetry = 1;
       ok = writeMarkerPages(offset, extent, fitToPage);
       if (!ok) break;
       passed = gMrkVerifyPlotFile(type);
@@ -260,11 +260,11 @@ int runMarkerPlot(DPoint offset, DPoint extent, uint8_t fitToPage) {
       internalMessageC("Plot file did not pass verification. May have problems plotting");
     (*config)->plotLength = keptLength;
     (*config)->plotWidth = keptWidth;
-    gReplotPass = 0;
+    gPlotRetry = 0;
     ok = ok && passed;
   }
   gMrkPlotSwitches = savedSwitches;
-  gPlotMarginCm = 0;
+  gSplitBand = 0;
   putSix(plotOptionsOf(config), six);
   return ok;
 }
@@ -294,7 +294,7 @@ int plotMarker(void) {
   MrkDoc **doc = gCurMarker;
   OutputCommand command(doc);
   PlotConfig **config = command.config();
-  if (!config || !checkMarkerPlotScale(config)) return 0;
+  if (!config || !checkPlotCalibration(config)) return 0;
   if (gWarnUnplacedBeforeOutput || gCheckPlacementBeforeOutput) redrawMarker();
   MarkerFileAsDoc named(doc);
   const double keptLength = (*config)->plotLength;
@@ -310,7 +310,7 @@ int plotMarker(void) {
       double after = o->infoBlockAfter ? infoBlockHeight(&lineHeight, 1) : 0;
       (*config)->plotLength = (before + extent.x + after) / 5 + 20.0;
     }
-    gOneFilePerPage = gPlotFirstPage == 1 && gPlotLastPage == kAllPlotPagesLast &&
+    gOneFilePerPage = gFirstPlotPage == 1 && gLastPlotPage == kAllPlotPagesLast &&
                       o->fitLengthToMarker ? 1 : 0;
     gPlotFilesCountDown = gPlotFlagP;
     const bool mirrored = (*config)->deviceType == kDevMirrored;
@@ -331,6 +331,13 @@ uint8_t plotAllMarkers(void) {
   return runForEachPlacedMarkerWindow([]() -> long { return plotMarker(); }) ? 1 : 0;
 }
 
+int beginPrintJob(uint8_t *landscape) {
+  if (!openPrintJob(landscape)) return 0;
+  gFirstPlotPage = gFirstPage;
+  gLastPlotPage = gLastPage;
+  return 1;
+}
+
 int printMarker(uint8_t fitToPage) {
   traceCmd("printMarker", fitToPage, 0, 0, 0);
   MrkDoc **doc = gCurMarker;
@@ -340,14 +347,12 @@ int printMarker(uint8_t fitToPage) {
   MarkerFileAsDoc named(doc);
   const double keptWidth = (*config)->plotWidth, keptLength = (*config)->plotLength;
   uint8_t landscape = 0;
-  if (!openPrintJob(&landscape)) {
+  if (!beginPrintJob(&landscape)) {
     (*config)->plotWidth = keptWidth;
     (*config)->plotLength = keptLength;
     return 0;
   }
   gOutputKind = kOutputPrinter;
-  gPlotFirstPage = gFirstPage;
-  gPlotLastPage = gLastPage;
   MrkPlotOptions *o = plotOptionsOf(config);
   const double keptScaleX = (*config)->scaleX, keptScaleY = (*config)->scaleY;
   const uint8_t keptBlockAfter = o->infoBlockAfter, keptBlockBefore = o->infoBlockBefore;
@@ -382,8 +387,8 @@ int printMarker(uint8_t fitToPage) {
     o->infoLineBefore = keptLineBefore;
     o->plotInternalRingsOpt = keptRings;
   }
-  gPlotFirstPage = 1;
-  gPlotLastPage = kAllPlotPagesLast;
+  gFirstPlotPage = 1;
+  gLastPlotPage = kAllPlotPagesLast;
   redrawMarker();
   return result;
 }
@@ -511,8 +516,8 @@ bool applyDeviceDialog(DialogPtr dialog) {
   }
   gUseNamedPlotFile = named ? 1 : 0;
   copyPStr(name, gPlotFileName);
-  gPlotFirstPage = (int32_t)first;
-  gPlotLastPage = (int32_t)last;
+  gFirstPlotPage = (int32_t)first;
+  gLastPlotPage = (int32_t)last;
   if (deviceCount() > 0) applyMarkerDevice(&mrkPlotConfigs()[deviceChoice(dialog)]);
   return true;
 }
@@ -544,7 +549,7 @@ void deviceDialogItems(DialogPtr dialog) {
 
 }  // namespace
 
-int runMrkPlotDeviceDialog(void) {
+int runPlotFileDialog(void) {
   currentPlotFileName(gPlotFileName);
   gDialogResult = 0;
   runModalDialog(kMrkPlotDeviceDialogId, deviceDialogItems);

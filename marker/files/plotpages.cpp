@@ -37,6 +37,10 @@ uint8_t gContourEnd = 0;
 uint8_t gPlotFilesCountDown = 0;
 int32_t gPlotPageNumber = 0;
 int32_t gPlotFilesOpened = 0;
+uint8_t &gPlotRetry = gReplotPass;
+uint8_t &gPlotContinuation = gPageFileFollows;
+int32_t &gPlotFileCounter = gPlotFileNumber;
+PlotGetTextSizesProc &gPlotGetLimits = gPlotGetTextSizes;
 DPoint gPageOffset = {0, 0};
 DPoint gBandOffset = {0, 0};
 DPoint gPlotExtent = {0, 0};
@@ -58,7 +62,7 @@ int deviceType(void) {
 }
 bool onPlotFile(void) { return gOutputKind == kOutputFile; }
 bool firstRow(void) {
-  return gPlotPanel.rowPosition == kPanelRowFirst || gPlotPanel.rowPosition == kPanelRowOnly;
+  return gPageRow == kPanelRowFirst || gPageRow == kPanelRowOnly;
 }
 
 bool typeIn(int type, std::initializer_list<int> types) {
@@ -79,12 +83,12 @@ int openNextPageFile(int32_t pageReached) {
   gPlotClose(pageReached);
   if (gPlotFilesCountDown) {
     /* The opener steps the number up before it names the file: hand it one below. */
-    gPlotFileNumber = (gContinuationsLeft > 1 ? gContinuationsLeft : 1) - 1;
+    gPlotFileCounter = (gContinuationsLeft > 1 ? gContinuationsLeft : 1) - 1;
   }
   if (gContinuationsLeft > 0) gContinuationsLeft--;
-  gPageFileFollows = 1;
+  gPlotContinuation = 1;
   int ok = gPlotOpen();
-  gPageFileFollows = 0;
+  gPlotContinuation = 0;
   if (ok) gPlotFilesOpened++;
   return ok;
 }
@@ -260,11 +264,11 @@ int plotPageTrailer(uint8_t fitToPage) {
 int plotMarkerPage(int32_t page, DPoint, DPoint, uint8_t fitToPage) {
   if (deviceType() == kDevFramedPage && onPlotFile()) plotPageFrame();
   plotPageHeader(page);
-  if (!gPlotTableMode.on) plotLowerEdge(page, fitToPage);
+  if (!gStripMode.on) plotLowerEdge(page, fitToPage);
   const PlotPanelState &s = gPlotPanel;
   double x1 = s.x0 + (fitToPage ? s.panelWidth : s.panelLength);
   double y1 = s.y0 + (fitToPage ? s.panelLength : s.panelWidth);
-  gPlotTableMode.counter = 0;
+  gStripMode.counter = 0;
   /* The marks pass takes the cut tool, the outline pass the pen (the two-tool devices). */
   static const int kMarks[1][2] = {{kPlotToolNone, kPlotToolCut}};
   static const int kOutline[1][2] = {{kPlotToolPen, kPlotToolNone}};
@@ -279,7 +283,7 @@ int plotMarkerPage(int32_t page, DPoint, DPoint, uint8_t fitToPage) {
     plotPagePieces(s.x0, s.y0, x1, y1, kOnePass, 1);
   }
   plotGuideLines(s.x0, s.y0, x1, y1);
-  if (!gPlotTableMode.on) plotUpperEdge();
+  if (!gStripMode.on) plotUpperEdge();
   return plotPageTrailer(fitToPage);
 }
 
@@ -288,11 +292,11 @@ int plotMarkerPage(int32_t page, DPoint, DPoint, uint8_t fitToPage) {
 int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
   int result = 1;
   gNotchShapesBuilt = 0;
-  if (gPlotFirstPage < 1) gPlotFirstPage = 1;
+  if (gFirstPlotPage < 1) gFirstPlotPage = 1;
   gMrkOutputMode = gOutputKind == kOutputPrinter ? kMrkOutputPrinter : kMrkOutputFile;
   gMrkInstallDriver();
   gMrkPlotState = fitToPage ? kPlotStateFitted : kPlotStatePlain;
-  gPlotFileNumber = 0;
+  gPlotFileCounter = 0;
   gZero = offset;
   gPlotExtent = extent;
   gBandOffset = DPoint{0, 0};
@@ -310,7 +314,7 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
   gPlotting = 1;
   Str255 text;
   GetIndString(text, kPlotProgressList, kPlotProgressEntry);
-  bool laidOut = layoutPlotPanels(offset.x, offset.y, extent.x, extent.y, fitToPage != 0);
+  bool laidOut = layoutPlotPages(offset.x, offset.y, extent.x, extent.y, fitToPage != 0);
   bool progress = onPlotFile() && laidOut;
   if (progress) openProgressDlog(text, 0, gPlotPanel.pageCount);
   int32_t page = 1;
@@ -318,8 +322,8 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
   if (!laidOut) {
     result = 0;
   } else {
-    preparePlotLabels();
-    gPlotGetTextSizes(&gLabelTextSize, &gLabelCharWidth, &gHeaderTextSize, &gHeaderCharWidth);
+    initPieceTextLayout();
+    gPlotGetLimits(&gLabelTextSize, &gLabelCharWidth, &gHeaderTextSize, &gHeaderCharWidth);
     if (!onPlotFile()) printerSizesInPoints();
     /* A marker fitted to one page is drawn at the fitting scale: the pieces' labels shrink
        with it, so that they stay within their pieces; the information block keeps its size. */
@@ -330,13 +334,13 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
     }
     gContinuationsLeft = gPlotPanel.pageCount - 1;
     for (;; page++) {
-      if (page > gPlotLastPage) {
+      if (page > gLastPlotPage) {
         page--;
         break;
       }
       gPlotPageNumber = page;
-      if (page >= gPlotFirstPage) {
-        if (perPageFiles() && page > gPlotFirstPage && !openNextPageFile(page - 1)) {
+      if (page >= gFirstPlotPage) {
+        if (perPageFiles() && page > gFirstPlotPage && !openNextPageFile(page - 1)) {
           result = 0;
           closeOutput = false;
           break;
@@ -346,7 +350,7 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
           result = 0;
           break;
         }
-        if (page == gPlotFirstPage && !onPlotFile())
+        if (page == gFirstPlotPage && !onPlotFile())
           gPrinterFontScale = printerFontScale(gPrinterDPI);
         gFirstPieceOfPage = 1;
         int written = plotMarkerPage(page, offset, extent, fitToPage);
@@ -359,7 +363,7 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
         if (progress) advanceProgress(1);
         if (gPlotPanel.isLastPanel && gPlotPanel.isLastPanel(extent.x, extent.y)) {
           gPlotFixedLength = gTrailerOnNewPage;
-          plotEndFeed();
+          finishPlotFeed();
         }
         if (!gPlotEndPage(gPlotPanel.deviceAlong)) {
           result = 0;
