@@ -151,4 +151,46 @@ TEST(ImportSizesE2E, TheSvgOfASizeDrawsEachPieceOnce) {
   EXPECT_EQ(polygons, 2) << svgs[0];
 }
 
+
+// Wheel zoom into a piece of an import far from the page's origin (P5 ends the first row, 3.4
+// to 4.2 m along): the piece under the pointer is drawn at every step, up to the largest zoom.
+// The window drew only pieces within one window width of the origin once scrolled (the pieces
+// were measured against the window's own port, whose origin buffered drawing leaves at 0), and
+// the import's 5 m page kept the zoom limit of the 3 m page before it, so from zoom 13 on the
+// view could not reach past 3.3 m (window coordinates are 16-bit) and left the pointer's point.
+TEST(ImportSizesE2E, APieceFarFromTheOriginIsDrawnAtEveryZoom) {
+  RunFolder folder("importsizesfar");
+  folder.write("sizes.dxf", blockPerSizeDxf({"P1", "P2", "P3", "P4", "P5", "P6", "P7"}, {"S", "M", "L"}, "M"));
+  const int h = 715, v = 215;  /* inside P5 in the fitted view after the import */
+  std::string script = "click 5 740\nkey n cmd shift\ntext \"start.GAR\"\nkey return\nkey escape\n" +
+                       importItem(1) + "text \"sizes.dxf\"\nkey return\n" + "text \"style.GAR\"\nkey return\n" +
+                       "key f6\n" + shot(folder, "w0");
+  const int steps = 21;  /* 1.2 times each: from the fitted 0.33 past the largest zoom, 11.4 */
+  for (int i = 1; i <= steps; i++) {
+    script += "wheel " + std::to_string(h) + " " + std::to_string(v) + " 1\n";
+    if (i % 4 == 0 || i == steps) script += "key f6\n" + shot(folder, "w" + std::to_string(i));
+  }
+  folder.write("script.txt", script);
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  for (int i = 0; i <= steps; i = i + 4 > steps && i < steps ? steps : i + 4) {
+    const Image im = shotOf(folder, "w" + std::to_string(i));
+    ASSERT_GT(im.width, h);
+    EXPECT_NE(im.at(h, v), 0xFFFFFFu) << "step " << i << ": nothing drawn under the pointer";
+  }
+  /* The views the wheel steps gave (zoom in millionths, scroll origin): the last is at the
+     largest zoom of the import's 5 m page, which keeps the page within the 16-bit window
+     coordinates. */
+  const std::string trace = readFile(folder.path("trace.txt"));
+  double zMax = 0;
+  for (size_t at = trace.find("\nview "); at != std::string::npos; at = trace.find("\nview ", at + 1)) {
+    double z = 0;
+    ASSERT_EQ(sscanf(trace.c_str() + at, "\nview %lf", &z), 1);
+    zMax = std::max(zMax, z / 1e6);
+  }
+  EXPECT_GT(zMax, 10.0) << trace;
+  EXPECT_LE(zMax * 5 * 500, 0.95 * 30000 + 1) << "the page runs past the 16-bit window coordinates";
+}
+
 }  // namespace
