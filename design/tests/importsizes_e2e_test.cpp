@@ -3,6 +3,9 @@
 // apart, and the garment file the import saved lists the pieces over the file's sizes.
 #include "design/tests/dxfsizes.h"
 #include "design/tests/importmenu.h"
+#include "design/tests/importrun.h"
+#include "patmodel/annot.h"
+#include "patmodel/objkinds.h"
 #include "design/tests/patfixture.h"
 #include "design/tests/programrun.h"
 
@@ -191,6 +194,70 @@ TEST(ImportSizesE2E, APieceFarFromTheOriginIsDrawnAtEveryZoom) {
   }
   EXPECT_GT(zMax, 10.0) << trace;
   EXPECT_LE(zMax * 5 * 500, 0.95 * 30000 + 1) << "the page runs past the 16-bit window coordinates";
+}
+
+
+// A plain piece text (a fabric, say) at each size block's piece centre comes in at that centre:
+// its baseline where the file has it, in millimetres and in inches alike. The text's height
+// (model units) was taken as file units before the piece was scaled: in inches it rose 12.7
+// times its height, 40 cm here, in millimetres half of it. Until the piece is scaled the text's
+// frame is held in whole file units, so it stands within half a file unit of the point.
+TEST(ImportSizesE2E, APieceTextLandsWhereTheFileHasIt) {
+  for (const bool inches : {false, true}) {
+    SCOPED_TRACE(inches ? "inches" : "millimetres");
+    RunFolder folder("importsizestext");
+    const double f = inches ? 1 / 25.4 : 1.0;  /* file units per millimetre */
+    std::string t = "0\nSECTION\n2\nBLOCKS\n";
+    auto text = [&t](double x, double y, const std::string &s) {
+      t += "0\nTEXT\n8\n1\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n40\n10.0\n1\n" + s + "\n";
+    };
+    const char *sizes[] = {"S", "M", "L"};
+    for (int p = 0; p < 2; p++)
+      for (int s = 0; s < 3; s++) {
+        /* The piece away from the block's origin, as another system's blocks may have it. */
+        const double x0 = (300 + 1000 * p) * f, y0 = 200 * f, w = (400 + 20 * s) * f, h = (600 + 30 * s) * f;
+        t += std::string("0\nBLOCK\n8\n1\n2\n") + (p ? "BACK_" : "FRONT_") + sizes[s] + "\n70\n0\n10\n0\n20\n0\n";
+        t += "0\nPOLYLINE\n8\n1\n66\n1\n70\n1\n";
+        for (auto v : {std::pair<double, double>{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}})
+          t += "0\nVERTEX\n8\n1\n10\n" + std::to_string(v.first) + "\n20\n" + std::to_string(v.second) + "\n";
+        t += "0\nSEQEND\n8\n1\n";
+        text(x0 + w / 2, y0 + h / 2, std::string("Piece Name: ") + (p ? "BACK" : "FRONT"));
+        text(x0 + w / 2, y0 + h / 2, std::string("Size: ") + sizes[s]);
+        text(x0 + w / 2, y0 + h / 2, "SHELL");
+        t += "0\nENDBLK\n";
+      }
+    t += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (int p = 0; p < 2; p++)
+      for (int s = 0; s < 3; s++) t += std::string("0\nINSERT\n8\n1\n2\n") + (p ? "BACK_" : "FRONT_") + sizes[s] + "\n10\n0\n20\n0\n";
+    text(0, 0, inches ? "UNITS: ENGLISH" : "UNITS: METRIC");
+    text(0, 0, "SAMPLE SIZE: M");
+    t += "0\nENDSEC\n0\nEOF\n";
+    folder.write("t.dxf", t);
+    ImportRun r = runDesign(folder, {"--import", folder.path("t.dxf"), "--out", folder.path("t.PAT")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    PatDoc **doc = patfixture::readDocFile(folder.path("t.PAT"));
+    ASSERT_NE(doc, nullptr);
+    int texts = 0;
+    for (AnnotRec *a = (*(*doc)->objLists)->annots; a; a = a->next) {
+      if (!(a->flags & kAnnotAttached) || !a->owner) continue;
+      PatRec **p = a->owner;
+      SCOPED_TRACE((*p)->name);
+      double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+      for (VertexRec *v = (*p)->outline;;) {
+        x0 = std::min(x0, v->pos.x), x1 = std::max(x1, v->pos.x);
+        y0 = std::min(y0, v->pos.y), y1 = std::max(y1, v->pos.y);
+        if ((v = v->next) == (*p)->outline) break;
+      }
+      const double cx = (x0 + x1) / 2 + (*p)->pendingOffset.x, cy = (y0 + y1) / 2 + (*p)->pendingOffset.y;
+      const double height = a->textRect.bottom - a->textRect.top;
+      const double tol = inches ? 12.7 / 2 + 1 : 1.0;  /* model units */
+      EXPECT_NEAR(a->textRect.left, cx, tol);
+      EXPECT_NEAR(a->textRect.top + height, cy, tol) << "the baseline at the piece's centre";
+      texts++;
+    }
+    EXPECT_EQ(texts, 2 * 4);  /* each piece's, its twins' and its ungraded copy's */
+    disposePatDoc(doc);
+  }
 }
 
 }  // namespace
