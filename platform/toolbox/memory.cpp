@@ -14,7 +14,8 @@
  * A new handle's master record and its data are one allocation, the data's header right behind
  * the master record: most handles never change size, and a document holds hundreds of
  * thousands of them (grade rules, spline arrays). Data that grows past its capacity moves into
- * a block of its own; DisposeHandle tells the two apart by where the data lies.
+ * a block of its own (the first room stays unused with the master record until the handle
+ * goes); DisposeHandle tells the two apart by where the data lies.
  *
  * The manager is used from the one thread that runs at a time (the programs' threads are
  * cooperative), so its counters are plain globals.
