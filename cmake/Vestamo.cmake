@@ -80,6 +80,8 @@ endfunction()
 # table at that time too, after the lists of its own executables (CTest ignores the names it
 # does not know).
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/test_costs.txt VESTAMO_TEST_COST_LINES REGEX "^[0-9]")
+# A changed table configures the tree again (file(STRINGS) alone would leave it stale).
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/test_costs.txt)
 set(VESTAMO_TEST_COSTS_SCRIPT ${PROJECT_BINARY_DIR}/test_costs.cmake)
 set(costs "# Written by cmake/Vestamo.cmake from cmake/test_costs.txt.\n")
 foreach(line IN LISTS VESTAMO_TEST_COST_LINES)
@@ -181,6 +183,7 @@ endfunction()
 # (An option VESTAMO_UNITY was on for a while, unchecked; the option has had its own name since.)
 option(VESTAMO_UNITY_GROUPS "Compile the test files in the groups of cmake/unity_groups.txt" ON)
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity_groups.txt VESTAMO_UNITY_LINES REGEX "^[^#]")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/unity_groups.txt)
 
 function(vestamo_test_unity target)
   if(NOT VESTAMO_UNITY_GROUPS)
