@@ -105,8 +105,7 @@ int addPatAsArticle(PatRec **pat, uint8_t ask, uint8_t adoptSizes) {
   return 1;
 }
 
-/* Points every article named like pat at the current document and pat's id. */
-static void updateArticlesOfPat(PatRec **pat) {
+void updateArticlesOfPat(PatRec **pat) {
   for (ArticleRec **a = findArticleByName((*pat)->name, (*gCurGarment)->articles); a != nullptr;
        a = findArticleByName((*pat)->name, (*a)->next)) {
     copyFileInfo((*gCurPatDoc)->fileInfo, &(*a)->fileInfo);

@@ -50,6 +50,9 @@ void endGarmentAddRun(void);
    after asking when ask is set; otherwise the pattern's sizes must be the garment's. 1, or 0
    when refused, declined (gStopAddingPats set) or memory is short. */
 int addPatAsArticle(PatRec **pat, uint8_t ask, uint8_t adoptSizes);
+/* Points every article of the current garment named like pat at the current document's file
+   (its location marked resolved) and at pat's id. */
+void updateArticlesOfPat(PatRec **pat);
 
 /* ---- Size-list mismatch reports ----
    The report is alert 502 in the second alert style with four texts: the heading (an entry of

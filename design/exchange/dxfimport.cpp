@@ -33,10 +33,10 @@
 #include "services/ui/alerts.h"
 #include "storage/commands/dxfcmds.h"
 #include "storage/files/progress.h"
+#include "shell/views/zoom.h"
 
 namespace {
 enum { kProgressTexts = 1004, kProgressDxfRead = 12 };
-enum { kDocPageSize = 500 };
 
 /* The start of one file's import: a fresh model, messages, memory flag and state. */
 void beginDXFImport(ConstStringPtr name) {
@@ -74,8 +74,8 @@ int makeGarmentAndWindow(void) {
   CopyCStringToPascal(gDxfImport.importName, name);
   if (!saveGarmentCmd(name, 0)) return 0;
   if (!newUntitledPWindow() || !gCurPatDoc) return 0;
-  (*gCurPatDoc)->pageWidth = kDocPageSize;
-  (*gCurPatDoc)->pageHeight = kDocPageSize;
+  /* The page with the zoom limit that keeps it within the window's 16-bit coordinates. */
+  setDefaultPageSize(gCurPatDoc);
   return 1;
 }
 

@@ -886,7 +886,11 @@ int annotFromDxfText(const DxfText *text, PatRec **pat) {
     if (gMemFailed) dxfOutOfMemory();
     return 0;
   }
+  /* The file's point is the text's baseline: its top lies a text height above. A piece's
+     text stands in file units until the finishing scales the piece with its annotations, so
+     its height is taken in file units there. */
   double height = (double)a->textRect.bottom - a->textRect.top;
+  if (pat && gDxfImport.scale > 0) height /= gDxfImport.scale;
   offsetAnnot(a, makeDPt(ins.x - a->textRect.left, ins.y - height - a->textRect.top));
   double rot = text->rotation;
   if (isfinite(rot) && fabs(rot) >= 0.0001) {

@@ -67,7 +67,7 @@ const char kGerberNotPieceFile[] = "Wrong file type -- not a piece file.";
 
 namespace {
 
-enum { kDocPageSize = 500, kArticleSecondFromThird = 0x02 };
+enum { kArticleSecondFromThird = 0x02 };
 
 struct KindInfo {
   int32_t kind;
@@ -114,8 +114,8 @@ void nameModelDocument(const char *garment) {
   SetWTitle(gCurPatWindow, title);
   addPWindowMenuItem(gCurPatWindow);
   setFileInfoName(&(*gCurPatDoc)->fileInfo, title);
-  (*gCurPatDoc)->pageWidth = kDocPageSize;
-  (*gCurPatDoc)->pageHeight = kDocPageSize;
+  /* The page with the zoom limit that keeps it within the window's 16-bit coordinates. */
+  setDefaultPageSize(gCurPatDoc);
 }
 
 

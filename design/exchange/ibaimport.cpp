@@ -25,7 +25,6 @@
 namespace {
 
 constexpr double kIbaRowGap = 100.0;    /* 20 cm */
-constexpr int32_t kIbaPageSize = 500;   /* the page of an import's new document */
 
 /* The box of the pattern's region at zoom 1 (built when it has none). */
 bool regionBox(PatRec **pat, Rect *box) {
@@ -54,8 +53,8 @@ void startIbaPlacement(IbaPlacement *s) {
 
 void setImportPageSize(void) {
   if (!gCurPatDoc) return;
-  (*gCurPatDoc)->pageWidth = kIbaPageSize;
-  (*gCurPatDoc)->pageHeight = kIbaPageSize;
+  /* The page with the zoom limit that keeps it within the window's 16-bit coordinates. */
+  setDefaultPageSize(gCurPatDoc);
 }
 
 void placeImportedPat(PatRec **pat, IbaPlacement *s) {

@@ -3,6 +3,9 @@
 // apart, and the garment file the import saved lists the pieces over the file's sizes.
 #include "design/tests/dxfsizes.h"
 #include "design/tests/importmenu.h"
+#include "design/tests/importrun.h"
+#include "patmodel/annot.h"
+#include "patmodel/objkinds.h"
 #include "design/tests/patfixture.h"
 #include "design/tests/programrun.h"
 
@@ -149,6 +152,112 @@ TEST(ImportSizesE2E, TheSvgOfASizeDrawsEachPieceOnce) {
   long polygons = 0;
   for (size_t at = svg.find("<polygon"); at != std::string::npos; at = svg.find("<polygon", at + 1)) polygons++;
   EXPECT_EQ(polygons, 2) << svgs[0];
+}
+
+
+// Wheel zoom into a piece of an import far from the page's origin (P5 ends the first row, 3.4
+// to 4.2 m along): the piece under the pointer is drawn at every step, up to the largest zoom.
+// The window drew only pieces within one window width of the origin once scrolled (the pieces
+// were measured against the window's own port, whose origin buffered drawing leaves at 0), and
+// the import's 5 m page kept the zoom limit of the 3 m page before it, so from zoom 13 on the
+// view could not reach past 3.3 m (window coordinates are 16-bit) and left the pointer's point.
+TEST(ImportSizesE2E, APieceFarFromTheOriginIsDrawnAtEveryZoom) {
+  RunFolder folder("importsizesfar");
+  folder.write("sizes.dxf", blockPerSizeDxf({"P1", "P2", "P3", "P4", "P5", "P6", "P7"}, {"S", "M", "L"}, "M"));
+  const int h = 715, v = 215;  /* inside P5 in the fitted view after the import */
+  std::string script = "click 5 740\nkey n cmd shift\ntext \"start.GAR\"\nkey return\nkey escape\n" +
+                       importItem(1) + "text \"sizes.dxf\"\nkey return\n" + "text \"style.GAR\"\nkey return\n" +
+                       "key f6\n" + shot(folder, "w0");
+  const int steps = 21;  /* 1.2 times each: from the fitted 0.33 past the largest zoom, 11.4 */
+  for (int i = 1; i <= steps; i++) {
+    script += "wheel " + std::to_string(h) + " " + std::to_string(v) + " 1\n";
+    if (i % 4 == 0 || i == steps) script += "key f6\n" + shot(folder, "w" + std::to_string(i));
+  }
+  folder.write("script.txt", script);
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  for (int i = 0; i <= steps; i = i + 4 > steps && i < steps ? steps : i + 4) {
+    const Image im = shotOf(folder, "w" + std::to_string(i));
+    ASSERT_GT(im.width, h);
+    EXPECT_NE(im.at(h, v), 0xFFFFFFu) << "step " << i << ": nothing drawn under the pointer";
+  }
+  /* The views the wheel steps gave (zoom in millionths, scroll origin): the last is at the
+     largest zoom of the import's 5 m page, which keeps the page within the 16-bit window
+     coordinates. */
+  const std::string trace = readFile(folder.path("trace.txt"));
+  double zMax = 0;
+  for (size_t at = trace.find("\nview "); at != std::string::npos; at = trace.find("\nview ", at + 1)) {
+    double z = 0;
+    ASSERT_EQ(sscanf(trace.c_str() + at, "\nview %lf", &z), 1);
+    zMax = std::max(zMax, z / 1e6);
+  }
+  EXPECT_GT(zMax, 10.0) << trace;
+  EXPECT_LE(zMax * 5 * 500, 0.95 * 30000 + 1) << "the page runs past the 16-bit window coordinates";
+}
+
+
+// A plain piece text (a fabric, say) at each size block's piece centre comes in at that centre:
+// its baseline where the file has it, in millimetres and in inches alike. The text's height
+// (model units) was taken as file units before the piece was scaled: in inches it rose 12.7
+// times its height, 40 cm here, in millimetres half of it. Until the piece is scaled the text's
+// frame is held in whole file units, so it stands within half a file unit of the point.
+TEST(ImportSizesE2E, APieceTextLandsWhereTheFileHasIt) {
+  for (const bool inches : {false, true}) {
+    SCOPED_TRACE(inches ? "inches" : "millimetres");
+    RunFolder folder("importsizestext");
+    const double f = inches ? 1 / 25.4 : 1.0;  /* file units per millimetre */
+    std::string t = "0\nSECTION\n2\nBLOCKS\n";
+    auto text = [&t](double x, double y, const std::string &s) {
+      t += "0\nTEXT\n8\n1\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n40\n10.0\n1\n" + s + "\n";
+    };
+    const char *sizes[] = {"S", "M", "L"};
+    for (int p = 0; p < 2; p++)
+      for (int s = 0; s < 3; s++) {
+        /* The piece away from the block's origin, as another system's blocks may have it. */
+        const double x0 = (300 + 1000 * p) * f, y0 = 200 * f, w = (400 + 20 * s) * f, h = (600 + 30 * s) * f;
+        t += std::string("0\nBLOCK\n8\n1\n2\n") + (p ? "BACK_" : "FRONT_") + sizes[s] + "\n70\n0\n10\n0\n20\n0\n";
+        t += "0\nPOLYLINE\n8\n1\n66\n1\n70\n1\n";
+        for (auto v : {std::pair<double, double>{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}})
+          t += "0\nVERTEX\n8\n1\n10\n" + std::to_string(v.first) + "\n20\n" + std::to_string(v.second) + "\n";
+        t += "0\nSEQEND\n8\n1\n";
+        text(x0 + w / 2, y0 + h / 2, std::string("Piece Name: ") + (p ? "BACK" : "FRONT"));
+        text(x0 + w / 2, y0 + h / 2, std::string("Size: ") + sizes[s]);
+        text(x0 + w / 2, y0 + h / 2, "SHELL");
+        t += "0\nENDBLK\n";
+      }
+    t += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (int p = 0; p < 2; p++)
+      for (int s = 0; s < 3; s++) t += std::string("0\nINSERT\n8\n1\n2\n") + (p ? "BACK_" : "FRONT_") + sizes[s] + "\n10\n0\n20\n0\n";
+    text(0, 0, inches ? "UNITS: ENGLISH" : "UNITS: METRIC");
+    text(0, 0, "SAMPLE SIZE: M");
+    t += "0\nENDSEC\n0\nEOF\n";
+    folder.write("t.dxf", t);
+    ImportRun r = runDesign(folder, {"--import", folder.path("t.dxf"), "--out", folder.path("t.PAT")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    PatDoc **doc = patfixture::readDocFile(folder.path("t.PAT"));
+    ASSERT_NE(doc, nullptr);
+    int texts = 0;
+    for (AnnotRec *a = (*(*doc)->objLists)->annots; a; a = a->next) {
+      if (!(a->flags & kAnnotAttached) || !a->owner) continue;
+      PatRec **p = a->owner;
+      SCOPED_TRACE((*p)->name);
+      double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+      for (VertexRec *v = (*p)->outline;;) {
+        x0 = std::min(x0, v->pos.x), x1 = std::max(x1, v->pos.x);
+        y0 = std::min(y0, v->pos.y), y1 = std::max(y1, v->pos.y);
+        if ((v = v->next) == (*p)->outline) break;
+      }
+      const double cx = (x0 + x1) / 2 + (*p)->pendingOffset.x, cy = (y0 + y1) / 2 + (*p)->pendingOffset.y;
+      const double height = a->textRect.bottom - a->textRect.top;
+      const double tol = inches ? 12.7 / 2 + 1 : 1.0;  /* model units */
+      EXPECT_NEAR(a->textRect.left, cx, tol);
+      EXPECT_NEAR(a->textRect.top + height, cy, tol) << "the baseline at the piece's centre";
+      texts++;
+    }
+    EXPECT_EQ(texts, 2 * 4);  /* each piece's, its twins' and its ungraded copy's */
+    disposePatDoc(doc);
+  }
 }
 
 }  // namespace

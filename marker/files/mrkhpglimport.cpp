@@ -41,8 +41,10 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/resources.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/alerts.h"
+#include "services/ui/dialogrunner.h"
 #include "services/ui/memfail.h"
 #include "services/ui/osdialogs.h"
 #include "services/ui/questions.h"
@@ -84,9 +86,20 @@ int writeWholeFile(int kind, ConstStringPtr name, short vol, long dirID, int (*w
   return ok;
 }
 
-/* Reads the pattern file back as the garment's articles while the marker records each added
-   pattern's position (the pattern model reports every pattern it adds through the marker's
-   patterns-added hook): 1 when at least one article was added and every position was kept. */
+/* The import garment's articles named like the pattern take the pattern file's location
+   (marked found) and the pattern's id. */
+void linkImportPattern(PatRec **pat) {
+  if ((*pat)->name) updateArticlesOfPat(pat);
+}
+
+/* An article for the pattern in the import garment (its count and list row): 1, or 0 when it
+   was refused or memory is short. A plot's patterns carry no grading, so no size question. */
+int addImportArticle(PatRec **pat) { return addPatAsArticle(pat, 0, 1); }
+
+/* Reads the pattern file back as the import garment's articles, recording each added
+   pattern's position: for every pattern that is not a linked copy, linkImportPattern,
+   addImportArticle and recordImportPosition. 1 when at least one article was added and every
+   position was kept. */
 int readPatsForGarment(ConstStringPtr name, short vol, long dirID) {
   PatDoc **doc = newPatDoc();
   if (allocFailed(doc)) return 0;
@@ -101,12 +114,24 @@ int readPatsForGarment(ConstStringPtr name, short vol, long dirID) {
   gCurPatDoc = doc;
   int added = 0;
   if (beginImportPositions()) {
-    added = addDocPatsToGarment() && !importPositionsFailed();
+    gStopAddingPats = 0;
+    for (PatRec **p = (*doc)->firstPat; p && !gStopAddingPats; p = (*p)->next) {
+      if ((*p)->attrs & (kAttrLinkedCopy | kAttrOpen)) continue;
+      linkImportPattern(p);
+      if (!addImportArticle(p)) continue;
+      recordImportPosition(p);
+      added = 1;
+    }
+    added = added && !importPositionsFailed();
   }
   gCurPatDoc = kept;
   disposePatDoc(doc);
   return added;
 }
+
+/* The marker's arrow-key bump of the selected placed pieces in the key's direction (the
+   arrow keys' own command). */
+bool bumpByArrowKey(int keyCode, bool shift) { return doBumpKey(keyCode, shift); }
 
 int writeCurrentPatDoc(short ref) { return writePatDoc(ref); }
 int writeCurrentGarment(short ref) { return writeGarment(ref); }
@@ -460,8 +485,8 @@ int importHpglIntoMarker(const char *path) {
       widened = true;
     }
   }
-  doBumpKey(kBumpUpKey, false);
-  doBumpKey(kBumpLeftKey, false);
+  bumpByArrowKey(kBumpUpKey, false);
+  bumpByArrowKey(kBumpLeftKey, false);
   clearAllSelection(0);
   if (widened) {
     calcMarkerScale(doc);
@@ -471,9 +496,22 @@ int importHpglIntoMarker(const char *path) {
   return 1;
 }
 
+short hpglImportOptionsProc(DialogPtr dialog) {
+  gHpglOptionsAccepted = 0;
+  hpglOptionsDlgProc(dialog);
+  return gHpglOptionsAccepted;
+}
+
 long importHpglMarkerCmd(void) {
   traceCmd("importHpglMarkerCmd", 0, 0, 0, 0);
-  if (!gCurMarker || !runHpglOptionsDialog()) return 0;
+  if (!gCurMarker) return 0;
+  /* A resource file without the template (an older or damaged one) refuses the import with a
+     message instead of stopping the program. */
+  if (!GetResource(FOUR_CC('D', 'L', 'O', 'G'), hpglOptionsDialogId())) {
+    internalMessageC("The HP-GL import options dialog is missing from the resource file.");
+    return 0;
+  }
+  if (runDialogWithProc(hpglOptionsDialogId(), hpglImportOptionsProc) != 1) return 0;
   Str255 name;
   short vol = 0;
   long dirID = 0;

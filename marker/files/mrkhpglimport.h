@@ -22,6 +22,7 @@
 #include <stdint.h>
 
 #include "geometry/dpoint.h"
+#include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/types.h"
 
 struct GarmentRec;
@@ -34,6 +35,10 @@ enum {
 /* File > Import HP-GL Marker...: the options dialog, the plot file, the import. 1 when the
    garment was added and placed (the window is marked changed then). */
 long importHpglMarkerCmd(void);
+/* The handler of the options dialog under runDialogWithProc: the HP-GL import's options loop
+   (the design program's import shares it); 1 when the options were confirmed (and taken into
+   gHpglOptions), 0 when cancelled. */
+short hpglImportOptionsProc(DialogPtr dialog);
 /* The plot at path (a host path) into the current marker: 1 when the garment was added and
    its pieces placed, 0 otherwise (after a message, or the user declined). */
 int importHpglIntoMarker(const char *path);

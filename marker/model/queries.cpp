@@ -313,7 +313,7 @@ void labelsAtPoint(WindowPtr window, Point pt, StringPtr name, StringPtr styleTe
   if (hit) pieceLabels(hit, name, styleText, sizeName);
 }
 
-void labelBoxForPlot(PatInstance **inst, double charHeight, double charWidth) {
+void layoutPieceTexts(PatInstance **inst, double charHeight, double charWidth) {
   PieceOutlineRec **o = inst ? (*inst)->outline : nullptr;
   if (!outlineHoldsData(o) || !((*o)->flags & kOutlineLabelStale)) return;
   int lines = 0;

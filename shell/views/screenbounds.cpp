@@ -263,14 +263,26 @@ int isPatOnScreen(PatRec **pat) {
   Rect box = {0, 0, 0, 0};
   if ((*pat)->region) GetRegionBounds((*pat)->region, &box);
   if (box.left == 0 && box.top == 0 && box.right == 0 && box.bottom == 0) return 1;
-  short dh, dv;
-  if (!portOffset(gCurPatWindow, &dh, &dv)) return 1;
-  Rect r;
-  patScreenRect(pat, &r);
-  moveRect(&r, -dh, -dv);
-  Rect port, hit;
+  GrafPtr drawing = tbCurrentPort();
+  if (!gCurPatWindow || !drawing) return 1;
+  /* patScreenRect in 32 bits: at a high zoom a piece's far side lies past the 16-bit range
+     (its rectangle would wrap) while its near side is in view. */
+  Rect b;
+  calcPatBounds(pat, &b);
+  const int32_t dh = roundHalfAway((*pat)->pendingOffset.x), dv = roundHalfAway((*pat)->pendingOffset.y);
+  int32_t left, top, right, bottom;
+  modelToViewInts(b.left - 1 + dh, b.top - 1 + dv, &left, &top);
+  modelToViewInts(b.right + 1 + dh, b.bottom + 1 + dv, &right, &bottom);
+  /* In the local coordinates of the port drawn into, whose origin is the scroll position: the
+     window itself, or the layer buffer it is drawn in with buffered drawing (the window's own
+     origin then stays at 0, so the window's port would place every piece a scroll away). */
+  const int32_t oh = drawing->portRect.left, ov = drawing->portRect.top;
+  Rect port;
   GetWindowPortBounds(gCurPatWindow, &port);
-  return SectRect(&r, &port, &hit) ? 1 : 0;
+  const int32_t width = port.right - port.left, height = port.bottom - port.top;
+  /* modelRectToView's one pixel added to every side, then 30 pixels round. */
+  left += 1 - 30 - oh, right += 1 + 30 - oh, top += 1 - 30 - ov, bottom += 1 + 30 - ov;
+  return left < width && right > 0 && top < height && bottom > 0 && left < right && top < bottom;
 }
 
 void drawPatForPass(PatRec **pat, int moving, int still) {

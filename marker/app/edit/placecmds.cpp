@@ -90,7 +90,7 @@ int noCutOrderPoint(Point) {
 }
 /* The lane margin of the marker's parameters (the settings dialog's item 72), centimetres. */
 double markerLaneMargin(MrkDoc **doc) {
-  return doc && (*doc)->params ? (*(*doc)->params)->prefDoubles[4] : 0;
+  return doc && (*doc)->params ? (*(*doc)->params)->laneMargin : 0;
 }
 int noDialog419(void) {
   traceHookDefault("selectionDialog419");

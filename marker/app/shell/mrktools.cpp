@@ -259,7 +259,10 @@ int renumberAndRedraw(MrkDoc **doc) {
 
 namespace {
 
-void frameOfWindow(WindowPtr) { drawMarkerFrame(); }
+void frameOfWindow(WindowPtr window) {
+  drawMarkerFrame();
+  drawReadoutNote(window);
+}
 
 long (*gRunBefore)(const char *zName, int32_t arg) = nullptr;
 
