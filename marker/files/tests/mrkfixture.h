@@ -455,12 +455,6 @@ class MrkFileTest : public ::testing::Test {
    before each read. */
 inline void expectEveryAllocationFailureOfAReadFailsCleanly(const Bytes &good,
                                                             const std::function<void()> &fresh) {
-  /* A read makes pattern documents, whose entry field draws at once into the current port when
-     there is one, and that drawing gets by without a block it cannot have. The sweep runs with
-     no current port, as in a process that never showed a window, so that whether the read must
-     fail does not depend on what the cases before it left. */
-  GrafPtr pSaved = tbCurrentPort();
-  SetPort(nullptr);
   gQuietAlerts = 1;
   sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
     fresh();
@@ -474,7 +468,6 @@ inline void expectEveryAllocationFailureOfAReadFailsCleanly(const Bytes &good,
     EXPECT_EQ(gMemFailed, 0) << "reported and cleared";
   });
   gQuietAlerts = 0;
-  SetPort(pSaved);
 }
 
 /* From the current marker, read from a file: written, read and written twice more, the
