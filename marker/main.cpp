@@ -231,9 +231,9 @@ static void installServices(void) {
   installBumpServices();
   installToolCommands();
   gMrkTrackHooks.addDrawnPattern = addDrawnPatternToMarker;
-  /* Marker > Piece Around Selection: dialog 419 makes a marker-made piece round the selected
-     pieces. */
-  gMrkPlaceHooks.selectionDialog419 = doAddRectPiece;
+  /* Marker > Piece Around Selection (dialog 419: a marker-made piece round the selected
+     pieces) and the marker-made pieces' stock when folding is switched on or off. */
+  installMarkerMadeHooks();
   gMrkTrackHooks.makeDrawnPieceName = nextMarkerMadeName;
   installGarmentCommands();
   installMrkPrefsPages();

@@ -43,6 +43,7 @@ uint8_t gGeneratingPlot;
 int32_t gForceSeamStep;
 
 double patEdgeSeamOffset(const EdgeRec *edge) {
+  if (gProgram == kProgramMarker) return edgeSeamWidthDiff(edge);
   bool exchanged = edge->owner && ((*edge->owner)->seamMode & kSeamExchanged);
   return edgeSeamOffset(edge, exchanged);
 }
@@ -74,13 +75,14 @@ static int anyOutlineEdge(PatRec **pat, Pred p) {
 /* ---------------------------------------------------------------- the working ring */
 
 VertexRec *makeSeamWorkRing(PatRec **pat, int variant) {
+  if (gProgram == kProgramMarker) return seamWorkingRing(pat, variant);
   VertexRec *outline = (*pat)->outline;
   VertexRec *w = copyBoundToPat(outline, pat);
   if (w == nullptr) return nullptr;
   /* The split ends are found on the outline and met on the copy in step, before any vertex of
      the copy is merged away. */
   VertexRec *a = nullptr, *b = nullptr;
-  if (gProgram != kProgramMarker && ((*pat)->attrs & kAttrSplitApplied) && (*pat)->split &&
+  if (((*pat)->attrs & kAttrSplitApplied) && (*pat)->split &&
       findSplitEnds(pat, &a, &b)) {
     VertexRec *wa = nullptr, *wb = nullptr, *o = outline, *c = w;
     do {
@@ -193,13 +195,16 @@ int shiftRelativeGRule(VertexRec *s, VertexRec *v, int slot) {
 }
 
 void fixRelativeGRules(VertexRec *s, VertexRec *v, VertexRec *ring) {
+  if (gProgram == kProgramMarker) {
+    keepGradeRuleOnMove(s, v, ring);
+    return;
+  }
   bool sHas = s->gRule || s->gRuleAlt1 || s->gRuleAlt2;
   if (!sHas || !isNodeInRing(v, ring)) return;
   if (!(v->gRule || v->gRuleAlt1 || v->gRuleAlt2)) return;
   shiftRelativeGRule(s, v, 0);
-  /* Marker grades with the first rule only. */
   PatRec **owner = s->owner;
-  if (gProgram != kProgramMarker && owner && ((*owner)->upkeep & kUpkeepAltSets)) {
+  if (owner && ((*owner)->upkeep & kUpkeepAltSets)) {
     if (s->gRuleAlt1 != s->gRule) shiftRelativeGRule(s, v, 1);
     if (s->gRuleAlt2 != s->gRule) shiftRelativeGRule(s, v, 2);
   }
@@ -242,7 +247,9 @@ VertexRec *buildOffsetRing(VertexRec *sew, VertexRec *offset) {
         v->dirPoint->x += dx;
         v->dirPoint->y += dy;
       }
-      if (!altSets) {
+      if (gProgram == kProgramMarker) {
+        collectGradedPair(s, v, &rel);
+      } else if (!altSets) {
         recordRelativeGRulePair(s, v, 0, &rel);
       } else if (!recordRelativeGRulePair(s, v, 1, &rel)) {
         recordRelativeGRulePair(s, v, 2, &rel);
@@ -715,11 +722,7 @@ int patSeamSideFlag(const VertexRec *v) {
   const PatRec *p = *v->owner;
   bool r = !(p->upkeep & kUpkeepNegSeam);
   /* Marker has no plot exception and no offset modes. */
-  if (gProgram == kProgramMarker) {
-    if (gForceSeamStep) return 1;
-    if (!(p->seamMode & kSeamExchanged) || (p->seamMode & kSeamCmdMark)) r = !r;
-    return r;
-  }
+  if (gProgram == kProgramMarker) return seamStepApplies(v) ? 1 : 0;
   if (!(p->seamMode & kSeamExchanged) || ((p->seamMode & kSeamCmdMark) && !gGeneratingPlot)) r = !r;
   if (lineOffsetModeActive()) return 0;
   return r;

@@ -117,6 +117,10 @@ measure "$DESIGN" "splash, then empty" ""
 measure "$DESIGN" "empty" "$DISMISS"
 measure "$DESIGN" "document open" "$OPEN_PAT"
 measure "$DESIGN" "tool waiting (measure)" "$MEASURE"
+measure "$DESIGN" "pick waiting (link)" "${OPEN_PAT}key a cmd
+menu 1007 24
+wait asleep
+"
 measure "$DESIGN" "dialog open (About)" "${OPEN_PAT}menu 1001 1
 wait asleep
 "

@@ -57,7 +57,10 @@ struct Hilites {
 int nextToolClick(DPoint *p) {
   for (;;) {
     EventRecord event;
-    if (!getToolClickOrKey(&event)) continue;
+    if (!getToolClickOrKey(&event)) {
+      if (tbNoMoreEvents()) return 0;  /* nobody can click any more: as Escape */
+      continue;
+    }
     if (event.what == mouseDown) {
       Point where = event.where;
       if (gCurPatWindow) {

@@ -90,6 +90,11 @@ int isOtherVisibleName(const char *name, PatRec **pat) {
 
 /* ---------------------------------------------------------------- dialog 403 */
 
+namespace {
+
+/* The grain box's drawing procedure. File-local: marker's preference pages have an item
+   procedure of the same name that dims by another rule, and a program that links both (the
+   fuzz replay) must not take one for the other. */
 void drawDimmedItem(DialogPtr dialog, short item) {
   if (isCtlItemOn(dialog, kPiGrainFixed)) return;
   short type;
@@ -103,6 +108,8 @@ void drawDimmedItem(DialogPtr dialog, short item) {
   PaintRect(&r);
   PenNormal();
 }
+
+}  // namespace
 
 void enablePatInfoItems(DialogPtr dialog) {
   const Boolean on = isCtlItemOn(dialog, kPiGrainFixed);

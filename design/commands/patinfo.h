@@ -59,7 +59,6 @@ PatRec **fillPatInfoDialog(DialogPtr dialog);
 /* 1 to close, 0 to stay with *item the text field to select. */
 int checkPatInfoDialog(DialogPtr dialog, PatRec **pat, short *item);
 void enablePatInfoItems(DialogPtr dialog);
-void drawDimmedItem(DialogPtr dialog, short item);
 /* Command 113's body and callback. */
 int32_t applyPatInfo(void);
 int32_t applyPatInfoCallback(CmdArgsRec args);

@@ -227,3 +227,55 @@ TEST(MeasureTableE2E, FilePrintKeepsTheAnnotationTheLabelLinesAndTheHeaderOnTheP
 }
 
 }  // namespace
+
+namespace {
+
+using namespace patwin;
+
+/* The measurement in every size after the pop-up chose another kind of value: a cell whose
+   text the new kind leaves as it was (the size names, the units, dy of a level edge) is drawn
+   once, as it was, not printed over itself darker. */
+TEST(MeasureTableE2E, ACellTheOtherKindLeavesAsItWasIsNotPrintedOverItself) {
+  RunFolder folder("dimkinds");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), kaBox, kazSize, 1));
+  const DialogAt table = ruled(420, 420);
+  /* The distance tool (an option-click steps the group on from the pair tool) dragged along
+     the top edge; then the kind pop-up's second item, "Relative to the base size". */
+  const std::string popup = std::to_string(table.left + 240);
+  folder.write("script.txt", openDocument("box.PAT") + "click " + at(toolButton(7), "option") + "\npress " +
+                                 at(screenOf(20, 20)) + "\nmove " + at(screenOf(120, 20)) + "\nrelease " +
+                                 at(screenOf(220, 20)) + "\nwait asleep\n" + shot(folder, "absolute") +
+                                 "press " + popup + " " + std::to_string(table.top + 21) + "\nmove " + popup +
+                                 " " + std::to_string(table.top + 44) + "\nrelease " + popup + " " +
+                                 std::to_string(table.top + 44) + "\nwait asleep\n" + shot(folder, "relative"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const Image absolute = shotOf(folder, "absolute"), relative = shotOf(folder, "relative");
+  ASSERT_EQ(absolute.width, relative.width);
+  auto inkAndChange = [&](int top, int left, int bottom, int right, long *ink, long *changed) {
+    *ink = *changed = 0;
+    for (int y = table.top + top; y < table.top + bottom; y++)
+      for (int x = table.left + left; x < table.left + right; x++) {
+        *ink += (absolute.at(x, y) & 0xFF) < 128;
+        *changed += absolute.at(x, y) != relative.at(x, y);
+      }
+  };
+  const struct {
+    const char *cell;
+    int top, left, bottom, right;
+  } kaCell[] = {{"the first size's name", 70, 20, 88, 90}, {"the base size's name", 92, 20, 110, 90},
+                {"the first size's dy", 70, 280, 88, 360}, {"the last size's dy", 114, 280, 132, 360},
+                {"the first row's unit", 70, 366, 88, 400}};
+  for (const auto &c : kaCell) {
+    long ink = 0, changed = 0;
+    inkAndChange(c.top, c.left, c.bottom, c.right, &ink, &changed);
+    EXPECT_GT(ink, 5) << c.cell << " holds its text";
+    EXPECT_EQ(changed, 0) << c.cell << " is drawn as it was";
+  }
+  /* the length of a size other than the base changed: it is drawn anew */
+  long ink = 0, changed = 0;
+  inkAndChange(70, 100, 88, 180, &ink, &changed);
+  EXPECT_GT(changed, 5) << "the first size's length shows its new figure";
+}
+
+}  // namespace

@@ -163,10 +163,6 @@ TEST_P(MenuAcceptTourE2E, NoAcceptedItemReachesAStandIn) {
   const MenuItems &m = GetParam();
   std::string steps;
   for (int i : itemsOf(m)) {
-    /* Link to Picked Pattern waits in its own loop for the pick and takes no key but Escape;
-       under a script any other key before the Escape leaves that loop waiting for good (the
-       headless queue never hands it the Escape), so the cancel tour above covers it. */
-    if (m.id == 1007 && i == 24) continue;
     steps += kSelectAll + menu(m.id, i) + "key return\n" + leave() + kRevert;
   }
   const Tour t = runTour("menuaccept" + std::to_string(m.id), steps);

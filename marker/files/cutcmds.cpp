@@ -11,6 +11,7 @@
 #include "marker/app/commands/mrkutil.h"
 #include "marker/files/cutprefs.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/plotsettings.h"
 #include "output/plot/plotfile.h"
 #include "patmodel/plotconfig.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 /* Marker units per centimetre and tenths of a millimetre per centimetre: the file unit is
    100 to the centimetre, the marker unit 5. */
-constexpr double kMarkerUnitsPerCm = 5.0;
 constexpr double kFileUnitsPerCm = 100.0;
 
 int writeNumber(long v) {
@@ -61,12 +61,12 @@ void setupCutTransform(void) {
     sx = (*gCurPlotConfig)->scaleX;
     sy = (*gCurPlotConfig)->scaleY;
   }
-  gCutWriter.xScale = sx * kFileUnitsPerCm / kMarkerUnitsPerCm;
-  gCutWriter.yScale = sy * kFileUnitsPerCm / kMarkerUnitsPerCm;
+  gCutWriter.xScale = sx * kFileUnitsPerCm / markerUnitsPerCm;
+  gCutWriter.yScale = sy * kFileUnitsPerCm / markerUnitsPerCm;
   const double widthMm =
       gCurMarker && (*gCurMarker)->params ? (*(*gCurMarker)->params)->fabricWidth : 0.0;
   gCutWriter.widthMm = widthMm;
-  gCutWriter.widthUnits = widthMm / 10.0 * kMarkerUnitsPerCm;
+  gCutWriter.widthUnits = widthMm / 10.0 * markerUnitsPerCm;
 }
 
 void markerToCutUnits(double x, double y, double *outX, double *outY) {
@@ -83,7 +83,7 @@ LongPt cutPointOf(DPoint piecePoint, DPoint position) {
 int32_t cutWidthBlockValue(void) { return saturateToInt32(gCutWriter.widthMm * 10.0); }
 
 int32_t cutEndBlockValue(void) {
-  return nint(gCutWriter.sectionEnd / kMarkerUnitsPerCm * kFileUnitsPerCm);
+  return nint(gCutWriter.sectionEnd / markerUnitsPerCm * kFileUnitsPerCm);
 }
 
 /* ---------------------------------------------------------------- emitters */

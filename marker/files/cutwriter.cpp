@@ -22,6 +22,8 @@
 #include "marker/files/cutlabels.h"
 #include "marker/files/cutpath.h"
 #include "marker/files/cutprefs.h"
+#include "marker/files/plotmarker.h"
+#include "marker/files/plotpages.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -95,10 +97,10 @@ int openCutOutputFile(StringPtr name) {
     copyPStr(name, gLastPlotFile.name);
     gLastPlotFile.vol = w.vol;
     gLastPlotFile.dirID = w.dirID;
-    const uint8_t keptReplot = gReplotPass;
-    gReplotPass = 1;
+    const uint8_t keptReplot = gPlotRetry;
+    gPlotRetry = 1;
     ok = openPlotFile(name, &ref, &vol, &dirID, false, kCutFileDocKind);
-    gReplotPass = keptReplot;
+    gPlotRetry = keptReplot;
     gLastPlotFile = keptLast;
   } else if (gCutFileUseFolder && gCutFileFolder[0] > 0) {
     /* The named-file mode of the plot-file layer: its folder and name are the cut folder's. */
@@ -441,6 +443,8 @@ long cutMarkerCmd(void) {
     w.sectionEnd = (*(*d)->options)->markerLength;
     result = writeOneCutFile();
   }
+  if (result == 1 && !gWrittenFiles.empty())
+    noteFilesWritten(true, gWrittenFiles.back().name, (long)gWrittenFiles.size());
   gWrittenFiles.clear();
   w.splitMode = 0;
   w.countDown = 0;

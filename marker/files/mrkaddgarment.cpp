@@ -44,6 +44,7 @@
 #include "services/ui/messages.h"
 #include "services/ui/osdialogs.h"
 #include "services/ui/strutils.h"
+#include "services/util/progtext.h"
 #include "storage/commands/filedialogs.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileheader.h"
@@ -69,10 +70,13 @@ void appendP(StringPtr s, ConstStringPtr t) {
 }
 
 /* "  ('" + text + "')" */
+/* A file's path or name in a message: "  ('" text "')", shown as window titles show names. */
 void framed(ConstStringPtr text, StringPtr out) {
+  Str255 shown;
+  fileNameToTitle(text, shown);
   out[0] = 0;
   appendC(out, "  ('");
-  appendP(out, text);
+  appendP(out, shown);
   appendC(out, "')");
 }
 
@@ -163,12 +167,13 @@ MGarmentRec **addGarmentFile(ConstStringPtr name, short vol, long dirID, int loo
   }
   gQuietFileErrors = 0;
   if (code != 0) {
-    Str255 text;
+    Str255 text, shown;
     GetIndString(text, 1001, kMsgGarmentNotFound);
-    const bool bPlaced = placeAlertParam(text, fileName);
-    alertLogRecordOwn(kMsgGarmentNotFound, text, bPlaced ? kEmpty : fileName);
+    fileNameToTitle(fileName, shown);
+    const bool bPlaced = placeAlertParam(text, shown);
+    alertLogRecordOwn(kMsgGarmentNotFound, text, bPlaced ? kEmpty : shown);
     if (alertsCanShow()) {
-      ParamText(text, bPlaced ? kEmpty : fileName, kEmpty, kEmpty);
+      ParamText(text, bPlaced ? kEmpty : shown, kEmpty, kEmpty);
       positionDialogRes(FOUR_CC('A', 'L', 'R', 'T'), kGarmentAlertId);
       showAlertKind(kGarmentAlertId, 3);
     }
@@ -184,9 +189,10 @@ MGarmentRec **addGarmentFile(ConstStringPtr name, short vol, long dirID, int loo
   startBusyCursor();
   int converted = 0;
   if (!readGarment(ref, &converted)) {
-    Str255 quoted;
+    Str255 quoted, shown;
     char cname[256];
-    CopyPascalStringToC(fileName, cname);
+    fileNameToTitle(fileName, shown);
+    CopyPascalStringToC(shown, cname);
     quotePatName(cname, quoted);
     errorMessage(kMsgGarmentNotRead, quoted);
     gCurGarment = nullptr;
@@ -248,7 +254,7 @@ int loadMGarmentPieces(MGarmentRec **entry) {
     PatRec **pat = nullptr;
     if (!readNeededPatterns(a, &pat)) {
       Str255 fname;
-      copyPStr((*a)->fileInfo.name, fname);
+      fileNameToTitle((*a)->fileInfo.name, fname);
       errorMessage(kMsgPatNotRead, fname);
       ok = 0;
       break;

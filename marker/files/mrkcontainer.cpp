@@ -19,7 +19,6 @@
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
-#include "services/menubar/cmdtrace.h"
 #include "services/ui/alerts.h"
 #include "services/ui/memfail.h"
 #include "services/ui/messages.h"
@@ -334,9 +333,10 @@ static int convertOlderFile(MrkDoc **doc) {
     }
   }
   if (v < kMrkVerCopyArrays) refreshPlacedFromEntries(doc);
-  /* Steps whose services the model does not have yet: each is recorded, nothing is faked. */
-  if (v < kMrkVerLastFileByte) traceCmd("resetVertexCacheValues", 0, 0, 0, (int32_t)v);
-  if (v < 3019) traceCmd("rebuildLateOutlineSlots", 0, 0, 0, (int32_t)v);
+  if (v < kMrkVerLastFileByte) resetVertexCacheValues(doc);
+  /* The outlines of codes 7 and 8 that older files hold are built again (a failure shows its
+     own message and leaves the read as it is). */
+  if (v < kMrkVerFoldOutlines) remakeFoldOutlines(doc);
   if (v < 3022) computeTurnedPlacedValues(doc);
   if (v >= kMrkVerPieceMarks && v <= kMrkVerE6) resetSecondTotalCounts(doc);
   return 1;

@@ -108,7 +108,7 @@ int buildMarkerDataLine(MrkDoc **marker) {
     Str255 path;
     markerColonPath(marker, path);
     macPathToWinPath(path[0], path + 1);
-    const int notStripped = stripDbRootPrefix(path);
+    const int notStripped = stripDbRootFolder(path);
     translateChars(path[0], path + 1, kToFileChars);
     if (!transferFieldIsClean(pText(path).c_str())) {
       refuseField("marker file's path '" + pText(path) + "'");
@@ -167,14 +167,14 @@ long exportMarkerDbFolder(void) {
   if (buildMarkerSearchLine(marker) != 0) return 1;
   searchLine.assign(*gTransferText, (size_t)gTransferLen);
   freeTransferText();
-  if (!putMarkerPictureOnScrap(marker, kDbPictureScale, kDbPictureMargin)) {
+  if (!copyMarkerPictureToClipboard(marker, kDbPictureScale, kDbPictureMargin)) {
     internalMessageC("The picture of the marker could not be made.");
     return 1;
   }
   for (const auto &[name, line] : {std::pair<ConstStringPtr, const std::string &>{kMarkerDataName, dataLine},
                                    {kSearchName, searchLine}}) {
     const int written = putLine(line) == 0 &&
-                        writeTransferFile(kTextFileKind, name, gTransferVol, gTransferDir);
+                        writeDbTransferFile(kTextFileKind, name, gTransferVol, gTransferDir);
     freeTransferText();
     if (!written) return 1;
   }

@@ -51,7 +51,7 @@
  *   fabric presentation           fabricLayout
  *   rotation setting              grainAngle
  *   P5                            napMode
- *   P6 to P11                     prefDoubles[0..5]
+ *   P6 to P11                     gapValueA, gapValueB, spacingA, spacingB, laneMargin, p11
  *   P12, P13                      stripeRepeatX, stripeRepeatY
  *   P14, P15                      stripeStartX, stripeStartY
  *   P16, P17                      shrinkX, shrinkY
@@ -62,9 +62,10 @@
  *   marker code, fabric code      markerCode, fabricCode
  *   fabric name                   fabricName
  *   last-file-byte                MrkPatDoc.lastFileByte
- *   P19, P23 to P28, P30, P31,    fields of the same letters (p19, p23[], s1[], ...)
- *   sets option, S1 to S3, the
- *   nesting option word, the
+ *   P31, S1                       laneValue, lanePositions[]
+ *   S2, S3, nesting option word   bandPositions[], bandValues[], bandCount
+ *   P19, P23 to P28, P30, the     fields of the same letters (p19, p23[], ...)
+ *   sets option, the
  *   alternatives
  *   garment: ordered quantity     MGarmentRec.sizeQty
  *   placed-garment count          sizeWords
@@ -73,7 +74,7 @@
  *   per-size values Q5            firstBundle
  *   group table                   layerCounts (size s, group g)
  *   copy-array length M, values   bundleCount, bundleReversed[size]
- *   buffer distances, modes       spacing[side][piece], pieceFlags
+ *   buffer distances, modes       bufferLeft/Right/Bottom/Top, pieceFlags
  *   piece flag byte, mirror byte  pieceByte1, pieceByte2
  *   L2, L3, W1, L4, D5            rotationStep, pieceZero, pieceOnes, pieceLayerBits,
  *                                 pieceDouble

@@ -31,6 +31,7 @@ enum {
   kMrkVerLastFileByte = 3014,
   kMrkVerPieceMarks = 3016,
   kMrkVerMatchLinks = 3018,
+  kMrkVerFoldOutlines = 3019,   /* the outlines of codes 7 and 8 as they are built now */
   kMrkVerLinkByte1 = 3021,
   kMrkVerSizeTables80 = 3023,
   kMrkVerDyeing = 3024,
@@ -150,6 +151,9 @@ PatDoc **markerFilesDoc(MrkDoc **doc);
 /* ---- Conversions after reading ---- */
 void convertOldParams(MrkDoc **doc);
 void fixVersion3050Pats(MrkDoc **doc);
+/* Files before 3014: the applied seam width of every outline edge of the marker's patterns
+   is set to 0. */
+void resetVertexCacheValues(MrkDoc **doc);
 /* The older per-piece marks of files from 3016 to 3035, kept per garment entry during a read. */
 void keepOldPieceMarks(MGarmentRec **g, const uint8_t *marks, int32_t n);
 void resetSecondTotalCounts(MrkDoc **doc);

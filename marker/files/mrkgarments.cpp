@@ -2,7 +2,8 @@
  * mrkgarments.cpp: the garment section of the marker file: every garment entry in list order
  * with its garment record, its pieces (pattern records) and its per-size and per-piece tables;
  * the full group tables at the end of the file; the conversions that touch garment entries
- * (the second total counts of 3016 to 3035 and the mirrored partners of 3050).
+ * (the second total counts of 3016 to 3035, the mirrored partners of 3050 and the applied seam
+ * widths of files before 3014).
  *
  * The garment record is the garment file's own form (storage/garfile), header and all, written
  * and read through a window onto the marker file that starts where the record does, so the
@@ -17,6 +18,9 @@
 #include "marker/files/mrkfileInt.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "geometry/edge.h"
+#include "geometry/seamwidth.h"
+#include "geometry/vertex.h"
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
@@ -176,7 +180,7 @@ static int writeMGarment(MGarmentRec **g, short ref) {
     if (!writeBELongArray(copy.data(), m, ref)) return 0;
   }
   for (int side = 0; side < 4; side++)
-    if (!writeBEDoubleArray((*g)->spacing[side], n, ref)) return 0;
+    if (!writeBEDoubleArray(bufferSides(*g, side), n, ref)) return 0;
   MGarmentRec *q = *g;
   if (!writeBELongArray((int32_t *)q->pieceFlags, n, ref) ||
       !writeFileBlock((*g)->pieceByte1, n, ref) || !writeFileBlock((*g)->pieceByte2, n, ref) ||
@@ -269,12 +273,12 @@ static int readMGarment(short ref) {
   }
   if (v >= kMrkVerBufferModes) {
     for (int side = 0; side < 4; side++)
-      if (!readBEDoubleArray((*g)->spacing[side], n, ref)) return 0;
+      if (!readBEDoubleArray(bufferSides(*g, side), n, ref)) return 0;
     if (!readBELongArray((int32_t *)(*g)->pieceFlags, n, ref)) return 0;
   } else if (v >= kMrkVerInnerPoly) {
-    if (!readBEDoubleArray((*g)->spacing[0], n, ref)) return 0;
+    if (!readBEDoubleArray((*g)->bufferLeft, n, ref)) return 0;
     for (int side = 1; side < 4; side++)
-      memcpy((*g)->spacing[side], (*g)->spacing[0], (size_t)n * sizeof(double));
+      memcpy(bufferSides(*g, side), (*g)->bufferLeft, (size_t)n * sizeof(double));
     memset((*g)->pieceFlags, 0, sizeof (*g)->pieceFlags);
   }
   struct Row {
@@ -401,4 +405,20 @@ void fixVersion3050Pats(MrkDoc **doc) {
     for (PatRec **p = (*(*g)->patDoc)->firstPat; p; p = (*p)->next)
       if ((*p)->options & kPatOptionMarkerHidden) markMirrorFamily(p);
   }
+}
+
+/* ---------------------------------------------------------------- files before 3014 */
+
+/* The seam width an outline edge already reflects is a value kept with the cut line, and the
+   files before 3014 held no sound one: it is set to 0 on every outline edge of every pattern of
+   the marker (the width to apply is kept). */
+static void resetAppliedWidths(PatRec **pat) {
+  for (; pat; pat = (*pat)->next)
+    if ((*pat)->outline) restoreAppliedSeamWidths((*pat)->outline, 0);
+}
+
+void resetVertexCacheValues(MrkDoc **doc) {
+  if ((*doc)->patDoc) resetAppliedWidths((*(*doc)->patDoc)->patterns);
+  for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next)
+    if ((*g)->patDoc) resetAppliedWidths((*(*g)->patDoc)->firstPat);
 }

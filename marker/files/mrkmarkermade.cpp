@@ -8,11 +8,13 @@
 
 #include <utility>
 
+#include "marker/app/edit/placecmds.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkfabrics.h"
 #include "marker/files/mrkfilecmds.h"
 #include "marker/files/mrkremove.h"
+#include "marker/model/bundles.h"
 #include "marker/model/clipoutline.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -295,6 +297,35 @@ MGarmentRec **rebuildSetAsideGarment(MGarmentRec **garment) {
   }
   if ((*garment)->sizeQty[0] > 0) (*made)->sizeQty[0] = (*garment)->sizeQty[0];
   return made;
+}
+
+namespace {
+
+/* Every piece entry of the marker's set-aside garments whose pieces per garment are `from`
+   made `to` pieces per garment, its total and stock with it. */
+void setAsidePiecesPerGarment(MrkDoc **doc, int32_t from, int32_t to) {
+  if (!doc) return;
+  for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) {
+    MGarmentRec **g = (*e)->garment;
+    if (!g || !((*g)->flags & kGarmentSetAside) || (*e)->perGarment != from) continue;
+    const int32_t oldTotal = (*e)->total, total = oldTotal / from * to;
+    (*e)->perGarment = to;
+    (*e)->total = total;
+    (*e)->remaining += total - oldTotal;
+    makeGarmentCopyCounts(e);
+  }
+}
+
+}  // namespace
+
+void prepareSetAsideFold(MrkDoc **doc) { setAsidePiecesPerGarment(doc, 1, 2); }
+
+void revertSetAsideFold(MrkDoc **doc) { setAsidePiecesPerGarment(doc, 2, 1); }
+
+void installMarkerMadeHooks(void) {
+  gMrkPlaceHooks.prepareSetAsideFold = prepareSetAsideFold;
+  gMrkPlaceHooks.revertSetAsideFold = revertSetAsideFold;
+  gMrkPlaceHooks.selectionDialog419 = doAddRectPiece;
 }
 
 int makeRectPiece(int secondMark, int forceOutline) {

@@ -18,6 +18,7 @@
 
 struct GarmentRec;
 struct MGarmentRec;
+struct MrkDoc;
 struct PatRec;
 
 /* Cleared by the callers of addMarkerMadeGarment while its outline is built: the marker's
@@ -43,6 +44,16 @@ MGarmentRec **duplicateMarkerMadeGarment(MGarmentRec **entry);
    the entry's name, marks, fabric and quantity, unplaced, single on the fold when it was. The
    new entry (the marker's last), or nil with the marker as it was. */
 MGarmentRec **rebuildSetAsideGarment(MGarmentRec **garment);
+
+/* Folding switched on (prepare) or off (revert): every piece entry of a set-aside garment
+   that holds one piece per garment is made a pair of the two layers (twice the pieces, so a
+   piece laid flat on the fold keeps the stock it takes), and back; a piece made single on the
+   fold stays single. The counts of the pieces already laid are the fold change's to redo. */
+void prepareSetAsideFold(MrkDoc **doc);
+void revertSetAsideFold(MrkDoc **doc);
+/* The two above as the placement commands' hooks, with dialog 419 as Marker > Piece Around
+   Selection. */
+void installMarkerMadeHooks(void);
 
 /* Codes of a rectangle piece's edge on a fabric edge line: on the first (top) or second
    (bottom) edge line of the marker's fabric. */

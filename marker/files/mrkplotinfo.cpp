@@ -201,7 +201,7 @@ void sendText(const std::string &text, int32_t x, int32_t y, int32_t size, int32
   if (!gPlotText || text.empty()) return;
   Str255 s;
   toPlotText(text, s);
-  plotStrokeTo(x, y, 0);
+  plotTextPenTo(x, y);
   gPlotText(s, x, y, kPlotTextPascal, size, width, toPrinter() ? kTextAlongX : kTextAlongY, 0, 0,
             0, 0);
 }
@@ -451,11 +451,11 @@ void printCommentBox(int32_t row, int32_t line, int32_t count, ConstStringPtr te
   double right = left + share * gSheet.dotsPerCm;
   double top = gSheet.origin.y + kSheetRow * row * gSheet.dotsPerCm;
   double bottom = gSheet.origin.y + kSheetRow * (row + 1 + 5) * gSheet.dotsPerCm;
-  plotStrokeTo(dots(left), dots(top), 0);
-  plotStrokeTo(dots(right), dots(top), 1);
-  plotStrokeTo(dots(right), dots(bottom), 1);
-  plotStrokeTo(dots(left), dots(bottom), 1);
-  plotStrokeTo(dots(left), dots(top), 1);
+  plotClippedSegment(dots(left), dots(top), 0);
+  plotClippedSegment(dots(right), dots(top), 1);
+  plotClippedSegment(dots(right), dots(bottom), 1);
+  plotClippedSegment(dots(left), dots(bottom), 1);
+  plotClippedSegment(dots(left), dots(top), 1);
 }
 
 void printComments(int32_t row) {
@@ -480,8 +480,8 @@ void printInfoSheet(DPoint pageOffset) {
   const MrkPlotOptions *opt = curPlotOptions();
   const bool guides = opt && opt->plotGuideLinesOpt;
   /* The sheet is written in the program's font whatever the plot's texts use. */
-  const uint8_t savedStroke = (*cfgH)->strokeText;
-  (*cfgH)->strokeText = 0;
+  const uint8_t savedStroke = strokeFontText(*cfgH);
+  strokeFontText(*cfgH) = 0;
   TextStateRec textState;
   saveTextState(&textState);
   if (gPrinterLabelFontHook) TextFont(gPrinterLabelFontHook());
@@ -599,5 +599,5 @@ void printInfoSheet(DPoint pageOffset) {
 
   gPrinterFontScale = savedFontScale;
   restoreTextState(&textState);
-  (*cfgH)->strokeText = savedStroke;
+  strokeFontText(*cfgH) = savedStroke;
 }

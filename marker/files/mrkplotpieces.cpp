@@ -83,7 +83,7 @@ bool gListOpen = false;
 
 void contourMove(LongPt d) {
   gListOpen = false;
-  plotStrokeTo(d.x, d.y, 0);
+  plotClippedSegment(d.x, d.y, 0);
 }
 
 void contourDraw(LongPt d, bool contour) {
@@ -92,7 +92,7 @@ void contourDraw(LongPt d, bool contour) {
     gHpglPairEnd = gContourEnd ? 1 : 0;
     gListOpen = !gContourEnd;
   }
-  plotStrokeTo(d.x, d.y, 1);
+  plotClippedSegment(d.x, d.y, 1);
 }
 
 void endContour(bool contour) {
@@ -148,14 +148,14 @@ int32_t enabledTextLines(const MrkPlotOptions &o) {
    marker-made garment writes below the lines of the piece it shares its place with. */
 void plotPieceTexts(PatInstance **piece, DPoint offset, const MrkPlotOptions &o) {
   int32_t line = ((*piece)->flags & kInstSetAside) ? enabledTextLines(o) : 0;
-  if (o.plotPieceTextOpt) plotLabelPieceName(piece, &line, offset);
-  if (o.plotSizeName || o.plotBundleNumber) plotLabelSize(piece, &line, offset);
-  if (o.plotPieceXY) plotLabelPieceText(piece, &line, offset);
-  if (o.plotGarmentName) plotLabelStyleText1(piece, &line, offset);
-  if (o.plotGarmentText2Opt) plotLabelStyleText2(piece, &line, offset);
-  if (o.plotMarkerName) plotLabelMarkerName(piece, &line, offset);
-  if (o.plotMarkerText1Opt) plotLabelMarkerText(piece, &line, offset);
-  if (o.freeTextOn) plotLabelCustomText(piece, o.freeText, &line, offset);
+  if (o.plotPieceTextOpt) plotPieceOwnText(piece, &line, offset);
+  if (o.plotSizeName || o.plotBundleNumber) plotSizeText(piece, &line, offset);
+  if (o.plotPieceXY) plotPieceXYText(piece, &line, offset);
+  if (o.plotGarmentName) plotGarmentNameText(piece, &line, offset);
+  if (o.plotGarmentText2Opt) plotGarmentText2(piece, &line, offset);
+  if (o.plotMarkerName) plotMarkerNameText(piece, &line, offset);
+  if (o.plotMarkerText1Opt) plotMarkerText1(piece, &line, offset);
+  if (o.freeTextOn) plotFreeText(piece, o.freeText, &line, offset);
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ void plotPieceTexts(PatInstance **piece, DPoint offset, const MrkPlotOptions &o)
 
 void plotPlacedPiece(PatInstance **piece, int outlineTool, int marksTool) {
   if (!piece || !*piece) return;
-  if (gPlotTableMode.on) advanceStrips(piece);
+  if (gStripMode.on) advanceStrips(piece);
   const MrkPlotOptions *options = curPlotOptions();
   if (!options) return;
   ModelSwitches switches(*options);
@@ -201,9 +201,9 @@ void plotPieceMarks(PatInstance **piece, int outlineTool, int marksTool, uint8_t
   const MrkPlotOptions *opt = curPlotOptions();
   if (!c || !opt) return;
   const MrkPlotOptions o = *opt;  /* the handle may move while the piece is written */
-  const double pieceText = c->labelSize;
+  const double pieceText = pieceTextHeight(c);
   const bool symbolsWithOutline = c->choiceAFlag != 0;
-  labelBoxForPlot(piece, kModelUnitsPerCm * (pieceText + 0.3), gPlotLabels.widthFactor);
+  layoutPieceTexts(piece, markerUnitsPerCm * (pieceText + 0.3), gPlotLabels.widthFactor);
   const int32_t code = (*piece)->orientation;
   const bool mirrored = code >= kOrientFoldFirst && code <= kOrientFoldSecondX;
   const DPoint at{(*piece)->position.x + gPageOffset.x, (*piece)->position.y + gPageOffset.y};
@@ -215,17 +215,17 @@ void plotPieceMarks(PatInstance **piece, int outlineTool, int marksTool, uint8_t
     gFirstPieceOfPage = 0;
     selectTool(outlineTool);
     plotPieceContour(outline, at, withOuter);
-    if (o.plotSymbols && symbolsWithOutline && !markerMade) plotDrillHoles(outline, at);
-    if (outlineTool == kPlotToolPen && o.plotInternalRingsOpt) plotInternalLines(outline, at, 2);
+    if (o.plotSymbols && symbolsWithOutline && !markerMade) plotPieceSymbols(outline, at);
+    if (outlineTool == kPlotToolPen && o.plotInternalRingsOpt) plotInternalRings(outline, at, 2);
   }
   if (marksTool == kPlotToolNone || markerMade) return;
   selectTool(marksTool);
-  if (o.plotSymbols && !symbolsWithOutline) plotDrillHoles(outline, at);
-  if (o.plotInternalRingsOpt) plotInternalLines(outline, at, 1);
-  if (o.plotMarkedElements) plotSpecialLines(outline, at, false, false, mirrored);
-  if (o.plotMarkedElementsExtra) plotSpecialLines(outline, at, false, true, mirrored);
-  if (o.plotDashedElements) plotSpecialLines(outline, at, true, false, mirrored);
-  if (o.plotThreePointMarkOpt) plotGrainLine(outline, at);
+  if (o.plotSymbols && !symbolsWithOutline) plotPieceSymbols(outline, at);
+  if (o.plotInternalRingsOpt) plotInternalRings(outline, at, 1);
+  if (o.plotMarkedElements) plotFlaggedElements(outline, at, false, false, mirrored);
+  if (o.plotMarkedElementsExtra) plotFlaggedElements(outline, at, false, true, mirrored);
+  if (o.plotDashedElements) plotFlaggedElements(outline, at, true, false, mirrored);
+  if (o.plotThreePointMarkOpt) plotThreePointMark(outline, at);
   plotPieceTexts(piece, at, o);
 }
 

@@ -141,30 +141,29 @@ static int readAlternatives(MrkParamRec *p, short ref) {
 int writeMrkParams(short ref) {
   MrkParamRec **h = (*gCurMarker)->params;
   MrkParamRec *p = *h;
-  double d6[6], d4a[4] = {p->prefDoubles[4], p->prefDoubles[5], p->stripeRepeatX,
-                          p->stripeRepeatY};
-  memcpy(d6, p->prefDoubles, sizeof d6);
+  double d4[4] = {p->gapValueA, p->gapValueB, p->spacingA, p->spacingB};
+  double d4a[4] = {p->laneMargin, p->p11, p->stripeRepeatX, p->stripeRepeatY};
   double d4b[4] = {p->stripeStartX, p->stripeStartY, p->shrinkX, p->shrinkY};
   double d2[2] = {p->dartPointOffset, p->p19};
   double s1[5], s2[5], s3[5], p23[3];
-  memcpy(s1, p->s1, sizeof s1);
-  memcpy(s2, p->s2, sizeof s2);
-  memcpy(s3, p->s3, sizeof s3);
+  memcpy(s1, p->lanePositions, sizeof s1);
+  memcpy(s2, p->bandPositions, sizeof s2);
+  memcpy(s3, p->bandValues, sizeof s3);
   memcpy(p23, p->p23, sizeof p23);
   if (!writeBELong(p->mmPerUnit, ref) || !writeBEDouble(p->fabricWidth, ref) ||
       !writeBEDouble(p->maxLength, ref) || !writeBEDouble(p->usedArea, ref) ||
       !writeBELong(p->fabricLayout, ref) || !writeBEDouble(p->grainAngle, ref) ||
-      !writeFileByte(p->napMode, ref) || !writeBEDoubleArray(d6, 4, ref) ||
+      !writeFileByte(p->napMode, ref) || !writeBEDoubleArray(d4, 4, ref) ||
       !writeBEDoubleArray(d4a, 4, ref) || !writeBEDoubleArray(d4b, 4, ref) ||
       !writeBEDoubleArray(d2, 2, ref) || !writeFileByte(p->matchX, ref) ||
       !writeFileByte(p->matchY, ref) || !writeFileByte(p->matchAnyCopy, ref) ||
       !writeBEDoubleArray(p23, 3, ref) || !writeBEDouble(p->p26, ref) ||
       !writeBEDouble(p->p27, ref) || !writeBEDouble(p->p28, ref) ||
       !writeFileByte(p->setsOption, ref) || !writeBELong(p->costType, ref) ||
-      !writeBEDoubleArray(s1, 5, ref) || !writeBEDouble(p->p31, ref) ||
+      !writeBEDoubleArray(s1, 5, ref) || !writeBEDouble(p->laneValue, ref) ||
       !writeBELong(p->layerCount, ref) || !writeFileByte(p->laneChoice, ref) ||
       !writeBEDoubleArray(s2, 5, ref) || !writeBEDoubleArray(s3, 5, ref) ||
-      !writeBELong(p->nestOptionWord, ref))
+      !writeBELong(p->bandCount, ref))
     return 0;
   p = *h;
   if (!writeAlternatives(p, ref)) return 0;
@@ -186,12 +185,17 @@ int readMrkParams(short ref) {
     return 0;
   if (v < kMrkFileVersion && p->fabricLayout == 2) p->fabricLayout = 3;
   if (v >= kMrkVerRotation && !readBEDouble(&p->grainAngle, ref)) return 0;
-  if (!readFileByte(&p->napMode, ref) || !readBEDoubleArray(p->prefDoubles, 4, ref)) return 0;
+  double d4[4];
+  if (!readFileByte(&p->napMode, ref) || !readBEDoubleArray(d4, 4, ref)) return 0;
+  p->gapValueA = d4[0];
+  p->gapValueB = d4[1];
+  p->spacingA = d4[2];
+  p->spacingB = d4[3];
   if (v >= kMrkVerP10) {
     double d[4];
     if (!readBEDoubleArray(d, 4, ref)) return 0;
-    p->prefDoubles[4] = d[0];
-    p->prefDoubles[5] = d[1];
+    p->laneMargin = d[0];
+    p->p11 = d[1];
     p->stripeRepeatX = d[2];
     p->stripeRepeatY = d[3];
   }
@@ -221,7 +225,7 @@ int readMrkParams(short ref) {
   if (v >= kMrkVerP30 && !readBELong(&p->costType, ref)) return 0;
   if (v >= kMrkVerQ5) {
     int32_t k = 0;
-    if (!readBEDoubleArray(p->s1, 5, ref) || !readBEDouble(&p->p31, ref) ||
+    if (!readBEDoubleArray(p->lanePositions, 5, ref) || !readBEDouble(&p->laneValue, ref) ||
         !readBELong(&k, ref))
       return 0;
     if (k < 0 || k > kMrkMaxLayers) return mrkRefuseDamaged();
@@ -229,8 +233,8 @@ int readMrkParams(short ref) {
   }
   if (v >= kMrkVerGroups && !readFileByte(&p->laneChoice, ref)) return 0;
   if (v >= kMrkVerSpacing &&
-      (!readBEDoubleArray(p->s2, 5, ref) || !readBEDoubleArray(p->s3, 5, ref) ||
-       !readBELong(&p->nestOptionWord, ref)))
+      (!readBEDoubleArray(p->bandPositions, 5, ref) || !readBEDoubleArray(p->bandValues, 5, ref) ||
+       !readBELong(&p->bandCount, ref)))
     return 0;
   if (v >= kMrkVerAlternatives && !readAlternatives(p, ref)) return 0;
   p = *h;
@@ -363,10 +367,10 @@ int readMrkCostingBlock(short ref) {
 void convertOldParams(MrkDoc **doc) {
   MrkParamRec *p = *(*doc)->params;
   double r = p->zeroDouble;
-  if (r > 0.0001 && p->nestOptionWord == 0) {
-    p->s2[0] = p->halfWidth / 10.0;
-    p->s3[0] = r / 10.0;
-    p->nestOptionWord = 1;
+  if (r > 0.0001 && p->bandCount == 0) {
+    p->bandPositions[0] = p->halfWidth / 10.0;
+    p->bandValues[0] = r / 10.0;
+    p->bandCount = 1;
     for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) {
       MGarmentRec **g = (*e)->garment;
       int32_t k = (*e)->pieceIndex;

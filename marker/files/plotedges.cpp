@@ -25,10 +25,10 @@ bool decorations(void) { return !isTwoToolDevice(); }
 const MrkPlotOptions *options(void) { return curPlotOptions(); }
 
 bool middleOrLastRow(void) {
-  return gPlotPanel.rowPosition == kPanelRowMiddle || gPlotPanel.rowPosition == kPanelRowLast;
+  return gPageRow == kPanelRowMiddle || gPageRow == kPanelRowLast;
 }
 bool firstOrMiddleRow(void) {
-  return gPlotPanel.rowPosition == kPanelRowFirst || gPlotPanel.rowPosition == kPanelRowMiddle;
+  return gPageRow == kPanelRowFirst || gPageRow == kPanelRowMiddle;
 }
 
 /* A line between two marker points; nudge moves both device points along x (the printer's
@@ -185,7 +185,7 @@ int splitZoneStart(GuideLineRec **line, double *start) {
 
 void plotGuideLines(double x0, double, double x1, double) {
   const MrkPlotOptions *o = options();
-  if (gPlotTableMode.on || !decorations() || !o || !o->plotGuideLinesOpt || !gCurMarker) return;
+  if (gStripMode.on || !decorations() || !o || !o->plotGuideLinesOpt || !gCurMarker) return;
   for (GuideLineRec **g = (*gCurMarker)->guides; g; g = (*g)->next) {
     uint8_t flags = (*g)->flags;
     double pos = (*g)->position;
@@ -228,7 +228,7 @@ void plotStripFrame(double x0, double x1) {
 int advanceStrips(PatInstance **piece) {
   if (!piece || !(*piece)->outline) return 1;
   double e = (*(*piece)->outline)->box[2] + (*piece)->position.x;
-  PlotTableMode &t = gPlotTableMode;
+  StripModeState &t = gStripMode;
   if (t.counter * kStripLength >= e) return 1;
   int32_t last = (int32_t)(e / kStripLength);
   double limit = gPlotPanel.x1 + bandShift();

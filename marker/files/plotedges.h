@@ -12,7 +12,7 @@
  * printer they always are. Every point goes through pagePoint against the current page.
  *
  * Owns these decorations and splitZoneStart; the strip counter is the marker model's
- * gPlotTableMode.counter, which the page writer resets for every page.
+ * gStripMode.counter, which the page writer resets for every page.
  */
 #ifndef VESTAMO_MARKER_FILES_PLOTEDGES_H
 #define VESTAMO_MARKER_FILES_PLOTEDGES_H

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
+#include "marker/app/palette/mrkframe.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/app/shell/mrkhooks.h"
@@ -38,6 +40,7 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/resources.h"
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/windows.h"
 #include "services/menubar/cmdtrace.h"
@@ -49,8 +52,9 @@
 #include "services/ui/questions.h"
 #include "storage/files/filenames.h"
 #include "storage/files/fileinfo.h"
+#include "services/util/progtext.h"
 
-int (*gMrkPlotFileDialog)(void) = runMrkPlotDeviceDialog;
+int (*gMrkPlotFileDialog)(void) = runPlotFileDialog;
 int (*gMrkVerifyPlotFile)(int deviceType) = verifyPlotFile;
 
 namespace {
@@ -59,6 +63,9 @@ constexpr double kScaleTolerance = 0.0001;
 constexpr short kQuestionStyle = 4;
 constexpr double kMinRetryLengthCm = 3.0;
 constexpr short kBeepTicks = 1;
+/* The notes of written output in the help and status list: one file, several files. */
+constexpr short kNoteList = 1007;
+constexpr short kNotePlotWritten = 40, kNoteCutWritten = 42;
 
 const PlotConfig *cfgOf(PlotConfig **c) { return c ? *c : nullptr; }
 
@@ -191,7 +198,7 @@ int askUnplacedPieces(MrkDoc **doc) {
   return 1;
 }
 
-int checkMarkerPlotScale(PlotConfig **config) {
+int checkPlotCalibration(PlotConfig **config) {
   const PlotConfig *c = cfgOf(config);
   if (!c) return 0;
   if (fabs(c->scaleX - 1.0) < kScaleTolerance && fabs(c->scaleY - 1.0) < kScaleTolerance)
@@ -226,10 +233,10 @@ int runMarkerPlot(DPoint offset, DPoint extent, uint8_t fitToPage) {
   PlotConfig **config = gCurPlotConfig;
   MrkPlotOptions *o = plotOptionsOf(config);
   if (!o || !gCurMarker) return 0;
-  gReplotPass = 0;
+  gPlotRetry = 0;
   if (gOutputKind == kOutputPrinter) gPlotUnitScale = 1.0;
   const double keptWidth = (*config)->plotWidth, keptLength = (*config)->plotLength;
-  gPlotMarginCm = hasSplitLines(gCurMarker) && o->plotGuideLinesOpt ? kSplitBandCm : 0;
+  gSplitBand = hasSplitLines(gCurMarker) && o->plotGuideLinesOpt ? kSplitBandCm : 0;
   const SixOptions six = keepSix(o);
   const int type = (*config)->deviceType;
   if (type == kDevFramedPage) putSix(o, SixOptions{0, 0, 0, 0, 0, 0});
@@ -244,7 +251,7 @@ int runMarkerPlot(DPoint offset, DPoint extent, uint8_t fitToPage) {
       double half = floor((*config)->plotLength / 2.0 + 0.5);
       (*config)->plotLength = half;
       belowLimit = half < kMinRetryLengthCm;
-      gReplotPass = 1;
+      gPlotRetry = 1;
       ok = writeMarkerPages(offset, extent, fitToPage);
       if (!ok) break;
       passed = gMrkVerifyPlotFile(type);
@@ -253,23 +260,41 @@ int runMarkerPlot(DPoint offset, DPoint extent, uint8_t fitToPage) {
       internalMessageC("Plot file did not pass verification. May have problems plotting");
     (*config)->plotLength = keptLength;
     (*config)->plotWidth = keptWidth;
-    gReplotPass = 0;
+    gPlotRetry = 0;
     ok = ok && passed;
   }
   gMrkPlotSwitches = savedSwitches;
-  gPlotMarginCm = 0;
+  gSplitBand = 0;
   putSix(plotOptionsOf(config), six);
   return ok;
 }
 
 /* ---------------------------------------------------------------- the commands */
 
+void noteFilesWritten(bool cut, ConstStringPtr lastName, long count) {
+  WindowPtr window = findMarkerWindow(gCurMarker);
+  if (!window || !lastName || count < 1) return;
+  const short entry = (short)((cut ? kNoteCutWritten : kNotePlotWritten) + (count > 1 ? 1 : 0));
+  Str255 text, name;
+  GetIndString(text, kNoteList, entry);
+  fileNameToTitle(lastName, name);
+  std::string note((const char *)text + 1, text[0]);
+  const size_t at = note.find("^0");
+  if (at != std::string::npos) note.replace(at, 2, std::string((const char *)name + 1, name[0]));
+  const size_t n = note.find("^1");
+  if (n != std::string::npos) note.replace(n, 2, std::to_string(count));
+  Str255 shown;
+  shown[0] = (unsigned char)std::min<size_t>(note.size(), 255);
+  memcpy(shown + 1, note.data(), shown[0]);
+  showReadoutNote(window, shown);
+}
+
 int plotMarker(void) {
   traceCmd("plotMarker", 0, 0, 0, 0);
   MrkDoc **doc = gCurMarker;
   OutputCommand command(doc);
   PlotConfig **config = command.config();
-  if (!config || !checkMarkerPlotScale(config)) return 0;
+  if (!config || !checkPlotCalibration(config)) return 0;
   if (gWarnUnplacedBeforeOutput || gCheckPlacementBeforeOutput) redrawMarker();
   MarkerFileAsDoc named(doc);
   const double keptLength = (*config)->plotLength;
@@ -285,7 +310,7 @@ int plotMarker(void) {
       double after = o->infoBlockAfter ? infoBlockHeight(&lineHeight, 1) : 0;
       (*config)->plotLength = (before + extent.x + after) / 5 + 20.0;
     }
-    gOneFilePerPage = gPlotFirstPage == 1 && gPlotLastPage == kAllPlotPagesLast &&
+    gOneFilePerPage = gFirstPlotPage == 1 && gLastPlotPage == kAllPlotPagesLast &&
                       o->fitLengthToMarker ? 1 : 0;
     gPlotFilesCountDown = gPlotFlagP;
     const bool mirrored = (*config)->deviceType == kDevMirrored;
@@ -297,12 +322,20 @@ int plotMarker(void) {
   (*config)->plotLength = keptLength;
   InitCursor();
   redrawMarker();
+  if (result == 1) noteFilesWritten(false, gLastPlotFile.name, gPlotFilesOpened);
   return result;
 }
 
 uint8_t plotAllMarkers(void) {
   traceCmd("plotAllMarkers", 0, 0, 0, 0);
   return runForEachPlacedMarkerWindow([]() -> long { return plotMarker(); }) ? 1 : 0;
+}
+
+int beginPrintJob(uint8_t *landscape) {
+  if (!openPrintJob(landscape)) return 0;
+  gFirstPlotPage = gFirstPage;
+  gLastPlotPage = gLastPage;
+  return 1;
 }
 
 int printMarker(uint8_t fitToPage) {
@@ -314,14 +347,12 @@ int printMarker(uint8_t fitToPage) {
   MarkerFileAsDoc named(doc);
   const double keptWidth = (*config)->plotWidth, keptLength = (*config)->plotLength;
   uint8_t landscape = 0;
-  if (!openPrintJob(&landscape)) {
+  if (!beginPrintJob(&landscape)) {
     (*config)->plotWidth = keptWidth;
     (*config)->plotLength = keptLength;
     return 0;
   }
   gOutputKind = kOutputPrinter;
-  gPlotFirstPage = gFirstPage;
-  gPlotLastPage = gLastPage;
   MrkPlotOptions *o = plotOptionsOf(config);
   const double keptScaleX = (*config)->scaleX, keptScaleY = (*config)->scaleY;
   const uint8_t keptBlockAfter = o->infoBlockAfter, keptBlockBefore = o->infoBlockBefore;
@@ -356,8 +387,8 @@ int printMarker(uint8_t fitToPage) {
     o->infoLineBefore = keptLineBefore;
     o->plotInternalRingsOpt = keptRings;
   }
-  gPlotFirstPage = 1;
-  gPlotLastPage = kAllPlotPagesLast;
+  gFirstPlotPage = 1;
+  gLastPlotPage = kAllPlotPagesLast;
   redrawMarker();
   return result;
 }
@@ -485,8 +516,8 @@ bool applyDeviceDialog(DialogPtr dialog) {
   }
   gUseNamedPlotFile = named ? 1 : 0;
   copyPStr(name, gPlotFileName);
-  gPlotFirstPage = (int32_t)first;
-  gPlotLastPage = (int32_t)last;
+  gFirstPlotPage = (int32_t)first;
+  gLastPlotPage = (int32_t)last;
   if (deviceCount() > 0) applyMarkerDevice(&mrkPlotConfigs()[deviceChoice(dialog)]);
   return true;
 }
@@ -518,7 +549,7 @@ void deviceDialogItems(DialogPtr dialog) {
 
 }  // namespace
 
-int runMrkPlotDeviceDialog(void) {
+int runPlotFileDialog(void) {
   currentPlotFileName(gPlotFileName);
   gDialogResult = 0;
   runModalDialog(kMrkPlotDeviceDialogId, deviceDialogItems);

@@ -44,16 +44,16 @@ constexpr double kSplitBandCm = 2.5;
 
 /* The verification of a written plot file: verifyPlotFile unless a test put its own. */
 extern int (*gMrkVerifyPlotFile)(int deviceType);
-/* The plot-file dialog the commands run: runMrkPlotDeviceDialog unless a test put its own. */
+/* The plot-file dialog the commands run: runPlotFileDialog unless a test put its own. */
 extern int (*gMrkPlotFileDialog)(void);
 /* The marker's plot-file dialog: 1 when confirmed (the device copied into gCurPlotConfig, the
-   page range into gPlotFirstPage and gPlotLastPage), 0 when cancelled. */
-int runMrkPlotDeviceDialog(void);
+   page range into gFirstPlotPage and gLastPlotPage), 0 when cancelled. */
+int runPlotFileDialog(void);
 
 /* 1 to go on: no piece entry has pieces left to place, or the user agreed (question 67). */
 int askUnplacedPieces(MrkDoc **doc);
 /* 1 to go on: both scales are within 0.0001 of 1, or the user agreed (question 60). */
-int checkMarkerPlotScale(PlotConfig **config);
+int checkPlotCalibration(PlotConfig **config);
 
 /* The extent of a marker's output: x the used length, y the fabric width (marker units). */
 DPoint markerPlotExtent(MrkDoc **doc);
@@ -78,6 +78,10 @@ uint8_t plotAllMarkers(void);
 /* Prints the marker at its scale over as many pages as it needs, or fitted to one page with the
    information sheet; 1 when printed. */
 int printMarker(uint8_t fitToPage);
+/* The print job: its dialog (openPrintJob: resolution, landscape, the configuration's page
+   size as the printable area) and its page range as the marker's (gFirstPlotPage,
+   gLastPlotPage); 0 when cancelled or on a printer error (shown). */
+int beginPrintJob(uint8_t *landscape);
 /* Plots, then writes the cut file only when the plot succeeded; the plot's result. */
 int plotThenCutMarker(void);
 /* The page set-up with the marker's configuration current; 1 when confirmed. */
@@ -91,5 +95,10 @@ int runMarkerPlot(DPoint offset, DPoint extent, uint8_t fitToPage);
    markers), plotThenCutCmd, doPageSetup and the two print items (File items 12 and 14, which
    the menu names printMarkerCmd with 0 and 1). */
 void installMarkerPlotCommands(void);
+
+/* The quiet confirmation of written output in the current marker's window (its read-out
+   strip): "Plot file written: NAME" or, for several files, their number and the last name;
+   cut says a cut file. NAME is the file system's name (UTF-8 shown in the program's set). */
+void noteFilesWritten(bool cut, ConstStringPtr lastName, long count);
 
 #endif

@@ -36,6 +36,11 @@ uint8_t gContourStart = 0;
 uint8_t gContourEnd = 0;
 uint8_t gPlotFilesCountDown = 0;
 int32_t gPlotPageNumber = 0;
+int32_t gPlotFilesOpened = 0;
+uint8_t &gPlotRetry = gReplotPass;
+uint8_t &gPlotContinuation = gPageFileFollows;
+int32_t &gPlotFileCounter = gPlotFileNumber;
+PlotGetTextSizesProc &gPlotGetLimits = gPlotGetTextSizes;
 DPoint gPageOffset = {0, 0};
 DPoint gBandOffset = {0, 0};
 DPoint gPlotExtent = {0, 0};
@@ -57,7 +62,7 @@ int deviceType(void) {
 }
 bool onPlotFile(void) { return gOutputKind == kOutputFile; }
 bool firstRow(void) {
-  return gPlotPanel.rowPosition == kPanelRowFirst || gPlotPanel.rowPosition == kPanelRowOnly;
+  return gPageRow == kPanelRowFirst || gPageRow == kPanelRowOnly;
 }
 
 bool typeIn(int type, std::initializer_list<int> types) {
@@ -78,12 +83,13 @@ int openNextPageFile(int32_t pageReached) {
   gPlotClose(pageReached);
   if (gPlotFilesCountDown) {
     /* The opener steps the number up before it names the file: hand it one below. */
-    gPlotFileNumber = (gContinuationsLeft > 1 ? gContinuationsLeft : 1) - 1;
+    gPlotFileCounter = (gContinuationsLeft > 1 ? gContinuationsLeft : 1) - 1;
   }
   if (gContinuationsLeft > 0) gContinuationsLeft--;
-  gPageFileFollows = 1;
+  gPlotContinuation = 1;
   int ok = gPlotOpen();
-  gPageFileFollows = 0;
+  gPlotContinuation = 0;
+  if (ok) gPlotFilesOpened++;
   return ok;
 }
 
@@ -102,6 +108,16 @@ void plotPagePieces(double x0, double y0, double x1, double y1, const int (*pass
     if (piece.right < x0 || top > y1 || bottom < y0) continue;
     for (int i = 0; i < passCount; i++) gPlotPieceProc(p, passes[i][0], passes[i][1]);
   }
+}
+
+/* The printer driver gives its text sizes in printer dots; the marker's printed texts are
+   sized in points, which the print's font scale (printerFontScale, taken on the first page)
+   turns into the printing port's sizes. Handed on as dots they came out dots-per-inch / 72
+   times too large (a 0.5 cm label 2.5 cm high at 360 dots per inch), burying their pieces. */
+void printerSizesInPoints(void) {
+  const double f = gPrinterDPI > 0 ? 72.0 / gPrinterDPI : 1.0;
+  for (int32_t *size : {&gLabelTextSize, &gLabelCharWidth, &gHeaderTextSize, &gHeaderCharWidth})
+    *size = (int32_t)fmax(1.0, floor(*size * f + 0.5));
 }
 
 }  // namespace
@@ -156,6 +172,7 @@ void plotPageNumber(int32_t page, DPoint pageOffset) {
   memcpy(text + 1, digits, (size_t)n);
   int32_t dx, dy;
   pagePoint(DPoint{x, y}, &dx, &dy);
+  plotTextPenTo(dx, dy);
   gPlotText(text, dx, dy, kPlotTextPascal, gLabelTextSize, gLabelCharWidth, kTextAlongY, 0, 0,
             0, 0);
   /* The tick on the page's start edge, from 3 cm to 1.5 cm across the fabric. */
@@ -247,11 +264,11 @@ int plotPageTrailer(uint8_t fitToPage) {
 int plotMarkerPage(int32_t page, DPoint, DPoint, uint8_t fitToPage) {
   if (deviceType() == kDevFramedPage && onPlotFile()) plotPageFrame();
   plotPageHeader(page);
-  if (!gPlotTableMode.on) plotLowerEdge(page, fitToPage);
+  if (!gStripMode.on) plotLowerEdge(page, fitToPage);
   const PlotPanelState &s = gPlotPanel;
   double x1 = s.x0 + (fitToPage ? s.panelWidth : s.panelLength);
   double y1 = s.y0 + (fitToPage ? s.panelLength : s.panelWidth);
-  gPlotTableMode.counter = 0;
+  gStripMode.counter = 0;
   /* The marks pass takes the cut tool, the outline pass the pen (the two-tool devices). */
   static const int kMarks[1][2] = {{kPlotToolNone, kPlotToolCut}};
   static const int kOutline[1][2] = {{kPlotToolPen, kPlotToolNone}};
@@ -266,7 +283,7 @@ int plotMarkerPage(int32_t page, DPoint, DPoint, uint8_t fitToPage) {
     plotPagePieces(s.x0, s.y0, x1, y1, kOnePass, 1);
   }
   plotGuideLines(s.x0, s.y0, x1, y1);
-  if (!gPlotTableMode.on) plotUpperEdge();
+  if (!gStripMode.on) plotUpperEdge();
   return plotPageTrailer(fitToPage);
 }
 
@@ -275,11 +292,11 @@ int plotMarkerPage(int32_t page, DPoint, DPoint, uint8_t fitToPage) {
 int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
   int result = 1;
   gNotchShapesBuilt = 0;
-  if (gPlotFirstPage < 1) gPlotFirstPage = 1;
+  if (gFirstPlotPage < 1) gFirstPlotPage = 1;
   gMrkOutputMode = gOutputKind == kOutputPrinter ? kMrkOutputPrinter : kMrkOutputFile;
   gMrkInstallDriver();
   gMrkPlotState = fitToPage ? kPlotStateFitted : kPlotStatePlain;
-  gPlotFileNumber = 0;
+  gPlotFileCounter = 0;
   gZero = offset;
   gPlotExtent = extent;
   gBandOffset = DPoint{0, 0};
@@ -288,14 +305,16 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
   gPlotEndLength = 0;
   gPlotFixedLength = 0;
   resetPageWindows();
+  gPlotFilesOpened = 0;
   if (!gPlotOpen()) {
     gMrkPlotState = kPlotStateIdle;
     return 0;
   }
+  gPlotFilesOpened = 1;
   gPlotting = 1;
   Str255 text;
   GetIndString(text, kPlotProgressList, kPlotProgressEntry);
-  bool laidOut = layoutPlotPanels(offset.x, offset.y, extent.x, extent.y, fitToPage != 0);
+  bool laidOut = layoutPlotPages(offset.x, offset.y, extent.x, extent.y, fitToPage != 0);
   bool progress = onPlotFile() && laidOut;
   if (progress) openProgressDlog(text, 0, gPlotPanel.pageCount);
   int32_t page = 1;
@@ -303,8 +322,9 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
   if (!laidOut) {
     result = 0;
   } else {
-    preparePlotLabels();
-    gPlotGetTextSizes(&gLabelTextSize, &gLabelCharWidth, &gHeaderTextSize, &gHeaderCharWidth);
+    initPieceTextLayout();
+    gPlotGetLimits(&gLabelTextSize, &gLabelCharWidth, &gHeaderTextSize, &gHeaderCharWidth);
+    if (!onPlotFile()) printerSizesInPoints();
     /* A marker fitted to one page is drawn at the fitting scale: the pieces' labels shrink
        with it, so that they stay within their pieces; the information block keeps its size. */
     if (fitToPage && cfg() && cfg()->scaleX > 0 && cfg()->scaleX < 1) {
@@ -314,13 +334,13 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
     }
     gContinuationsLeft = gPlotPanel.pageCount - 1;
     for (;; page++) {
-      if (page > gPlotLastPage) {
+      if (page > gLastPlotPage) {
         page--;
         break;
       }
       gPlotPageNumber = page;
-      if (page >= gPlotFirstPage) {
-        if (perPageFiles() && page > gPlotFirstPage && !openNextPageFile(page - 1)) {
+      if (page >= gFirstPlotPage) {
+        if (perPageFiles() && page > gFirstPlotPage && !openNextPageFile(page - 1)) {
           result = 0;
           closeOutput = false;
           break;
@@ -330,7 +350,7 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
           result = 0;
           break;
         }
-        if (page == gPlotFirstPage && !onPlotFile())
+        if (page == gFirstPlotPage && !onPlotFile())
           gPrinterFontScale = printerFontScale(gPrinterDPI);
         gFirstPieceOfPage = 1;
         int written = plotMarkerPage(page, offset, extent, fitToPage);
@@ -343,7 +363,7 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
         if (progress) advanceProgress(1);
         if (gPlotPanel.isLastPanel && gPlotPanel.isLastPanel(extent.x, extent.y)) {
           gPlotFixedLength = gTrailerOnNewPage;
-          plotEndFeed();
+          finishPlotFeed();
         }
         if (!gPlotEndPage(gPlotPanel.deviceAlong)) {
           result = 0;

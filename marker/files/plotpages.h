@@ -2,7 +2,7 @@
  * plotpages.h: the page writer of a marker's plot and print output.
  *
  * writeMarkerPages installs the driver for the output kind and device, opens the output, lays
- * the marker out in pages (layoutPlotPanels, marker/model/plotpanels.h) and writes every page
+ * the marker out in pages (layoutPlotPages, marker/model/plotpanels.h) and writes every page
  * of the chosen range in a fixed order through the driver's slots: the page frame (device 32),
  * the information before the marker with its start line, the lower fabric edge and page
  * number, the placed pieces in the passes the device needs, the guide lines, the upper edge and
@@ -32,6 +32,7 @@
 #include <stdint.h>
 
 #include "geometry/dpoint.h"
+#include "output/plot/plotdriver.h"
 
 struct PatInstance;
 
@@ -50,9 +51,18 @@ extern uint8_t gTrailerOnNewPage;   /* the trailer information went to a page of
 extern uint8_t gContourStart;       /* contour flags of the devices that take contours */
 extern uint8_t gContourEnd;
 extern int32_t gPlotPageNumber;     /* the number of the page being written */
+extern int32_t gPlotFilesOpened;    /* files the last run opened (one per page with per-page files) */
 extern DPoint gPageOffset;          /* the zero point less the page origin */
 extern DPoint gBandOffset;          /* the band before the marker that holds its information */
 extern uint8_t gPlotFilesCountDown; /* per-page files are numbered downwards */
+/* The shared plot-file state and driver slot under the marker's names (output/plot owns them):
+   set while a failed verification has the run write the same file again; while the next
+   per-page file is opened; the running number of the per-page files; the driver's report of
+   its limits and text sizes. */
+extern uint8_t &gPlotRetry;
+extern uint8_t &gPlotContinuation;
+extern int32_t &gPlotFileCounter;
+extern PlotGetTextSizesProc &gPlotGetLimits;
 /* The text sizes the driver reported when the output was opened are output/plot/pagelayout.h's
    gLabelTextSize, gLabelCharWidth, gHeaderTextSize and gHeaderCharWidth. */
 

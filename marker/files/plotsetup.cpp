@@ -8,6 +8,7 @@
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrkoutput.h"
+#include "marker/model/plotsettings.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/memfail.h"
 
@@ -27,16 +28,16 @@ MrkPlotOptions *optionsIn(Handle h) {
    choices and options, in one place (plot option P, the per-page files counted down, is read
    by the plot command itself). */
 void takePreferenceDefaults(PlotConfig *c, MrkPlotOptions *o) {
-  c->labelSize = gPlotValueA;
+  pieceTextHeight(c) = gPlotValueA;
   c->headerSize = gPlotValueB;
   c->markSize = gPlotValueE;
   c->choiceA = gPlotChoiceA;
   c->choiceAFlag = gPlotFlagQ;
-  c->choiceB = gPlotChoiceB;
-  c->distanceB = gPlotValueF;
+  symbolStyle(c) = gPlotChoiceB;
+  symbolSize(c) = gPlotValueF;
   c->choiceC = gPlotChoiceC;
   c->distanceC = gPlotValueG;
-  c->strokeText = gPlotFlagN;
+  strokeFontText(c) = gPlotFlagN;
   o->plotGarmentName = gPlotFlagA;
   o->plotMarkerName = gPlotFlagB;
   o->plotGuideLinesOpt = gPlotFlagC;

@@ -506,8 +506,8 @@ int bumpSelectionDir(int dir, DPoint *move, int *overlapping) {
   const bool escaping = *overlapping != 0;
   const uint8_t mode = options()->matchMode;
   if (limit != edge && (mode == 1 || mode == 2)) {
-    const double *prefs = (*(*gCurMarker)->params)->prefDoubles;
-    const double gap = mode == 1 ? 5.0 * (prefs[0] / 10.0) : -5.0 * (prefs[1] / 10.0);
+    const MrkParamRec *prm = *(*gCurMarker)->params;
+    const double gap = mode == 1 ? 5.0 * (prm->gapValueA / 10.0) : -5.0 * (prm->gapValueB / 10.0);
     const double before = limit;
     limit += escaping ? gap / 10.0 : -gap / 10.0;
     applyBumpGap(dir, move, gap, escaping);

@@ -288,7 +288,8 @@ int32_t pieceBundleNumber(PatInstance **p) {
   if (n == -1) return -1;
   MrkDoc **d = gCurMarker;
   if (d && (*d)->params && (*(*d)->params)->fabricLayout != kFabricOpen) n /= 2;
-  n += 1;
+  /* The marker's first bundle number (its numbering base, 1 by default). */
+  n += d && (*d)->params ? (*(*d)->params)->lastWord : 1;
   MPieceRec **e = (*p)->entry;
   MGarmentRec **g = e ? (*e)->garment : nullptr;
   const int32_t s = e ? (*e)->sizeIndex : -1;

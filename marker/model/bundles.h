@@ -56,8 +56,9 @@ int numberBundles(MrkDoc **doc);
 /* n in decimal, or with the letters setting and n > 0 in bijective base 26 (1 A, 27 AA). */
 void bundleNumberText(int32_t n, StringPtr out);
 /* The bundle number of a placed piece as its labels show it: -1 for a piece of no bundle; else
-   its bundle index, halved on folded or tubular fabric of the current marker, plus one and the
-   garment's first bundle of the size. */
+   its bundle index, halved on folded or tubular fabric of the current marker, plus the marker's
+   numbering base (its first bundle number) and the garment's first bundle of the size. The
+   marker's drawing, its cut labels and its plots number the pieces by it. */
 int32_t pieceBundleNumber(PatInstance **piece);
 int sameGarmentFile(MGarmentRec **a, MGarmentRec **b);
 MGarmentRec **findEarlierGarmentOfFile(MGarmentRec **g, MrkDoc **doc);

@@ -14,6 +14,7 @@
 #include "platform/toolbox/memory.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/questions.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void selectLinkedPieces(MrkDoc **doc) {
 }
 
 int deleteOnModel(void) {
+  traceHookDefault("gMrkDragHooks.deleteOnModel");
   MrkDoc **doc = gCurMarker;
   MrkStateRec **st = stateOf(doc);
   if (!doc || !st || (*st)->selectedPieces <= 0) return 0;
@@ -75,12 +77,14 @@ void moveLinkedOnModel(MrkDoc **doc, double dx, double dy) {
 }
 
 WindowPtr markDirtyOnModel(WindowPtr window) {
+  traceHookDefault("gMrkDragHooks.markDirtyOnModel");
   if (MrkStateRec **st = stateOf(gCurMarker)) (*st)->flags |= kMrkStateDirty;
   traceCmd("setMarkerDirty", 0, 0, 0, 0);
   return window;
 }
 
 PatInstance **placeOnModel(MPieceRec **entry, int32_t orientation, DPoint position, MrkDoc **doc) {
+  traceHookDefault("gMrkDragHooks.placeOnModel");
   traceCmd("placePieceWithUndo", orientation, 0, 0, 0);
   PatInstance **p = newPatInstance(entry, position.x, position.y, orientation, 1, doc);
   if (!p) returnPieceToStock(entry, orientation, 1);
@@ -88,10 +92,14 @@ PatInstance **placeOnModel(MPieceRec **entry, int32_t orientation, DPoint positi
   return p;
 }
 
-int askUnattended(void) { return askByIndex(kAskBeyondStock, 4); }
+int askUnattended(void) {
+  traceHookDefault("gMrkDragHooks.askUnattended");
+  return askByIndex(kAskBeyondStock, 4);
+}
 
 /* The copies of every member in ring order, linked into a ring of their own and selected. */
 int duplicateRingOnModel(PatInstance **piece, double dx, double dy) {
+  traceHookDefault("gMrkDragHooks.duplicateRingOnModel");
   traceCmd("duplicateGroup", (int32_t)dx, (int32_t)dy, 0, 0);
   PatInstance **first = nullptr, **last = nullptr;
   PatInstance **m = piece;
@@ -117,12 +125,16 @@ void unionOnModel(int flagA, int flagB) {
 }
 
 int noZoom(WindowPtr, int in, Point p) {
+  traceHookDefault("gMrkDragHooks.noZoom");
   traceCmd("zoomAbout", in, p.h, p.v, 0);
   return 0;
 }
 int noScroll(WindowPtr, Point) { return 0; }
 void noRedraw(WindowPtr) {}
-int noDropCheck(void) { return 0; }
+int noDropCheck(void) {
+  traceHookDefault("gMrkDragHooks.noDropCheck");
+  return 0;
+}
 void saveRecorded(FillSettingsRec *saved) {
   *saved = FillSettingsRec{{0, 0, 0, 0}};
   traceCmd("saveFillSettings", 0, 0, 0, 0);
@@ -131,7 +143,7 @@ void restoreRecorded(const FillSettingsRec *) { traceCmd("restoreFillSettings", 
 
 } // namespace
 
-int defaultKeypadCommandKey(short ch, short keyCode) {
+int keypadCommandKey(short ch, short keyCode) {
   if (ch == 'C' || ch == 'c' || ch == ',') return -1;
   static const uint8_t kKeypad[16] = {0x52, 0x41, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58,
                                       0x59, 0x5B, 0x5C, 0x51, 0x45, 0x4E, 0x43, 0x4B};
@@ -143,7 +155,7 @@ int defaultKeypadCommandKey(short ch, short keyCode) {
   return keyCode;
 }
 
-MrkDragHooks gMrkDragHooks = {defaultKeypadCommandKey, deleteOnModel,   moveLinkedOnModel,
+MrkDragHooks gMrkDragHooks = {deleteOnModel,   moveLinkedOnModel,
                               markDirtyOnModel,        placeOnModel,    askUnattended,
                               duplicateRingOnModel,    unionOnModel,    noZoom,
                               noScroll,                noRedraw,        noDropCheck,

@@ -4,14 +4,14 @@
  * keypad mapping, the undoable deletion, placement and group duplication, the linked partners
  * moved along, the changed mark, the stock question, the union outline of the selection, the
  * view steps while dragging (zoom about a point, one auto-scroll step, the buffered redraw) and
- * the four bump and snap settings the group fill saves.
+ * the four bump and snap settings the group fill saves; and the keypad mapping of typed keys.
  *
  * The shell sits above this folder and installs its own routines at start-up. Until it does,
  * the undoable services act on the model directly and record themselves in the command trace
  * (services/menubar/cmdtrace.h); the view steps change nothing (there is no window); the stock
  * question asks the unattended question of services/ui/questions.h.
  *
- * Owns gMrkDragHooks, its defaults and keypadCommandKey's table.
+ * Owns gMrkDragHooks, its defaults and keypadCommandKey.
  */
 #ifndef VESTAMO_MARKER_MODEL_DRAGHOOKS_H
 #define VESTAMO_MARKER_MODEL_DRAGHOOKS_H
@@ -32,10 +32,6 @@ struct FillSettingsRec {
 };
 
 struct MrkDragHooks {
-  /* The key code a typed character or key stands for: "C", "c" and "," give -1; the sixteen
-     keypad codes stay; "0" ".", "1".."9", "=", "+", "-", "*", "/" give their keypad codes;
-     anything else stays. */
-  int (*keypadCommandKey)(short ch, short keyCode);
   /* The selection (with its linked pieces) taken off the marker as an undoable removal: the
      pieces stay marked and hidden for undo. 1, or 0 when nothing is selected. */
   int (*deleteSelectedPieces)(void);
@@ -69,7 +65,9 @@ struct MrkDragHooks {
 
 extern MrkDragHooks gMrkDragHooks;
 
-/* The default keypad mapping (what keypadCommandKey does until the shell installs its own). */
-int defaultKeypadCommandKey(short ch, short keyCode);
+/* The key code a typed character or key stands for, for the drag's keypad commands and the
+   marker window's keys: "C", "c" and "," give -1; the sixteen keypad codes stay; "0" ".",
+   "1".."9", "=", "+", "-", "*", "/" give their keypad codes; anything else stays. */
+int keypadCommandKey(short ch, short keyCode);
 
 #endif

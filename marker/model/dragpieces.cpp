@@ -271,7 +271,7 @@ int dragKeyDown(DragTrackRec *rec, short keyCode, short ch) {
     rec->rect = selectionRect(rec);
     return kDragKeyHandled;
   }
-  code = gMrkDragHooks.keypadCommandKey(ch, keyCode);
+  code = keypadCommandKey(ch, keyCode);
   bool ran = false;
   bool zoom = false;
   switch (code) {

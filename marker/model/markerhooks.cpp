@@ -9,17 +9,31 @@
 #include "marker/model/mrklist.h"
 #include "marker/model/pieceoutline.h"
 #include "marker/model/piecepoly.h"
-#include "marker/model/rayprobe.h"
 #include "marker/model/placed.h"
+#include "marker/model/rayprobe.h"
 #include "platform/toolbox/memory.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/memfail.h"
+#include "services/util/hooktrace.h"
 
-static double noFitScale(void) { return NAN; }
-static void noScrollRange(ControlHandle, double) {}
-static int noMarkerWindow(StringPtr) { return 0; }
-static RgnHandle noPaletteImage(MPieceRec **, RgnHandle, MrkDoc **) { return nullptr; }
-static void noPaletteRedraw(MPieceRec **) {}
+static double noFitScale(void) {
+  traceHookDefault("gMrkShellHooks.noFitScale");
+  return NAN;
+}
+static void noScrollRange(ControlHandle, double) {
+  traceHookDefault("gMrkShellHooks.noScrollRange");
+}
+static int noMarkerWindow(StringPtr) {
+  traceHookDefault("gMrkShellHooks.noMarkerWindow");
+  return 0;
+}
+static RgnHandle noPaletteImage(MPieceRec **, RgnHandle, MrkDoc **) {
+  traceHookDefault("gMrkShellHooks.noPaletteImage");
+  return nullptr;
+}
+static void noPaletteRedraw(MPieceRec **) {
+  traceHookDefault("gMrkShellHooks.noPaletteRedraw");
+}
 static void noOutputDefaults(MrkPatDoc **, MrkOutputSettingsRec **) {}
 
 static int splitInnerPointsByRay(PieceOutlineRec **rec, int32_t *countA, Handle *listA,
@@ -66,6 +80,7 @@ static MrkStateRec **curState(void) {
 }
 
 static void recordSelectionKind(int32_t pieces, int32_t lines) {
+  traceHookDefault("gMrkShellHooks.recordSelectionKind");
   traceCmd("setSelectionKind", pieces, lines, 0, 0);
 }
 
@@ -91,21 +106,36 @@ static void clearBits(int flag, bool linesOnly) {
 }
 
 static void clearAllBits(int flag) {
+  traceHookDefault("gMrkShellHooks.clearAllBits");
   clearBits(flag, false);
   traceCmd("clearAllSelection", flag, 0, 0, 0);
 }
 
 static void clearLineBits(int flag) {
+  traceHookDefault("gMrkShellHooks.clearLineBits");
   clearBits(flag, true);
   traceCmd("clearLineSelection", flag, 0, 0, 0);
 }
 
-static void recordInvalSelection(MrkDoc **) { traceCmd("invalSelection", 0, 0, 0, 0); }
-static void recordInvalStatus(WindowPtr) { traceCmd("invalStatusStrip", 0, 0, 0, 0); }
-static void recordInvalEnd(WindowPtr) { traceCmd("invalMarkerEnd", 0, 0, 0, 0); }
-static void recordInvalContent(WindowPtr) { traceCmd("invalMarkerContent", 0, 0, 0, 0); }
+static void recordInvalSelection(MrkDoc **) {
+  traceHookDefault("gMrkShellHooks.recordInvalSelection");
+  traceCmd("invalSelection", 0, 0, 0, 0);
+}
+static void recordInvalStatus(WindowPtr) {
+  traceHookDefault("gMrkShellHooks.recordInvalStatus");
+  traceCmd("invalStatusStrip", 0, 0, 0, 0);
+}
+static void recordInvalEnd(WindowPtr) {
+  traceHookDefault("gMrkShellHooks.recordInvalEnd");
+  traceCmd("invalMarkerEnd", 0, 0, 0, 0);
+}
+static void recordInvalContent(WindowPtr) {
+  traceHookDefault("gMrkShellHooks.recordInvalContent");
+  traceCmd("invalMarkerContent", 0, 0, 0, 0);
+}
 
 static void copySelectedToMarked(void) {
+  traceHookDefault("gMrkShellHooks.copySelectedToMarked");
   if (!gCurMarker) return;
   for (GuideLineRec **g = (*gCurMarker)->guides; g; g = (*g)->next)
     (*g)->flags = (uint8_t)(((*g)->flags & ~kGuideMarked) | (((*g)->flags & kGuideSelected) << 1));
@@ -115,6 +145,7 @@ static void copySelectedToMarked(void) {
 }
 
 static void keepMoveUndo(double dx, double dy) {
+  traceHookDefault("gMrkShellHooks.keepMoveUndo");
   if (MrkStateRec **st = curState()) {
     (*st)->undo.kind = 2;
     (*st)->undo.displacement = DPoint{dx, dy};
@@ -122,11 +153,15 @@ static void keepMoveUndo(double dx, double dy) {
   traceCmd("recordMoveUndo", (int32_t)dx, (int32_t)dy, 0, 0);
 }
 
-static WindowPtr noWindowOf(MrkDoc **) { return nullptr; }
+static WindowPtr noWindowOf(MrkDoc **) {
+  traceHookDefault("gMrkShellHooks.noWindowOf");
+  return nullptr;
+}
 static double noSectionSpacing(MrkDoc **) { return 0.0; }
 
 /* Without the palette no entry owns anything: the array alone goes. */
 static void freePaletteArray(MrkDoc **doc) {
+  traceHookDefault("gMrkShellHooks.freePaletteArray");
   if (!doc) return;
   if ((*doc)->paletteEntries) DisposeHandle((*doc)->paletteEntries);
   (*doc)->paletteEntries = nullptr;
@@ -141,9 +176,12 @@ MrkShellHooks gMrkShellHooks = {noFitScale,           noScrollRange,      noMark
                                 noWindowOf,           recordInvalContent, noSectionSpacing,
                                 freePaletteArray};
 
-static void noClear(int) {}
+static void noClear(int) {
+  traceHookDefault("gMrkEditHooks.noClear");
+}
 /* The move the default recorder keeps in the state record. */
 static void lastKeptMove(double *dx, double *dy) {
+  traceHookDefault("gMrkEditHooks.lastKeptMove");
   *dx = *dy = 0;
   MrkStateRec **st = curState();
   if (st && (*st)->undo.kind == 2) {
@@ -151,6 +189,8 @@ static void lastKeptMove(double *dx, double *dy) {
     *dy = (*st)->undo.displacement.y;
   }
 }
-static void noUndoRecord(MrkDoc **) {}
+static void noUndoRecord(MrkDoc **) {
+  traceHookDefault("gMrkEditHooks.noUndoRecord");
+}
 
 MrkEditHooks gMrkEditHooks = {noClear, lastKeptMove, noUndoRecord};

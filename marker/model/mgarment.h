@@ -59,7 +59,10 @@ struct MGarmentRec {
   int32_t *bundleReversed[kMrkMaxSizes];    /* pointer blocks of bundleCount, freed with it */
   int32_t bundleCount;
   int32_t index;                /* running number within the marker */
-  double spacing[4][kMrkMaxPieces];
+  /* The buffer of each piece (model units), by side: towards smaller x (also the single
+     distance of the one-distance kinds), larger x, smaller y, larger y (piecebuf.h). */
+  double bufferLeft[kMrkMaxPieces], bufferRight[kMrkMaxPieces], bufferBottom[kMrkMaxPieces],
+      bufferTop[kMrkMaxPieces];
   uint32_t pieceFlags[kMrkMaxPieces];
   uint8_t pieceByte1[kMrkMaxPieces], pieceByte2[kMrkMaxPieces];
   int32_t rotationStep[kMrkMaxPieces];      /* 180 on creation */
@@ -106,6 +109,11 @@ struct MPieceRec {
   int32_t valueE5, valueE8;
   MPieceRec **next;
 };
+
+/* The buffer distances of side k of every piece: 0 left, 1 right, 2 bottom, 3 top. */
+inline double *bufferSides(MGarmentRec *g, int k) {
+  return k == 0 ? g->bufferLeft : k == 1 ? g->bufferRight : k == 2 ? g->bufferBottom : g->bufferTop;
+}
 
 /* Slot k (1..15) of the entry's cached outlines. */
 inline PieceOutlineRec **&orientSlot(MPieceRec **e, int k) { return (*e)->orientOutlines[k - 1]; }

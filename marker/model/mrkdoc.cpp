@@ -154,7 +154,13 @@ MrkParamRec **newMarkerParams(void) {
   p->text1 = p->text2 = kEmptyText;
   p->fabricName = name;
   p->fabricLayout = gMrkNewDocPrefs.fabricLayout;
-  for (int k = 0; k < 6; k++) p->prefDoubles[k] = gMrkNewDocPrefs.paramDoubles[k];
+  const double *d = gMrkNewDocPrefs.paramDoubles;
+  p->gapValueA = d[0];
+  p->gapValueB = d[1];
+  p->spacingA = d[2];
+  p->spacingB = d[3];
+  p->laneMargin = d[4];
+  p->p11 = d[5];
   p->lastWord = 1;
   return h;
 }

@@ -134,7 +134,9 @@ struct MrkParamRec {
   int32_t fabricLayout;         /* kFabric...; anything but open cuts two pieces each time */
   double zeroDouble;
   uint8_t napMode;              /* one-way rule 0..3 */
-  double prefDoubles[6];        /* kept for the marker shell and the nesting */
+  /* The settings dialog's values: the two gaps of bump and duplication (mm), the spacings
+     between pieces and the lane margin (cm); p11 kept for the nesting (the file's P6 to P11). */
+  double gapValueA, gapValueB, spacingA, spacingB, laneMargin, p11;
   double stripeRepeatX, stripeRepeatY;
   double stripeStartX, stripeStartY;
   int32_t layerCount;           /* layer counts kept per size (at most 6) */
@@ -154,8 +156,11 @@ struct MrkParamRec {
   double p19, p23[3], p26, p27, p28;
   uint8_t setsOption;
   int32_t costType;             /* 0 costs by weight, otherwise by length */
-  double s1[5], p31, s2[5], s3[5];
-  int32_t nestOptionWord;
+  /* The width lanes and bands (cm): up to five positions across the width that cut it into
+     lanes, with the lane value; up to five band positions, each with its value, and their
+     count. The lane count is layerCount. */
+  double lanePositions[5], laneValue, bandPositions[5], bandValues[5];
+  int32_t bandCount;
   int32_t altCount;
   struct MrkAlternativeRec *altTable;  /* pointer block of altCount records, freed on
                                           disposal */

@@ -22,10 +22,17 @@
 #include "platform/toolbox/windows.h"
 #include "services/ui/alerts.h"
 #include "services/ui/questions.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
-void noAction(void) {}
+void noAction(void) {
+  traceHookDefault("gOverlapHooks.noAction");
+}
+/* The shell installs these three at start-up. */
+void noSelectionTaken(void) { traceHookDefault("gOverlapHooks.selectionChanged"); }
+void noScroll(void) { traceHookDefault("gOverlapHooks.scrollToSelection"); }
+void noRedraw(void) { traceHookDefault("gOverlapHooks.redrawMarker"); }
 
 /* The overlap area test's tolerances: the narrowest sliver (model units) and the least area
    (square centimetres) that count. */
@@ -113,11 +120,13 @@ void forEachBoxCandidate(PatInstance **a, Visit visit) {
 
 bool matchingOn(void) { return params()->matchX || params()->matchY; }
 
-void noSourcesCheck(MrkDoc **) {}
+void noSourcesCheck(MrkDoc **) {
+  traceHookDefault("gOverlapHooks.noSourcesCheck");
+}
 
 }  // namespace
 
-OverlapHooks gOverlapHooks = {noAction, noAction, noAction, noAction, noAction, noSourcesCheck};
+OverlapHooks gOverlapHooks = {noAction, noSelectionTaken, noScroll, noRedraw, noAction, noSourcesCheck};
 
 PatInstance **setOverlapBit(PatInstance **inst) {
   if (inst) (*inst)->flags |= kInstOverlaps;

@@ -10,6 +10,7 @@
 #include "marker/model/placed.h"
 #include "marker/model/placedlists.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ const int kSortedOrders[4] = {kOrderLeft, kOrderRight, kOrderTop, kOrderBottom};
 int32_t idOf(PatInstance **inst) { return inst ? (*inst)->id : -1; }
 
 int addToLists(PatInstance **inst, int sorted, MrkDoc **doc) {
+  traceHookDefault("gPlacedHooks.addToLists");
   MrkListNode **nodes[5] = {};
   const bool placedToo = (*doc)->listPlaced != nullptr;
   for (int k = 0; k < (placedToo ? 5 : 4); k++) {
@@ -67,6 +69,7 @@ void unlinkHiddenDefault(MrkDoc **doc, int) {
 }
 
 void purgeHiddenDefault(MrkDoc **doc) {
+  traceHookDefault("gPlacedHooks.purgeHiddenDefault");
   /* Each hidden piece is in list 1 once: collect them there, unlink them everywhere, then
      dispose each. Without memory for the collection nothing is purged. */
   MrkListNode **hidden = nullptr;
@@ -88,6 +91,7 @@ void purgeHiddenDefault(MrkDoc **doc) {
 }
 
 void resortDefault(MrkDoc **doc) {
+  traceHookDefault("gPlacedHooks.resortDefault");
   for (int order : kSortedOrders) {
     MrkListNode ***head = placedListHead(order, doc);
     MrkListNode **n = *head, **sorted = nullptr;
@@ -102,23 +106,33 @@ void resortDefault(MrkDoc **doc) {
 }
 
 int rotateGroupDefault(PatInstance **inst, double cosA, double sinA) {
+  traceHookDefault("gPlacedHooks.rotateGroupDefault");
   traceCmd("rotateGroup", idOf(inst), (int32_t)(cosA * 1000), (int32_t)(sinA * 1000), 0);
   return 0;
 }
 int flipGroupDefault(PatInstance **inst, int axis) {
+  traceHookDefault("gPlacedHooks.flipGroupDefault");
   traceCmd("flipGroup", idOf(inst), axis, 0, 0);
   return 0;
 }
 int selectGroupDefault(PatInstance **inst) {
+  traceHookDefault("gPlacedHooks.selectGroupDefault");
   traceCmd("selectGroup", idOf(inst), 0, 0, 0);
   return 0;
 }
 int inSameGroupDefault(PatInstance **a, PatInstance **b) {
+  traceHookDefault("gPlacedHooks.inSameGroupDefault");
   traceCmd("inSameGroup", idOf(a), idOf(b), 0, 0);
   return 0;
 }
-void redrawMarkerDefault(MrkDoc **) { traceCmd("redrawMarker", 0, 0, 0, 0); }
-void selectAllDefault(MrkDoc **) { traceCmd("selectAllPieces", 0, 0, 0, 0); }
+void redrawMarkerDefault(MrkDoc **) {
+  traceCmd("redrawMarker", 0, 0, 0, 0);
+  traceHookDefault("gPlacedHooks.redrawMarker");
+}
+void selectAllDefault(MrkDoc **) {
+  traceHookDefault("gPlacedHooks.selectAllDefault");
+  traceCmd("selectAllPieces", 0, 0, 0, 0);
+}
 
 }  // namespace
 

@@ -64,7 +64,7 @@ bool separatePasses(void) {
 void strokeTo(DPoint p, DPoint offset, uint8_t down) {
   LongPt d;
   markerToPlotPt(p, offset, &d);
-  plotStrokeTo(d.x, d.y, down);
+  plotClippedSegment(d.x, d.y, down);
 }
 
 void strokeLine(const PiecePolyRec *poly, DPoint offset) {
@@ -110,9 +110,9 @@ void produceCText(PatInstance **inst, int32_t *counter, DPoint offset, const cha
 
 /* ---------------------------------------------------------------- labels */
 
-void preparePlotLabels(void) {
+void initPieceTextLayout(void) {
   const PlotConfig *c = config();
-  double product = c ? c->labelSize * c->scaleX * gPlotScaleFactor : 0;
+  double product = c ? pieceTextHeight(c) * c->scaleX * gPlotScaleFactor : 0;
   double step = (product + 0.3) * 5;
   /* Tiny texts keep a readable line step; a zero size counts as the smallest. */
   if (product < 0.25) step = product > 0 ? step * (0.25 / product) : (0.25 + 0.3) * 5;
@@ -158,7 +158,7 @@ void plotLabelLine(PieceOutlineRec **outline, DPoint offset, const void *text, u
     }
     LongPt p;
     markerToPlotPt(anchor, offset, &p);
-    plotStrokeTo(p.x, p.y, 0);
+    plotTextPenTo(p.x, p.y);
     uint8_t dir;
     if (toPrinter() && unrotated) dir = turned ? kTextAlongX : kTextAlongY;
     else if (!turned) dir = kTextAlongX;
@@ -177,16 +177,16 @@ void plotLabelLine(PieceOutlineRec **outline, DPoint offset, const void *text, u
   else dir = kTextAlongVector;
   LongPt p;
   markerToPlotPt(anchor, offset, &p);
-  plotStrokeTo(p.x, p.y, 0);
+  plotTextPenTo(p.x, p.y);
   gPlotText(text, p.x, p.y, kind, height, width, dir, ux, uy, dx, dy);
 }
 
-void plotLabelPieceName(PatInstance **inst, int32_t *counter, DPoint offset) {
+void plotPieceOwnText(PatInstance **inst, int32_t *counter, DPoint offset) {
   PatRec **pat = patternOf(inst);
   if (pat) produceCText(inst, counter, offset, (*pat)->name);
 }
 
-void plotLabelSize(PatInstance **inst, int32_t *counter, DPoint offset) {
+void plotSizeText(PatInstance **inst, int32_t *counter, DPoint offset) {
   MPieceRec **e = entryOf(inst);
   MGarmentRec **g = garmentOf(inst);
   if (!g) return;
@@ -221,7 +221,7 @@ void plotLabelSize(PatInstance **inst, int32_t *counter, DPoint offset) {
   produceLine(inst, counter, offset, line, kPlotTextPascal);
 }
 
-void plotLabelPieceText(PatInstance **inst, int32_t *counter, DPoint offset) {
+void plotPieceXYText(PatInstance **inst, int32_t *counter, DPoint offset) {
   PatRec **pat = patternOf(inst);
   if (!pat) return;
   Str255 text;
@@ -229,17 +229,17 @@ void plotLabelPieceText(PatInstance **inst, int32_t *counter, DPoint offset) {
   if (text[0]) produceLine(inst, counter, offset, text, kPlotTextPascal);
 }
 
-void plotLabelStyleText1(PatInstance **inst, int32_t *counter, DPoint offset) {
+void plotGarmentNameText(PatInstance **inst, int32_t *counter, DPoint offset) {
   GarmentRec **gar = garmentRecOf(inst);
   if (gar) produceCText(inst, counter, offset, (*gar)->styleName);
 }
 
-void plotLabelStyleText2(PatInstance **inst, int32_t *counter, DPoint offset) {
+void plotGarmentText2(PatInstance **inst, int32_t *counter, DPoint offset) {
   GarmentRec **gar = garmentRecOf(inst);
   if (gar) produceCText(inst, counter, offset, (*gar)->text2);
 }
 
-void plotLabelMarkerName(PatInstance **inst, int32_t *counter, DPoint offset) {
+void plotMarkerNameText(PatInstance **inst, int32_t *counter, DPoint offset) {
   MrkPatDoc **head = gCurMarker ? (*gCurMarker)->patDoc : nullptr;
   if (!head || (*head)->fileInfo.name[0] == 0) return;
   /* The file system's name in the program's set, as every label text is. */
@@ -248,19 +248,19 @@ void plotLabelMarkerName(PatInstance **inst, int32_t *counter, DPoint offset) {
   produceLine(inst, counter, offset, name, kPlotTextPascal);
 }
 
-void plotLabelMarkerText(PatInstance **inst, int32_t *counter, DPoint offset) {
+void plotMarkerText1(PatInstance **inst, int32_t *counter, DPoint offset) {
   MrkParamRec **params = gCurMarker ? (*gCurMarker)->params : nullptr;
   if (params) produceCText(inst, counter, offset, (*params)->text1);
 }
 
-void plotLabelCustomText(PatInstance **inst, const char *text, int32_t *counter,
+void plotFreeText(PatInstance **inst, const char *text, int32_t *counter,
                          DPoint offset) {
   produceCText(inst, counter, offset, text);
 }
 
 /* ---------------------------------------------------------------- lines and symbols */
 
-void plotInternalLines(PieceOutlineRec **outline, DPoint offset, int pass) {
+void plotInternalRings(PieceOutlineRec **outline, DPoint offset, int pass) {
   if (!outline || !*outline || !outlineHoldsData(outline)) return;
   const bool filter = separatePasses();
   for (AttachLinkRec *l = (*outline)->innerLinks; l; l = l->next) {
@@ -278,7 +278,7 @@ void plotInternalLines(PieceOutlineRec **outline, DPoint offset, int pass) {
       plotAnnotation((AnnotRec *)l->object, offset);
 }
 
-void plotSpecialLines(PieceOutlineRec **outline, DPoint offset, bool dashed, bool frames,
+void plotFlaggedElements(PieceOutlineRec **outline, DPoint offset, bool dashed, bool frames,
                       bool extra) {
   if (!outline || !*outline || !outlineHoldsData(outline)) return;
   for (AttachLinkRec *l = (*outline)->innerLinks; l; l = l->next) {
@@ -307,11 +307,11 @@ void plotPointMarks(const PiecePolyRec *poly, DPoint offset) {
     plotSymbol(c->choiceC, kInnerPointMark, pts[i], offset, c->distanceC, z, z / 2);
 }
 
-PieceOutlineRec **plotDrillHoles(PieceOutlineRec **outline, DPoint offset) {
+PieceOutlineRec **plotPieceSymbols(PieceOutlineRec **outline, DPoint offset) {
   const PlotConfig *c = config();
   if (!outline || !*outline || !c || (*outline)->innerCount < 1 || !(*outline)->innerPoints)
     return outline;
-  double z = kModelUnitsPerCm * c->distanceB, h = z / 2;
+  double z = markerUnitsPerCm * symbolSize(c), h = z / 2;
   const PlotPanelState &w = gPlotPanel;
   for (int32_t k = 0; k < (*outline)->innerCount; k++) {
     InnerPointRec r = ((InnerPointRec *)*(*outline)->innerPoints)[k];
@@ -321,7 +321,7 @@ PieceOutlineRec **plotDrillHoles(PieceOutlineRec **outline, DPoint offset) {
       t.y -= gPlotPanelShift.y;
     }
     if (t.x >= w.x0 - 50 && t.x <= w.x1 + 50 && t.y >= w.y0 - 50 && t.y <= w.y1 + 50)
-      plotSymbol(c->choiceB, r.kind, r.pos, offset, c->distanceB, z, h);
+      plotSymbol(symbolStyle(c), r.kind, r.pos, offset, symbolSize(c), z, h);
   }
   return outline;
 }
@@ -361,7 +361,7 @@ void plotSymbol(int32_t symbolKind, int32_t innerKind, DPoint p, DPoint offset, 
   }
 }
 
-void plotGrainLine(PieceOutlineRec **outline, DPoint offset) {
+void plotThreePointMark(PieceOutlineRec **outline, DPoint offset) {
   if (!outline || !*outline || !outlineHoldsData(outline)) return;
   strokeTo((*outline)->grain[0], offset, 0);
   strokeTo((*outline)->grain[1], offset, 1);

@@ -8,7 +8,7 @@
  * The plot writer decides which marks the configuration asks for and in which pass; every
  * operation takes the piece's outline record or the placed piece and an offset, the piece's
  * position adjusted for the current panel. Positions go through markerToPlotPt, strokes through
- * plotStrokeTo (plotpanels.h), texts to the driver's text slots. The label character sizes are
+ * plotClippedSegment (plotpanels.h), texts to the driver's text slots. The label character sizes are
  * the ones the plot writer took from gPlotGetTextSizes into output/plot/pagelayout.h's
  * gLabelTextSize and gLabelCharWidth.
  *
@@ -39,21 +39,21 @@ struct PlotLabelState {
 extern PlotLabelState gPlotLabels;
 
 /* Sets the label state for a plot and marks every outline's label spot to be recomputed. */
-void preparePlotLabels(void);
+void initPieceTextLayout(void);
 
 /* Internal lines of pass 1 or 2 (devices with separate passes; others take every line in any
    pass), with their point marks; annotations in pass 1. */
-void plotInternalLines(PieceOutlineRec **outline, DPoint offset, int pass);
+void plotInternalRings(PieceOutlineRec **outline, DPoint offset, int pass);
 /* Cut lines (dashed set) or lines of the marked kind (dashed clear), and picture frames
    (frames set); extra adds the fold line of a folded frame. */
-void plotSpecialLines(PieceOutlineRec **outline, DPoint offset, bool dashed, bool frames,
+void plotFlaggedElements(PieceOutlineRec **outline, DPoint offset, bool dashed, bool frames,
                       bool extra);
 void plotPointMarks(const PiecePolyRec *poly, DPoint offset);
-PieceOutlineRec **plotDrillHoles(PieceOutlineRec **outline, DPoint offset);
+PieceOutlineRec **plotPieceSymbols(PieceOutlineRec **outline, DPoint offset);
 /* A symbol at p: z the full size and h the half size in model units, size in cm. */
 void plotSymbol(int32_t symbolKind, int32_t innerKind, DPoint p, DPoint offset, double size,
                 double z, double h);
-void plotGrainLine(PieceOutlineRec **outline, DPoint offset);
+void plotThreePointMark(PieceOutlineRec **outline, DPoint offset);
 void plotAnnotation(AnnotRec *annot, DPoint offset);
 
 /* Step, character height and width of the outline's label, scaled for half and quarter size. */
@@ -64,13 +64,13 @@ void plotLabelLine(PieceOutlineRec **outline, DPoint offset, const void *text, u
 
 /* The label line producers: each writes its line at the counter (plus the line offset for a
    half-size label) and counts it; nothing to write leaves the counter. */
-void plotLabelPieceName(PatInstance **inst, int32_t *counter, DPoint offset);
-void plotLabelSize(PatInstance **inst, int32_t *counter, DPoint offset);
-void plotLabelPieceText(PatInstance **inst, int32_t *counter, DPoint offset);
-void plotLabelStyleText1(PatInstance **inst, int32_t *counter, DPoint offset);
-void plotLabelStyleText2(PatInstance **inst, int32_t *counter, DPoint offset);
-void plotLabelMarkerName(PatInstance **inst, int32_t *counter, DPoint offset);
-void plotLabelMarkerText(PatInstance **inst, int32_t *counter, DPoint offset);
-void plotLabelCustomText(PatInstance **inst, const char *text, int32_t *counter, DPoint offset);
+void plotPieceOwnText(PatInstance **inst, int32_t *counter, DPoint offset);
+void plotSizeText(PatInstance **inst, int32_t *counter, DPoint offset);
+void plotPieceXYText(PatInstance **inst, int32_t *counter, DPoint offset);
+void plotGarmentNameText(PatInstance **inst, int32_t *counter, DPoint offset);
+void plotGarmentText2(PatInstance **inst, int32_t *counter, DPoint offset);
+void plotMarkerNameText(PatInstance **inst, int32_t *counter, DPoint offset);
+void plotMarkerText1(PatInstance **inst, int32_t *counter, DPoint offset);
+void plotFreeText(PatInstance **inst, const char *text, int32_t *counter, DPoint offset);
 
 #endif

@@ -99,7 +99,7 @@ struct StrokeList {
       }
       LongPt d;
       markerToPlotPt(pts[k], offset, &d);
-      plotStrokeTo(d.x, d.y, k ? 1 : 0);
+      plotClippedSegment(d.x, d.y, k ? 1 : 0);
     }
     gHpglPenDownCmd = 1;
     gHpglPairEnd = 1;

@@ -49,7 +49,7 @@ PiecePolyRec *outlineOutputPoly(PieceOutlineRec **outline);
 bool buildNotchShapes(PiecePolyRec *poly);
 bool buildOutlineNotchShapes(PieceOutlineRec **outline);
 
-/* Strokes the polygon plus offset with its notches through markerToPlotPt and plotStrokeTo;
+/* Strokes the polygon plus offset with its notches through markerToPlotPt and plotClippedSegment;
    the table must exist. */
 void plotNotchedPoly(const PiecePolyRec *poly, DPoint offset);
 void plotNotchedOutline(PieceOutlineRec **outline, DPoint offset);

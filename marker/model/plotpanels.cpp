@@ -14,6 +14,7 @@
 #include "patmodel/plotconfig.h"
 
 PlotPanelState gPlotPanel;
+uint8_t gPageRow = kPanelRowOnly;
 
 namespace {
 
@@ -46,7 +47,7 @@ double limited(double v) {
 
 /* ---------------------------------------------------------------- layout */
 
-bool layoutPlotPanels(double minX, double minY, double maxX, double maxY, bool rotated) {
+bool layoutPlotPages(double minX, double minY, double maxX, double maxY, bool rotated) {
   const PlotConfig *c = config();
   if (!c) return false;
   double W = c->plotWidth, L = c->plotLength, sx = c->scaleX, sy = c->scaleY;
@@ -68,13 +69,13 @@ bool layoutPlotPanels(double minX, double minY, double maxX, double maxY, bool r
     s.panelsAlong = count(rw, pw);
   }
   int64_t pages = (int64_t)s.panelsAcross * s.panelsAlong;
-  int64_t range = (int64_t)gPlotLastPage - gPlotFirstPage + 1;
+  int64_t range = (int64_t)gLastPlotPage - gFirstPlotPage + 1;
   if (range < pages) pages = range < 0 ? 0 : range;
   s.pageCount = (int32_t)pages;
   double k = toPrinter() ? (printerDpi() / 2.54) / 5 : 100.0 / 5;
   if (!rotated) {
     s.deviceAlong = nint(k * s.panelLength * sx);
-    s.deviceAcross = nint((5 * gPlotMarginCm + s.panelWidth) * k * sy);
+    s.deviceAcross = nint((5 * gSplitBand + s.panelWidth) * k * sy);
   } else {
     s.deviceAlong = nint(k * s.panelLength * sy);
     s.deviceAcross = nint(k * s.panelWidth * sx);
@@ -84,7 +85,7 @@ bool layoutPlotPanels(double minX, double minY, double maxX, double maxY, bool r
   s.scaleX = sx * k * gPlotScaleFactor;
   s.scaleY = sy * k * gPlotScaleFactor;
   s.coordLimit = 2147483647.0 / std::min(s.scaleX, s.scaleY) - 1.0;
-  s.origin = gMrkPlotSwitches.noMargin ? DPoint{0, 0} : DPoint{0, 5 * gPlotMarginCm};
+  s.origin = gMrkPlotSwitches.noMargin ? DPoint{0, 0} : DPoint{0, 5 * gSplitBand};
   s.x0 = minX;
   s.y0 = minY;
   s.x1 = std::min(maxX, minX + (rotated ? s.panelWidth : s.panelLength));
@@ -96,18 +97,18 @@ bool layoutPlotPanels(double minX, double minY, double maxX, double maxY, bool r
   else if (type == 9 || type == 10) s.transform = centredPlotXform;
   else s.transform = generalPlotXform;
   if (!rotated) {
-    s.nextPanel = nextPlotPanel;
-    s.isLastPanel = isLastPlotPanel;
-    s.rowPosition = s.panelWidth < maxY - minY ? kPanelRowFirst : kPanelRowOnly;
+    s.nextPanel = nextPlotPage;
+    s.isLastPanel = isLastPlotPage;
+    gPageRow = s.panelWidth < maxY - minY ? kPanelRowFirst : kPanelRowOnly;
   } else {
-    s.nextPanel = nextPlotPanelRotated;
-    s.isLastPanel = isLastPlotPanelRotated;
-    s.rowPosition = s.panelLength < maxY - minY ? kPanelRowFirst : kPanelRowOnly;
+    s.nextPanel = nextPlotPageRotated;
+    s.isLastPanel = isLastPlotPageRotated;
+    gPageRow = s.panelLength < maxY - minY ? kPanelRowFirst : kPanelRowOnly;
   }
-  gPlotTableMode = (type == 26 || type == 27) ? PlotTableMode{1, 0, 100.0, 500.0}
-                                              : PlotTableMode{0, gPlotTableMode.counter,
-                                                              gPlotTableMode.step,
-                                                              gPlotTableMode.stepModel};
+  gStripMode = (type == 26 || type == 27) ? StripModeState{1, 0, 100.0, 500.0}
+                                              : StripModeState{0, gStripMode.counter,
+                                                              gStripMode.step,
+                                                              gStripMode.stepModel};
   if (rotated && toPrinter() && gPrintRec) {
     Rect page = (*gPrintRec)->rPage;
     int32_t dpi = printerDpi();
@@ -120,7 +121,7 @@ bool layoutPlotPanels(double minX, double minY, double maxX, double maxY, bool r
   return true;
 }
 
-bool nextPlotPanel(double minX, double, double maxX, double maxY) {
+bool nextPlotPage(double minX, double, double maxX, double maxY) {
   PlotPanelState &s = gPlotPanel;
   bool newRow = false;
   if (s.x0 + s.panelLength < maxX) {
@@ -134,11 +135,11 @@ bool nextPlotPanel(double minX, double, double maxX, double maxY) {
   }
   s.x1 = std::min(s.x0 + s.panelLength, maxX);
   s.y1 = std::min(s.y0 + s.panelWidth, maxY);
-  if (newRow) s.rowPosition = s.y1 >= maxY ? kPanelRowLast : kPanelRowMiddle;
+  if (newRow) gPageRow = s.y1 >= maxY ? kPanelRowLast : kPanelRowMiddle;
   return false;
 }
 
-bool nextPlotPanelRotated(double, double minY, double maxX, double maxY) {
+bool nextPlotPageRotated(double, double minY, double maxX, double maxY) {
   PlotPanelState &s = gPlotPanel;
   if (s.y0 + s.panelLength < maxY) {
     s.y0 += s.panelLength;
@@ -153,17 +154,17 @@ bool nextPlotPanelRotated(double, double minY, double maxX, double maxY) {
   return false;
 }
 
-bool isLastPlotPanel(double maxX, double maxY) {
+bool isLastPlotPage(double maxX, double maxY) {
   const PlotPanelState &s = gPlotPanel;
   return s.x0 + s.panelLength >= maxX && s.y0 + s.panelWidth >= maxY;
 }
 
-bool isLastPlotPanelRotated(double maxX, double maxY) {
+bool isLastPlotPageRotated(double maxX, double maxY) {
   const PlotPanelState &s = gPlotPanel;
   return s.y0 + s.panelLength >= maxY && s.x0 + s.panelWidth >= maxX;
 }
 
-bool plotEndFeed(void) {
+bool finishPlotFeed(void) {
   const PlotConfig *c = config();
   if (toPrinter() || !c || c->deviceType != 16) return false;
   double length = gPlotEndLength;
@@ -235,7 +236,7 @@ void plotDeviceWindow(double *left, double *bottom, double *right, double *top) 
 
 void startPlotPage(void) { gPlotPanel.stroke.inside = 1; }
 
-void plotStrokeTo(int32_t x, int32_t y, uint8_t penDown) {
+void plotClippedSegment(int32_t x, int32_t y, uint8_t penDown) {
   PlotPanelState &s = gPlotPanel;
   if (!toPrinter() && deviceType() == kShiftedUnclippedType) {
     if (penDown) gPlotLineTo(x, y);
@@ -249,8 +250,14 @@ void plotStrokeTo(int32_t x, int32_t y, uint8_t penDown) {
   clipStrokeToWindow(&s.stroke, ClipWindow{l, b, r, t}, x, y, penDown);
 }
 
+void plotTextPenTo(int32_t x, int32_t y) {
+  plotClippedSegment(x, y, 0);
+  /* Inside the page the move has put the pen there. */
+  if (toPrinter() && !gPlotPanel.stroke.inside && gPlotMoveTo) gPlotMoveTo(x, y);
+}
+
 void installMarkerPlotHooks(void) {
-  gMarkerStrokeSlot = plotStrokeTo;
+  gMarkerStrokeSlot = plotClippedSegment;
   gMarkerPageStartHook = startPlotPage;
   gPlotMapPoint = markerToPlotPt;
 }

@@ -8,12 +8,12 @@
 #include "patmodel/plotconfig.h"
 
 uint8_t gMrkOutputMode = kMrkOutputFile;
-double gPlotMarginCm = 0;
+double gSplitBand = 0;
 DPoint gPlotPanelShift = {0, 0};
 double gPlotScaleFactor = 1.0;
-int32_t gPlotFirstPage = 1;
-int32_t gPlotLastPage = 32767;
-PlotTableMode gPlotTableMode = {0, 0, 100.0, 500.0};
+int32_t gFirstPlotPage = 1;
+int32_t gLastPlotPage = 32767;
+StripModeState gStripMode = {0, 0, 100.0, 500.0};
 double gPlotEndLength = 0;
 uint8_t gPlotFixedLength = 0;
 
@@ -26,12 +26,12 @@ MrkPlotSwitches gMrkPlotSwitches = kNormalSwitches;
 
 void resetMarkerPlotSettings(void) {
   gMrkOutputMode = kMrkOutputFile;
-  gPlotMarginCm = 0;
+  gSplitBand = 0;
   gPlotPanelShift = DPoint{0, 0};
   gPlotScaleFactor = 1.0;
-  gPlotFirstPage = 1;
-  gPlotLastPage = 32767;
-  gPlotTableMode = PlotTableMode{0, 0, 100.0, 500.0};
+  gFirstPlotPage = 1;
+  gLastPlotPage = 32767;
+  gStripMode = StripModeState{0, 0, 100.0, 500.0};
   gPlotEndLength = 0;
   gPlotFixedLength = 0;
   gMrkPlotSwitches = kNormalSwitches;
@@ -43,7 +43,7 @@ void strokePlainPoly(const PiecePolyRec *poly, DPoint offset) {
   for (int32_t i = 0; i <= poly->count; i++) {
     LongPt d;
     markerToPlotPt(pts[i], offset, &d);
-    plotStrokeTo(d.x, d.y, i ? 1 : 0);
+    plotClippedSegment(d.x, d.y, i ? 1 : 0);
   }
 }
 

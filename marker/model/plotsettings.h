@@ -1,7 +1,7 @@
 /*
  * plotsettings.h: what the marker's plot, cut and print writer sets before a plot and the plot
- * geometry of the marker model reads: the output mode, margin, scale, page range, table mode and
- * end feed of the run, the settings of the marks and labels that the shared plot configuration
+ * geometry of the marker model reads: the output mode, split band, scale, page range, strip
+ * mode and end feed of the run, the settings of the marks and labels that the shared plot configuration
  * (gCurPlotConfig) does not hold, and the plain stroke of a piece polygon.
  *
  * Every value starts at its normal setting; the plot writer sets them for a run and puts them
@@ -17,27 +17,43 @@
 #include <stdint.h>
 
 #include "geometry/dpoint.h"
+#include "geometry/units.h"
+#include "patmodel/plotconfig.h"
 
 struct PiecePolyRec;
+
+/* Marker positions and lengths are in units of 2 mm. */
+constexpr double markerUnitsPerCm = kModelUnitsPerCm;
+
+/* The shared configuration's fields in the marker's meaning. */
+inline double &pieceTextHeight(PlotConfig *c) { return c->labelSize; }  /* texts in pieces, cm */
+inline double pieceTextHeight(const PlotConfig *c) { return c->labelSize; }
+inline uint8_t &strokeFontText(PlotConfig *c) { return c->strokeText; }  /* texts stroked */
+inline uint8_t strokeFontText(const PlotConfig *c) { return c->strokeText; }
+inline int32_t &symbolStyle(PlotConfig *c) { return c->choiceB; }       /* piece symbols' style */
+inline int32_t symbolStyle(const PlotConfig *c) { return c->choiceB; }
+inline double &symbolSize(PlotConfig *c) { return c->distanceB; }       /* and size, cm */
+inline double symbolSize(const PlotConfig *c) { return c->distanceB; }
 
 /* Values of gMrkOutputMode */
 enum { kMrkOutputFile = 1, kMrkOutputPrinter = 2 };
 
 extern uint8_t gMrkOutputMode;     /* 1 plot or cut file, 2 printer */
-extern double gPlotMarginCm;       /* y offset of the plot origin and extra width, cm; 0 */
+extern double gSplitBand;          /* the band for split marks (y offset of the plot origin and
+                                      extra width), cm: 2.5 while split lines are plotted, else 0 */
 extern DPoint gPlotPanelShift;     /* taken off drill-hole test points left of 0 */
 extern double gPlotScaleFactor;    /* scale of the whole output; 1.0 */
-extern int32_t gPlotFirstPage;     /* requested page range: 1 */
-extern int32_t gPlotLastPage;      /*   and 32767 */
+extern int32_t gFirstPlotPage;     /* requested page range: 1 */
+extern int32_t gLastPlotPage;      /*   and 32767 */
 
-/* The plot writer's table mode (device types 26 and 27). */
-struct PlotTableMode {
+/* The plot writer's strip mode (device types 26 and 27): on, and the strips' count and step. */
+struct StripModeState {
   uint8_t on;
   int32_t counter;
   double step;                     /* 100.0 */
   double stepModel;                /* 500.0 */
 };
-extern PlotTableMode gPlotTableMode;
+extern StripModeState gStripMode;
 
 extern double gPlotEndLength;      /* end-of-marker length of the end feed, model units; 0 */
 extern uint8_t gPlotFixedLength;   /* the end feed leaves out the last window's length */
@@ -60,7 +76,7 @@ extern MrkPlotSwitches gMrkPlotSwitches;
 void resetMarkerPlotSettings(void);
 
 /* Strokes a piece polygon without notches: every point plus offset through markerToPlotPt and
-   plotStrokeTo (plotpanels.h), a move to point 0 and draws to the rest. The plot writer may
+   plotClippedSegment (plotpanels.h), a move to point 0 and draws to the rest. The plot writer may
    install its own. */
 extern void (*plotPlainPoly)(const PiecePolyRec *poly, DPoint offset);
 void strokePlainPoly(const PiecePolyRec *poly, DPoint offset);

@@ -22,12 +22,16 @@
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/pstrings.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
 constexpr double kEps = 0.0001;
 
-void noOrigin(WindowPtr, int32_t *h, int32_t *v) { *h = *v = 0; }
+void noOrigin(WindowPtr, int32_t *h, int32_t *v) {
+  traceHookDefault("gMarkerQueryHooks.noOrigin");
+  *h = *v = 0;
+}
 
 DPoint scaledWindowPoint(WindowPtr window, Point pt) {
   int32_t h = 0, v = 0;
@@ -309,7 +313,7 @@ void labelsAtPoint(WindowPtr window, Point pt, StringPtr name, StringPtr styleTe
   if (hit) pieceLabels(hit, name, styleText, sizeName);
 }
 
-void labelBoxForPlot(PatInstance **inst, double charHeight, double charWidth) {
+void layoutPieceTexts(PatInstance **inst, double charHeight, double charWidth) {
   PieceOutlineRec **o = inst ? (*inst)->outline : nullptr;
   if (!outlineHoldsData(o) || !((*o)->flags & kOutlineLabelStale)) return;
   int lines = 0;

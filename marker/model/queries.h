@@ -74,7 +74,7 @@ void labelsAtPoint(WindowPtr window, Point pt, StringPtr name, StringPtr styleTe
    configuration enables (size name, pattern name, garment name; the percentage switch widens
    the longest by 5 characters) fitted into the outline as a box of lines x charHeight by
    longest x charWidth x charHeight; the label bits are cleared. */
-void labelBoxForPlot(PatInstance **inst, double charHeight, double charWidth);
+void layoutPieceTexts(PatInstance **inst, double charHeight, double charWidth);
 
 /* ---- Measures and cuts ---- */
 double totalPerimeter(int any);

@@ -215,8 +215,8 @@ int buildGarmentSizeOutlines(MGarmentRec **g, int32_t s) {
     }
     PatRec **pat = (*g)->piecePats[i];
     if (!pat) return 0;
-    const double d[4] = {(*g)->spacing[0][i], (*g)->spacing[1][i], (*g)->spacing[2][i],
-                         (*g)->spacing[3][i]};
+    const double d[4] = {(*g)->bufferLeft[i], (*g)->bufferRight[i], (*g)->bufferBottom[i],
+                         (*g)->bufferTop[i]};
     const int32_t savedShrink = gApplyShrink;
     if (setAside) gApplyShrink = 0;
     PieceOutlineRec **rec = buildSizeOutline(pat, s, (*g)->pieceFlags[i], d);
@@ -493,8 +493,8 @@ void rebuildPieceOutlines(MGarmentRec **g, int32_t i) {
   if (!g || !doc() || i < 0 || i >= (*g)->pieceCount) return;
   PatRec **pat = (*g)->piecePats[i];
   const uint32_t mode = (*g)->pieceFlags[i];
-  const double d[4] = {(*g)->spacing[0][i], (*g)->spacing[1][i], (*g)->spacing[2][i],
-                       (*g)->spacing[3][i]};
+  const double d[4] = {(*g)->bufferLeft[i], (*g)->bufferRight[i], (*g)->bufferBottom[i],
+                       (*g)->bufferTop[i]};
   for (int32_t s = 0; s < kMrkMaxSizes; s++) {
     if ((*g)->sizeQty[s] <= 0) continue;
     MPieceRec **e = (*g)->entries[i][s];

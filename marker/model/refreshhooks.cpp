@@ -19,6 +19,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/seam.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
@@ -33,11 +34,26 @@ double sideDistance(const EdgeRec *e, const double d[4]) {
   return ny < 0 ? d[2] : d[3];
 }
 
-void traceBusy(void) { traceCmd("advanceBusyCursor", 0, 0, 0, 0); }
-void traceSyncPalette(void) { traceCmd("syncPaletteSizes", 0, 0, 0, 0); }
-void traceInvalBar(void) { traceCmd("invalPieceBar", 0, 0, 0, 0); }
-void traceInvalStatus(void) { traceCmd("invalStatusStrip", 0, 0, 0, 0); }
-void traceRebuildImages(MPieceRec **, MrkDoc **) { traceCmd("rebuildPaletteImages", 0, 0, 0, 0); }
+void traceBusy(void) {
+  traceHookDefault("gRefreshHooks.traceBusy");
+  traceCmd("advanceBusyCursor", 0, 0, 0, 0);
+}
+void traceSyncPalette(void) {
+  traceHookDefault("gRefreshHooks.traceSyncPalette");
+  traceCmd("syncPaletteSizes", 0, 0, 0, 0);
+}
+void traceInvalBar(void) {
+  traceHookDefault("gRefreshHooks.traceInvalBar");
+  traceCmd("invalPieceBar", 0, 0, 0, 0);
+}
+void traceInvalStatus(void) {
+  traceHookDefault("gRefreshHooks.traceInvalStatus");
+  traceCmd("invalStatusStrip", 0, 0, 0, 0);
+}
+void traceRebuildImages(MPieceRec **, MrkDoc **) {
+  traceHookDefault("gRefreshHooks.traceRebuildImages");
+  traceCmd("rebuildPaletteImages", 0, 0, 0, 0);
+}
 /* The pattern document whose list holds the pattern: the current one, else a garment's. */
 PatDoc **docHoldingPat(PatRec **pat) {
   auto holds = [pat](PatDoc **d) {

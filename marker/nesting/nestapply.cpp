@@ -6,6 +6,7 @@
 #include <math.h>
 
 #include "geometry/lines.h"
+#include "marker/app/edit/foldcmds.h"
 #include "marker/model/bundles.h"
 #include "marker/model/groupring.h"
 #include "marker/model/mgarment.h"
@@ -21,13 +22,14 @@
 #include "marker/nesting/nestpolygons.h"
 #include "marker/nesting/nestsections.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
 constexpr double kTol = 0.0001;
 
-int recordFold(PatInstance **piece, int mode) {
-  traceCmd("foldPatInstance", piece ? (*piece)->id : -1, mode, 0, 0);
+int recordFold(PatInstance **, int) {
+  traceHookDefault("gNestFoldPiece");
   return 0;
 }
 
@@ -72,6 +74,11 @@ DPoint groupDirection(PatInstance **a) {
 }  // namespace
 
 int (*gNestFoldPiece)(PatInstance **piece, int mode) = recordFold;
+
+int foldNestPiece(PatInstance **piece, int mode) {
+  const int32_t how = mode == kNestFoldLowerEdge ? kFoldTop : mode == kNestFoldAtLine ? kFoldBottom : kFoldAuto;
+  return foldPatInstance(piece, how, 0, 0);
+}
 uint8_t gNestBrowsingVersions = 0;
 
 void resetNestOrientation(PatInstance **piece, MrkDoc **doc) {

@@ -6,8 +6,9 @@
  * across the fold are folded and those on the mirrored half taken off; the held group members
  * are laid beside their anchors again and their groups turned with the anchors.
  *
- * Folding a placed piece is the marker's placement commands' (foldPatInstance); until they
- * install it, gNestFoldPiece records the call and reports that nothing changed.
+ * Folding a placed piece is the marker's placement commands' (foldPatInstance): the nesting's
+ * installation puts foldNestPiece into gNestFoldPiece; until then it leaves a hook-default
+ * record in the command trace and reports that nothing changed.
  *
  * Owns these routines, gNestFoldPiece and gNestBrowsingVersions.
  */
@@ -29,6 +30,10 @@ enum { kNestFoldLowerEdge = 1, kNestFoldAtLine = 2, kNestUnfold = 3 };
 /* Folds (mode 1 at the lower edge, 2 at the fold line) or unfolds (3) a piece on folded
    fabric: 1 when the piece changed. */
 extern int (*gNestFoldPiece)(PatInstance **piece, int mode);
+/* What gNestFoldPiece is installed with: the piece folded against the fabric's top edge
+   (mode 1), against the fold at its bottom edge (2) or unfolded (3), as the placement commands
+   fold it, without asking about stock. */
+int foldNestPiece(PatInstance **piece, int mode);
 /* Set while the saved-versions dialog is open: every held member is laid again. */
 extern uint8_t gNestBrowsingVersions;
 

@@ -14,8 +14,27 @@
 
 namespace {
 
-std::map<MrkDoc **, std::unique_ptr<NestMarkerRec>> &markers() {
-  static std::map<MrkDoc **, std::unique_ptr<NestMarkerRec>> m;
+void freeRunState(NestMarkerRec *m) {
+  freeNestPieceArrays(m);
+  if (m->heldMembers) DisposePtr((Ptr)m->heldMembers);
+  m->heldMembers = nullptr;
+  m->heldCount = 0;
+  freeSectionSlots(m);
+}
+
+/* A marker's record owns the blocks of its last run. Besides forgetNestRecords, the table
+   itself frees records when the program ends with markers still open (its input ended while
+   a question was up): the blocks go with their record instead of being left unreferenced. */
+struct MarkerRecFree {
+  void operator()(NestMarkerRec *m) const {
+    freeRunState(m);
+    delete m;
+  }
+};
+using MarkerRecPtr = std::unique_ptr<NestMarkerRec, MarkerRecFree>;
+
+std::map<MrkDoc **, MarkerRecPtr> &markers() {
+  static std::map<MrkDoc **, MarkerRecPtr> m;
   return m;
 }
 std::map<MGarmentRec **, std::unique_ptr<NestGarmentRec>> &garments() {
@@ -27,21 +46,13 @@ std::map<MPieceRec **, NestEntryRec> &entries() {
   return e;
 }
 
-void freeRunState(NestMarkerRec *m) {
-  freeNestPieceArrays(m);
-  if (m->heldMembers) DisposePtr((Ptr)m->heldMembers);
-  m->heldMembers = nullptr;
-  m->heldCount = 0;
-  freeSectionSlots(m);
-}
-
 }  // namespace
 
 NestMarkerRec *nestMarkerRec(MrkDoc **doc) {
   if (!doc) return nullptr;
   auto &slot = markers()[doc];
   if (!slot) {
-    slot = std::make_unique<NestMarkerRec>();
+    slot = MarkerRecPtr(new NestMarkerRec());
     slot->axisFactorX = slot->axisFactorY = 1.0;
     slot->sectionIndex = 1;
     slot->combiType = 1;
@@ -79,10 +90,7 @@ void forgetNestRecords(MrkDoc **doc) {
   if (!doc) return;
   for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next) garments().erase(g);
   for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) entries().erase(e);
-  auto it = markers().find(doc);
-  if (it == markers().end()) return;
-  freeRunState(it->second.get());
-  markers().erase(it);
+  markers().erase(doc);  /* the record frees the blocks of its run */
 }
 
 NestRequest *newNestRequestRecord(MrkDoc **doc) {

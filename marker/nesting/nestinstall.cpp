@@ -12,6 +12,7 @@
 #include "marker/model/mrkdoc.h"
 #include "marker/nesting/altlist.h"
 #include "marker/nesting/altwidth.h"
+#include "marker/nesting/nestapply.h"
 #include "marker/nesting/nestdata.h"
 #include "marker/nesting/nestjobs.h"
 #include "marker/nesting/nestjobstop.h"
@@ -105,6 +106,8 @@ long runNestMenuCommand(const char *zName, int32_t arg) {
 }
 
 void installNestJobs(void) {
+  /* A solution's pieces across the fold line are folded as the placement commands fold. */
+  gNestFoldPiece = foldNestPiece;
   gForgetMarkerExtras = forgetNesting;
   gMrkAppHooks.pollNestJobs = pollNestJobs;
   gMrkAppHooks.yieldThreads = yieldToWorker;

@@ -2,7 +2,9 @@
 // the command trace on: every item of every menu, every command key with Ctrl and with
 // Ctrl+Shift, on a marker with placed and grouped pieces and an end line, on one with saved
 // versions, hidden and stored pieces, and on a new empty one. No input may reach a stand-in
-// ("notBuiltCmd" in the trace) or the end of the command chain (its internal message). Then the commands that used to stop at one: each shows its
+// ("notBuiltCmd" in the trace), a hook the program never installed ("hookDefault") or the end
+// of the command chain (its internal message). Then the commands that used to stop at one:
+// each shows its
 // dialog or its result.
 #include <algorithm>
 #include <regex>
@@ -57,6 +59,16 @@ std::string tourOfTheMarker(void) {
   return s;
 }
 
+/* A record of a stand-in: a command not built, or a hook the program never installed. The
+   shared dialog filter asks the help system about every key in a dialog and the about box's
+   other button shows the dialog's help page; marker has no help file, so those two hooks keep
+   their answers ("not a help key", no page) and are not counted. */
+bool isStandIn(const std::string &line) {
+  if (line.rfind("notBuiltCmd ", 0) == 0) return true;
+  if (line.rfind("hookDefault ", 0) != 0) return false;
+  return line.rfind("hookDefault gDialogHelpKeyHook ", 0) != 0 && line.rfind("hookDefault gHelpHooks.dialogPage ", 0) != 0;
+}
+
 std::vector<std::string> lines(const std::string &path) {
   std::vector<std::string> out;
   std::istringstream in(markerrun::contents(path));
@@ -72,9 +84,11 @@ TEST(MarkerCommandTour, NoMenuItemOrCommandKeyReachesAStandIn) {
   const std::string placed = run.placedCopy();
   const std::string rich = run.at("rich.MRK");
   run.put("rich.MRK", markerrun::contents(markerrun::sourceRoot() + "/marker/files/tests/fixtures/rich-placed.MRK"));
-  /* The placed marker gets a group and its end line first, so that the group and guide-line
-     commands have something to work on. */
+  /* The placed marker gets a group, its end line and a piece made round the selection (a
+     set-aside garment) first, so that the group, guide-line and set-aside commands have
+     something to work on. */
   std::string script = "drop " + placed + "\nwait asleep\n" + kSelectAll + menu(1004, 17) + menu(1005, 10) +
+                       kSelectAll + "menu 1004 34\nwait dialog 419\nkey return\nwait asleep\n" +
                        tourOfTheMarker() + "drop " + rich + "\nwait asleep\n" + tourOfTheMarker() +
                        /* A new empty marker, where importing a plot is offered. */
                        "key n cmd\nwait asleep\n" + menu(1002, 23) + tourOfTheMarker() +
@@ -93,7 +107,7 @@ TEST(MarkerCommandTour, NoMenuItemOrCommandKeyReachesAStandIn) {
   for (const std::string &line : lines(run.at("trace.txt"))) {
     const std::string name = line.substr(0, line.find(' '));
     reached.insert(name);
-    if (name == "notBuiltCmd") standIns.push_back(line);
+    if (isStandIn(line)) standIns.push_back(line);
   }
   std::string all;
   for (const std::string &s : standIns) all += s + "\n";
@@ -212,7 +226,7 @@ TEST(MarkerCommandTour, NoToolOrPaneKeyReachesAStandIn) {
   std::string standIns;
   for (const std::string &line : lines(run.at("trace.txt"))) {
     reached.insert(line.substr(0, line.find(' ')));
-    if (line.rfind("notBuiltCmd", 0) == 0) standIns += line + "\n";
+    if (isStandIn(line)) standIns += line + "\n";
   }
   EXPECT_EQ(standIns, "") << "inputs that reached a stand-in";
   EXPECT_TRUE(reached.count("trackDragPieces"));

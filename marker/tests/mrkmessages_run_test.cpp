@@ -34,6 +34,16 @@ std::string eraseName() {
 }
 const std::string kEraseName = eraseName();
 
+/* Where the tests run as the superuser, whom permissions do not bind, the program runs as
+   nobody, which owns the run's folders but not the unreadable file: the arguments that start
+   it so (none otherwise). */
+std::vector<std::string> runAsNobody(RunFolder &run, const std::string &unreadable) {
+  if (geteuid() != 0) return {};
+  run.program = "/usr/bin/setpriv";
+  EXPECT_EQ(std::system(("chown -R 65534:65534 '" + run.root() + "' && chown 0:0 '" + unreadable + "'").c_str()), 0);
+  return {"--reuid=65534", "--regid=65534", "--clear-groups", VESTAMO_PROGRAM};
+}
+
 }  // namespace
 
 TEST(MarkerMessagesRun, FileFailuresAreToldInWordsAndTheProgramGoesOn) {
@@ -50,15 +60,7 @@ TEST(MarkerMessagesRun, FileFailuresAreToldInWordsAndTheProgramGoesOn) {
   run.placedCopy("GOOD.MRK");
   const std::string plotPath = run.at("GOOD.PLT");
 
-  /* Where the tests run as the superuser, whom permissions do not bind, the program runs as
-     nobody, which owns the run's folders but not the unreadable file. */
-  std::vector<std::string> args;
-  if (geteuid() == 0) {
-    run.program = "/usr/bin/setpriv";
-    args = {"--reuid=65534", "--regid=65534", "--clear-groups", VESTAMO_PROGRAM};
-    ASSERT_EQ(std::system(("chown -R 65534:65534 '" + run.root() + "' && chown 0:0 '" +
-                           run.at("LOCKED.MRK") + "'").c_str()), 0);
-  }
+  std::vector<std::string> args = runAsNobody(run, run.at("LOCKED.MRK"));
   run.put("script.txt", "click 5 740\nwait asleep\n" + openAndDismiss(run.at("CUT.MRK")) +
                             openAndDismiss(run.at("LOCKED.MRK")) + openAndDismiss(run.at("lone/LONE.MRK")) +
                             "drop " + run.at("GOOD.MRK") + "\nwait asleep\n" +
@@ -100,4 +102,30 @@ TEST(MarkerMessagesRun, FileFailuresAreToldInWordsAndTheProgramGoesOn) {
   run.program = VESTAMO_PROGRAM;
   pid = run.start("", {"--check", run.at("SAVED.MRK")});
   EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+}
+
+// File names outside ASCII, which the file system holds as UTF-8, read in the messages as they
+// are written: in the program's own set (the alert trace shows its bytes), not as the UTF-8
+// bytes taken for characters of that set ("Lage-M\u221A\u00BA\u221A\u00FCig.MRK").
+TEST(MarkerMessagesRun, FileNamesOutsideAsciiReadRightInTheMessages) {
+  RunFolder run("utf8names");
+  const std::string good = markerrun::contents(markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK");
+  ASSERT_GT(good.size(), 100u);
+  const std::string locked = run.at("Gesperrt-M\xC3\xBC\xC3\x9Fig.MRK");
+  run.put("Gesperrt-M\xC3\xBC\xC3\x9Fig.MRK", good);
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  mkdir(run.at("lone").c_str(), 0755);
+  run.put("lone/Lage-\xC3\x84rmel.MRK", good);
+  std::vector<std::string> args = runAsNobody(run, locked);
+  run.put("script.txt", "click 5 740\nwait asleep\n" + openAndDismiss(locked) +
+                            openAndDismiss(run.at("lone/Lage-\xC3\x84rmel.MRK")));
+  pid_t pid = run.start(run.at("script.txt"), args, "headless", {"VESTAMO_ALERT_TRACE=" + run.at("alerts.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  const std::vector<std::string> said = lines(run.at("alerts.txt"));
+  const char *const told[] = {
+      "Error 41: The file cannot be read: you do not have permission to open it.   (\"Gesperrt-M\x9F\xA7ig.MRK\")",
+      "Alert 51: A garment or pattern file of the marker Lage-\x80rmel.MRK cannot be found."};
+  for (const char *t : told)
+    EXPECT_NE(std::find(said.begin(), said.end(), std::string(t)), said.end())
+        << t << "\n" << markerrun::contents(run.at("alerts.txt"));
 }

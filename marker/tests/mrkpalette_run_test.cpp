@@ -61,11 +61,11 @@ TEST(MarkerPaletteRun, DragsFromTheSizeRowsPlaceUndoAndGiveBackAsTheUserExpects)
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_EQ(run.errors(pid), "");
   /* The untitled window of the start is closed, so the marker opens at the first place. One
-     drag reached the pane: the strip's release gave its piece back before any drag. */
+     drag reached the pane: the strip's release gave its piece back before any drag. The band's
+     move hands its views to the marker's views (no record; the shots below show the move). */
   const std::vector<std::string> names = markerrun::traceNames(run.at("trace.txt"));
   const std::vector<std::string> expected = {"closeMarkerWindow", "openMarkerCmd", "openMarkerDoc", "afterReadWorkTool", "trackDragPieces",
-                                             "performMarkerUndo", "setMarkerScrollExtents", "setRememberedViews",
-                                             "saveMarkerAsCmd"};
+                                             "performMarkerUndo", "saveMarkerAsCmd"};
   ASSERT_GE(names.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + (long)expected.size()), expected);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "marker/tests/markerrun.h"
 
@@ -117,6 +118,45 @@ int printPages(RunFolder &run, int item, const std::string &pdf) {
   return pages;
 }
 
+/* The words pdftotext finds on the pages of a PDF, with their boxes (points, y down). */
+struct PdfWord {
+  int page;
+  double x0, y0, x1, y1;
+  std::string text;
+};
+std::vector<PdfWord> pdfWords(const std::string &pdf) {
+  std::vector<PdfWord> out;
+  FILE *p = popen(("pdftotext -bbox '" + pdf + "' - 2>/dev/null").c_str(), "r");
+  if (!p) return out;
+  char line[512];
+  int page = 0;
+  while (fgets(line, sizeof line, p)) {
+    if (strstr(line, "<page ")) page++;
+    PdfWord w{page, 0, 0, 0, 0, ""};
+    char word[128];
+    if (sscanf(line, " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]", &w.x0, &w.y0,
+               &w.x1, &w.y1, word) != 5)
+      continue;
+    w.text = word;
+    out.push_back(w);
+  }
+  pclose(p);
+  return out;
+}
+
+const char *const kPieceNames[] = {"FRONT", "BACK", "SLEEVE", "CUFF", "POCKET", "COLLAR"};
+bool isPieceName(const std::string &w) {
+  for (const char *n : kPieceNames)
+    if (w == n) return true;
+  return false;
+}
+/* A piece name with more after it: the next label line printed on the same line. */
+bool runsOnFromPieceName(const std::string &w) {
+  for (const char *n : kPieceNames)
+    if (w.size() > strlen(n) && w.compare(0, strlen(n), n) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 TEST(MarkerPlotRun, PrintWritesAPageForEveryPageOfTheGridAndFittedOnePage) {
@@ -133,25 +173,32 @@ TEST(MarkerPlotRun, PrintWritesAPageForEveryPageOfTheGridAndFittedOnePage) {
   /* On the fitted page the pieces' labels shrink with the marker (at full size, 20 points
      high, they buried it): every piece name is a few points high. */
   if (!have("pdftotext")) return;
-  FILE *p = popen(("pdftotext -bbox '" + run.at("fitted.pdf") + "' - 2>/dev/null").c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char line[512];
   int names = 0;
   double tallest = 0;
-  while (fgets(line, sizeof line, p)) {
-    double x0, y0, x1, y1;
-    char word[64];
-    if (sscanf(line, " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%63[^<]", &x0, &y0, &x1, &y1,
-               word) != 5)
-      continue;
-    const std::string w = word;
-    if (w != "FRONT" && w != "BACK" && w != "SLEEVE" && w != "CUFF" && w != "POCKET" && w != "COLLAR") continue;
+  for (const PdfWord &w : pdfWords(run.at("fitted.pdf"))) {
+    if (!isPieceName(w.text)) continue;
     names++;
-    tallest = std::max(tallest, y1 - y0);
+    tallest = std::max(tallest, w.y1 - w.y0);
   }
-  pclose(p);
   EXPECT_GT(names, 0) << "the labels are printed";
   EXPECT_LT(tallest, 6.0) << "points";
+  /* At 1:1 each label line stands on its own line at the label's size (0.5 cm, about 14
+     points, its box about 16): the piece name, its size and bundle number and the marker name
+     one above the other inside the piece, none run on into the next ("FRONTS <1>P.M" at 81
+     points, where the last stroke left the pen, before). */
+  names = 0;
+  tallest = 0;
+  std::vector<std::string> runOn;
+  for (const PdfWord &w : pdfWords(run.at("grid.pdf"))) {
+    if (runsOnFromPieceName(w.text)) runOn.push_back(w.text);
+    if (!isPieceName(w.text)) continue;
+    names++;
+    tallest = std::max(tallest, w.y1 - w.y0);
+  }
+  EXPECT_GT(names, 20) << "the labels are printed";
+  EXPECT_LT(tallest, 20.0) << "points";
+  EXPECT_GT(tallest, 12.0) << "points";
+  EXPECT_TRUE(runOn.empty()) << runOn.size() << " label lines run on, the first " << runOn.front();
 }
 
 // Printing over a file that is there asks first: File > Print Fitted to One Page into a PDF
@@ -177,4 +224,46 @@ TEST(MarkerPlotRun, PrintingOverAFileAsksBeforeItIsReplaced) {
   pid = run.start(run.at("replace.txt"), {});
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_EQ(markerrun::contents(pdf).substr(0, 5), "%PDF-");
+}
+
+namespace {
+
+/* Dark pixels of the read-out strip along the window's bottom (left of the scroll bar). */
+int readoutInk(const markerrun::Picture &p) {
+  int n = 0;
+  for (int y = 624; y < 639; y++)
+    for (int x = 56; x < 700; x++)
+      if ((p(x, y) & 0xFF) < 0x60) n++;
+  return n;
+}
+
+}  // namespace
+
+// A written plot or cut file is confirmed without a dialog that would stop a script: the note
+// stands in the marker window's read-out strip until the pointer moves, through the redraw
+// that follows the output.
+TEST(MarkerPlotRun, AWrittenPlotOrCutFileIsConfirmedInTheReadout) {
+  RunFolder run("written");
+  const std::string plt = run.at("P.PLT"), cut = run.at("P.ICT");
+  auto shot = [&](const char *name) { return "shot " + run.at(name) + "\n"; };
+  run.put("script.txt", openPlaced(run) + shot("before.png") +
+                            "key p cmd\nwait asleep\nkey return\nwait asleep\nkey return\n"
+                            "wait asleep\ntext \"" + plt + "\"\nkey return\nwait file " + plt +
+                            "\nwait asleep\n" + shot("plot.png") +
+                            "menu 1007 10\nwait asleep\nkey return\nwait asleep\ntext \"" + cut +
+                            "\"\nkey return\nwait file " + cut + "\nwait asleep\n" + shot("cut.png"));
+  pid_t pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  ASSERT_EQ(access(plt.c_str(), F_OK), 0);
+  ASSERT_EQ(access(cut.c_str(), F_OK), 0);
+  markerrun::Picture before, plot, written;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("before.png"), before));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("plot.png"), plot));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("cut.png"), written));
+  /* The pointer lies outside the window all along: the strip shows no position. */
+  EXPECT_EQ(readoutInk(before), 0);
+  EXPECT_GT(readoutInk(plot), 100) << "the plot's note";
+  EXPECT_GT(readoutInk(written), 100) << "the cut file's note";
+  EXPECT_GT(markerrun::countDiffering(plot, written, 56, 624, 700, 639), 50) << "two notes";
 }

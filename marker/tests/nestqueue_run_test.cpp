@@ -112,3 +112,18 @@ TEST(NestQueueRun, AVersionLockedAfterTheRunIsKeptInTheSavedMarker) {
   for (size_t k = 1; k < yields.size(); k++) EXPECT_LT(yields[k], yields[k - 1]) << checked;
   EXPECT_NE(checked.find("\"legal\": true"), std::string::npos) << checked;
 }
+
+// Nesting over the pieces placed by hand (Queue and Start, Keep Pieces) when the input ends
+// while the run goes on: the program is asked to close, the question about the running job
+// gets no answer and the program ends with the marker still open. What the run allocated for
+// its pieces goes with the marker's nesting record then too: the sanitized build's leak check
+// at the end finds nothing unreferenced.
+TEST(NestQueueRun, AProgramThatEndsWhileItsMarkerNestsLeavesNoBlockOfTheRunBehind) {
+  RunFolder run("nestend");
+  const std::string marker = run.placedCopy();
+  run.put("script.txt", "click 5 740\ndrop " + marker + "\nwait asleep\n"
+                        "menu 1008 7\nwait dialog 437\nkey return\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  EXPECT_EQ(markerrun::exitCode(pid, 120), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid).find("LeakSanitizer"), std::string::npos) << run.errors(pid);
+}

@@ -164,7 +164,7 @@ int copyGarmentSettings(MGarmentRec **src, MGarmentRec **dst) {
     (*dst)->sizeBytes[s] = 0;
   }
   for (int32_t p = 0; p < kMrkMaxPieces; p++) {
-    for (int k = 0; k < 4; k++) (*dst)->spacing[k][p] = (*src)->spacing[k][p];
+    for (int k = 0; k < 4; k++) bufferSides(*dst, k)[p] = bufferSides(*src, k)[p];
     (*dst)->pieceFlags[p] = (*src)->pieceFlags[p];
     (*dst)->pieceIncluded[p] = (*src)->pieceIncluded[p];
     (*dst)->rotationStep[p] = (*src)->rotationStep[p];

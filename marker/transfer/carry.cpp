@@ -81,8 +81,7 @@ bool isFlipAllowedForLinks(PatInstance **piece, int32_t orientation) {
 void carryCopyNumber(PatInstance **made, PatInstance **src, const CarryMerge *merge) {
   MrkDoc **doc = gCurMarker;
   MGarmentRec **srcGarment = (*(*src)->entry)->garment;
-  const bool merges = merge && merge->garmentMerges && srcGarment &&
-                      merge->garmentMerges(srcGarment);
+  const bool merges = merge && merge->mergeFlag && srcGarment && merge->mergeFlag(srcGarment);
   if (!merges) {
     if ((*made)->bundle == (*src)->bundle) return;
     releaseBundle(made, doc);
@@ -94,7 +93,7 @@ void carryCopyNumber(PatInstance **made, PatInstance **src, const CarryMerge *me
     return;
   }
   MPieceRec **e = (*made)->entry;
-  const int32_t offset = merge->copyOffset ? merge->copyOffset(e) : 0;
+  const int32_t offset = merge->lastCopyScratch ? merge->lastCopyScratch(e) : 0;
   const int32_t copies = garmentCopyCount(e);
   int32_t *counts = (*e)->copyCounts;
   if (counts && (*made)->bundle >= 0 && (*made)->bundle < copies) counts[(*made)->bundle]++;

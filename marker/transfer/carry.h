@@ -18,8 +18,8 @@
  * the end.
  *
  * A merge into an existing garment renumbers copies: the caller says which source garments merge
- * (CarryMerge.garmentMerges) and where each target entry's copy numbering goes on
- * (CarryMerge.copyOffset). Without it every garment keeps its own copy numbers.
+ * (CarryMerge.mergeFlag) and where each target entry's copy numbering goes on
+ * (CarryMerge.lastCopyScratch). Without it every garment keeps its own copy numbers.
  *
  * Owns these routines; the carried-copy links live only for one carry.
  */
@@ -43,11 +43,12 @@ enum {
 /* The target piece entry of a source placed piece, or nil. */
 typedef MPieceRec **(*CarryLookupProc)(PatInstance **src);
 
-/* The merge's copy numbering. garmentMerges: the source garment goes into an existing garment of
-   the target; copyOffset: the copy number the target entry's merged copies start from. */
+/* The merge's copy numbering. mergeFlag: the source garment goes into an existing garment of
+   the target; lastCopyScratch: the copy number the target entry's merged copies start from
+   (the merge keeps both per garment and per entry while it runs). */
 struct CarryMerge {
-  int (*garmentMerges)(MGarmentRec **sourceGarment);
-  int32_t (*copyOffset)(MPieceRec **targetEntry);
+  int (*mergeFlag)(MGarmentRec **sourceGarment);
+  int32_t (*lastCopyScratch)(MPieceRec **targetEntry);
 };
 
 /* The state of one carry: the placed piece that carries each source piece. */

@@ -47,12 +47,12 @@ namespace {
 std::unordered_set<MGarmentRec **> sMergingGarments;
 std::unordered_map<MPieceRec **, int32_t> sLastCopy;
 
-int garmentMerges(MGarmentRec **g) { return sMergingGarments.count(g) ? 1 : 0; }
-int32_t copyOffset(MPieceRec **e) {
+int mergeFlag(MGarmentRec **g) { return sMergingGarments.count(g) ? 1 : 0; }
+int32_t lastCopyScratch(MPieceRec **e) {
   auto it = sLastCopy.find(e);
   return it == sLastCopy.end() ? 0 : it->second;
 }
-const CarryMerge kMergeNumbering = {garmentMerges, copyOffset};
+const CarryMerge kMergeNumbering = {mergeFlag, lastCopyScratch};
 
 int32_t garmentCount(MrkDoc **doc) {
   int32_t n = 0;

@@ -17,7 +17,7 @@
 #include "services/ui/alerts.h"
 #include "services/ui/dialogrunner.h"
 #include "services/ui/messages.h"
-#include "services/util/chartables.h"
+#include "services/util/progtext.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileinfo.h"
 
@@ -115,7 +115,7 @@ void warnSourcesChanged(MrkDoc **doc) {
   (*(*doc)->options)->flags &= ~kMrkOptSourcesPending;
   Str255 name;
   getFileInfoName((*(*doc)->patDoc)->fileInfo, name);
-  translateChars(name[0], name + 1, 2);
+  fileNameToTitle(name, name);
   int noDate = 0, missing = 0;
   if (sourcesChanged(doc, &noDate, &missing)) showTransferAlert(kMsgSourceChanged, name);
   else if (noDate) showTransferAlert(kMsgSourceUndated, name);

@@ -539,7 +539,7 @@ void hpglInputWindow(double widthCm, double lengthCm) {
   writeInputWindow(type, lengthCm * gPlotUnitScale, widthCm * gPlotUnitScale);
 }
 
-const PlotDriverProcs kHpglDriverProcs = {
+const PlotDriver kHpglDriverProcs = {
     hpMoveTo,       hpLineTo,    hpCircle,         hpLineStyle, hpSetColor, hpSelectCut,
     hpSelectPen,    hpSetOrigin, penToPlotterPage, hpEndPage,   hpBeginPage, hpOpen,
     hpClose,        hpGetTextSizes, hpText,        hpAnnotText,

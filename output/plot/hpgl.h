@@ -35,7 +35,7 @@
 
 #include "output/plot/plotdriver.h"
 
-extern const PlotDriverProcs kHpglDriverProcs;
+extern const PlotDriver kHpglDriverProcs;
 /* The text routine of device types 17 and 18 (double-byte label commands). */
 void hpglDoubleByteText(const void *text, int32_t x, int32_t y, uint8_t kind, int32_t size,
                         int32_t width, uint8_t dirCode, double ux, double uy, int32_t dx,

@@ -63,7 +63,7 @@ int curDeviceType(void) {
 }
 
 /* The family of the current output, nil for an output kind that has none. */
-const PlotDriverProcs *curFamily(void) {
+const PlotDriver *curFamily(void) {
   if (gOutputKind == kOutputPrinter) return &kPrinterDriverProcs;
   if (gOutputKind != kOutputFile) return nullptr;
   return isTextCmdDevice(curDeviceType()) ? &kTextCmdDriverProcs : &kHpglDriverProcs;
@@ -186,7 +186,7 @@ int markerBeginPage(int32_t page) {
 bool isTextCmdDevice(int type) { return type == 1 || type == 2 || type == 5 || type == 23; }
 
 void installPlotDriver(void) {
-  const PlotDriverProcs *family = curFamily();
+  const PlotDriver *family = curFamily();
   if (!family) return;
   int type = curDeviceType();
   gPlotMoveTo = family->moveTo;
@@ -219,7 +219,7 @@ void installPlotDriver(void) {
 }
 
 int choosePlotTransform(int direction) {
-  const PlotDriverProcs *family = curFamily();
+  const PlotDriver *family = curFamily();
   if (!family || (direction != 1 && direction != 2)) return 0;
   PlotTransformProc t = family->transform[direction - 1];
   if (family == &kHpglDriverProcs && isCentredType(curDeviceType()))

@@ -91,8 +91,8 @@ typedef DPoint (*PlotTransformProc)(DPoint p);
 extern PlotTransformProc gPlotTransform;
 extern int (*gPlotNextPage)(DPoint lo, DPoint hi);
 
-/* One driver family's routines, as installPlotDriver copies them into the slots. */
-struct PlotDriverProcs {
+/* A driver: one family's routines for the slots, as installPlotDriver copies them in. */
+struct PlotDriver {
   PlotMoveToProc moveTo;
   PlotLineToProc lineTo;
   PlotCircleProc circle;

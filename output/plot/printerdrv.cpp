@@ -378,7 +378,7 @@ DPoint printerTransform2(DPoint p) {
   return DPoint{clampDevCoord(x), clampDevCoord(y)};
 }
 
-const PlotDriverProcs kPrinterDriverProcs = {
+const PlotDriver kPrinterDriverProcs = {
     prMoveTo,         prLineTo,   prCircle,   prLineStyle, prSetColor, prSelectTool,
     prSelectTool,     prSetOrigin, penToPrinterPage, prEndPage, prBeginPage, prOpen,
     prClose,          prGetTextSizes, prText, prAnnotText,

@@ -19,7 +19,7 @@
 #include "output/plot/plotdriver.h"
 #include "platform/toolbox/printing.h"
 
-extern const PlotDriverProcs kPrinterDriverProcs;
+extern const PlotDriver kPrinterDriverProcs;
 extern THPrint gPrintRec;         /* the program's print record; nil before the first use */
 extern int32_t gPrinterDPI;       /* resolution of the print job, dots per inch; 72 until one runs */
 extern TPPrPort gPrintPort;       /* the port of the open printing document, nil when none */

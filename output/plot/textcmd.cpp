@@ -183,7 +183,7 @@ DPoint textCmdTransform2(DPoint p) {
   return DPoint{clampDevCoord(p.y * gDevPerModel.y), clampDevCoord(p.x * gDevPerModel.x)};
 }
 
-const PlotDriverProcs kTextCmdDriverProcs = {
+const PlotDriver kTextCmdDriverProcs = {
     tcMoveTo,       tcLineTo,  tcCircle,  tcLineStyle, tcSetColor, tcSelectTool,
     tcSelectTool,   tcSetOrigin, penToPlotterPage, tcEndPage, tcBeginPage, tcOpen,
     tcClose,        tcGetTextSizes, tcText, tcAnnotText,

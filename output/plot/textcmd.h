@@ -21,7 +21,7 @@
 
 #include "output/plot/plotdriver.h"
 
-extern const PlotDriverProcs kTextCmdDriverProcs;
+extern const PlotDriver kTextCmdDriverProcs;
 
 /* The transforms of plot direction 1 (x along the feed, y from the paper's far edge) and 2. */
 DPoint textCmdTransform1(DPoint p);

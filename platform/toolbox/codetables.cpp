@@ -4,6 +4,7 @@
 #include "platform/toolbox/codetables.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -125,4 +126,16 @@ Boolean tbIsUtf8(const char *text, long n) {
     i += k;
   }
   return 1;
+}
+
+void tbShownFileName(const char *name, long n, unsigned char *out) {
+  std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0 && tbIsUtf8(name, n))
+    text.resize(static_cast<size_t>(tbUtf8ToMac(name, n, reinterpret_cast<uint8_t *>(text.data()),
+                                                static_cast<long>(text.size()))));
+  else if (n > 0)
+    text.assign(name, static_cast<size_t>(n));
+  if (text.size() > 255) text = text.substr(text.size() - 255);
+  out[0] = static_cast<unsigned char>(text.size());
+  memcpy(out + 1, text.data(), text.size());
 }

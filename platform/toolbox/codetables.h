@@ -38,6 +38,10 @@ int tbUtf8CodePoint(const char *pSrc, long n, uint32_t *pU);
 long tbUtf8ToMac(const char *pSrc, long n, uint8_t *pDst, long nCap);
 /* Whether n bytes are UTF-8 (every sequence whole, no overlong forms, no surrogates). */
 Boolean tbIsUtf8(const char *text, long n);
+/* A name or path from the file system as a dialog shows it, into a length-prefixed string:
+   UTF-8 as layer text (what the set lacks becomes '?'), other bytes as they are; the last 255
+   characters of a longer one. */
+void tbShownFileName(const char *name, long n, unsigned char *out);
 
 #ifdef __cplusplus
 }

@@ -450,8 +450,11 @@ void SetDialogItemText(DialogPtr theDialog, short itemNo, ConstStringPtr text) {
   DialogItem *p = itemOf(theDialog, itemNo);
   if (!p) return;
   std::string now = tbui::fromPascal(text);
+  /* A static text given the text it holds is drawn as it is: drawn again over itself (static
+     text is not erased before it is drawn) it would print darker. */
+  if (base(*p) == statText && now == p->text) return;
   Rect r = p->rBox;
-  if (base(*p) == statText && p->bVisible && now != p->text && theDialog->bVisible) {
+  if (base(*p) == statText && p->bVisible && theDialog->bVisible) {
     /* Static text is drawn over what its box holds: the old text goes now, as the dialog
        manager's own redraw of a static item does, so the new one does not print over it. */
     GrafPtr pSaved = tbCurrentPort();

@@ -11,6 +11,11 @@
  *
  * A handle is the address of the first field of a MasterRec, whose second field is a magic
  * number: IsHandleValid() can then tell a live handle from a disposed one without a table.
+ * A new handle's master record and its data are one allocation, the data's header right behind
+ * the master record: most handles never change size, and a document holds hundreds of
+ * thousands of them (grade rules, spline arrays). Data that grows past its capacity moves into
+ * a block of its own (the first room stays unused with the master record until the handle
+ * goes); DisposeHandle tells the two apart by where the data lies.
  *
  * The manager is used from the one thread that runs at a time (the programs' threads are
  * cooperative), so its counters are plain globals.
@@ -112,6 +117,16 @@ char *allocBlock(Size byteCount, uint64_t magic, bool clear) {
   return reinterpret_cast<char *>(h + 1);
 }
 
+/* Bytes from a master record to the data of a handle made with it. */
+constexpr size_t kInlineDataOffset = sizeof(MasterRec) + sizeof(BlockHeader);
+static_assert(kInlineDataOffset % alignof(std::max_align_t) == 0,
+              "inline handle data keeps max_align_t alignment");
+
+/* True when m's data is the one made with it, in the same allocation. */
+bool dataInline(const MasterRec *m) {
+  return m->data == reinterpret_cast<const char *>(m) + kInlineDataOffset;
+}
+
 Handle newHandleImpl(Size byteCount, bool clear) {
   if (byteCount < 0) {
     gMemErr = paramErr;
@@ -121,23 +136,21 @@ Handle newHandleImpl(Size byteCount, bool clear) {
     gMemErr = memFullErr;
     return nullptr;
   }
-  auto *m = static_cast<MasterRec *>(rawAlloc(sizeof(MasterRec)));
+  /* The master record and its data count as one allocation for the fault schedule, and are
+     one for the C library too. */
+  auto *m = static_cast<MasterRec *>(rawAlloc(kInlineDataOffset + static_cast<size_t>(byteCount)));
   if (!m) {
     gMemErr = memFullErr;
     return nullptr;
   }
-  /* The master record and its data count as one allocation for the fault schedule. */
-  long saved = gFailCountdown;
-  gFailCountdown = 0;
-  char *data = allocBlock(byteCount, kHandleMagic, clear);
-  gFailCountdown = saved;
-  if (!data) {
-    std::free(m);
-    gMemErr = memFullErr;
-    return nullptr;
-  }
-  m->data = data;
+  auto *h = reinterpret_cast<BlockHeader *>(m + 1);
+  if (clear) std::memset(h + 1, 0, static_cast<size_t>(byteCount));
+  h->magic = kHandleMagic;
+  h->size = static_cast<uint64_t>(byteCount);
+  h->capacity = static_cast<uint64_t>(byteCount);
+  m->data = reinterpret_cast<char *>(h + 1);
   m->magic = kMasterMagic;
+  gMemErr = noErr;
   gLiveBlocks++;
   return &m->data;
 }
@@ -165,7 +178,7 @@ void DisposeHandle(Handle h) {
   if (m->data) {
     BlockHeader *bh = headerOf(m->data);
     bh->magic = kDeadMagic;
-    std::free(bh);
+    if (!dataInline(m)) std::free(bh);
   }
   m->magic = kDeadMagic;
   m->data = nullptr;
@@ -206,10 +219,25 @@ void SetHandleSize(Handle h, Size newSize) {
   /* Grow by at least half again, so that repeated appends do not copy every time. */
   uint64_t cap = want;
   if (cap < bh->capacity + bh->capacity / 2) cap = bh->capacity + bh->capacity / 2;
-  auto *nb = static_cast<BlockHeader *>(rawRealloc(bh, sizeof(BlockHeader) + cap));
-  if (!nb) {
-    nb = static_cast<BlockHeader *>(rawRealloc(bh, sizeof(BlockHeader) + want));
-    cap = want;
+  BlockHeader *nb = nullptr;
+  if (dataInline(masterOf(h))) {
+    /* The data leaves the master record's allocation for a block of its own. */
+    nb = static_cast<BlockHeader *>(rawAlloc(sizeof(BlockHeader) + cap));
+    if (!nb) {
+      nb = static_cast<BlockHeader *>(rawAlloc(sizeof(BlockHeader) + want));
+      cap = want;
+    }
+    if (nb) {
+      *nb = *bh;
+      std::memcpy(nb + 1, bh + 1, static_cast<size_t>(bh->size));
+      bh->magic = kDeadMagic;
+    }
+  } else {
+    nb = static_cast<BlockHeader *>(rawRealloc(bh, sizeof(BlockHeader) + cap));
+    if (!nb) {
+      nb = static_cast<BlockHeader *>(rawRealloc(bh, sizeof(BlockHeader) + want));
+      cap = want;
+    }
   }
   if (!nb) {
     gMemErr = memFullErr; /* the old block is untouched */

@@ -401,9 +401,7 @@ bool mayWrite(const std::string &path) {
   if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
   const std::string name = path.substr(path.find_last_of('/') + 1);
   Str255 p;
-  const size_t n = std::min<size_t>(name.size(), 255);
-  p[0] = (unsigned char)n;
-  std::memcpy(p + 1, name.data(), n);
+  tbShownFileName(name.data(), (long)name.size(), p);
   ParamText(p, nullptr, nullptr, nullptr);
   const short answer = CautionAlert(kReplaceAlertId, nullptr);
   return answer == 1 || answer < 0;  /* no such alert in the program: nothing to ask with */

@@ -67,16 +67,7 @@ Run *gpRun = nullptr;
    text. A path as shown, its last 255 characters; bytes that are not UTF-8 are shown as they
    are. */
 void toShown(const std::string &s, StringPtr out) {
-  std::string text(s.size(), '\0');
-  if (tbIsUtf8(s.data(), static_cast<long>(s.size())))
-    text.resize(static_cast<size_t>(tbUtf8ToMac(s.data(), static_cast<long>(s.size()),
-                                                reinterpret_cast<uint8_t *>(text.data()),
-                                                static_cast<long>(text.size()))));
-  else
-    text = s;
-  if (text.size() > 255) text = text.substr(text.size() - 255);
-  out[0] = static_cast<unsigned char>(text.size());
-  memcpy(out + 1, text.data(), text.size());
+  tbShownFileName(s.data(), static_cast<long>(s.size()), out);
 }
 
 void setText(DialogPtr d, short item, const std::string &s) {

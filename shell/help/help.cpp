@@ -48,6 +48,11 @@ long gHelpNoTextCount = 0;
 
 namespace {
 
+/* How long one turn of a wait for a click or key (a tool's, the help window's) may sleep when
+   nothing comes: input wakes it at once, so this only bounds how often an idle wait looks round
+   (tooltips, timers). */
+constexpr uint32_t kToolWaitTicks = 15;
+
 int32_t noDialogPage() {
   traceHookDefault("gHelpHooks.dialogPage");
   return -1;
@@ -234,9 +239,11 @@ void runHelpWindow(int16_t refNum, long offset, long length, short pictureId, Co
       EventRecord event;
       /* Releases are taken and passed over, so that the key-up of the help key itself does not
          stay queued in front of the key that is to close the window. */
-      if (!WaitNextEvent(mDownMask | mUpMask | keyDownMask | keyUpMask | updateMask | activMask, &event, 0,
-                         nullptr))
+      if (!WaitNextEvent(mDownMask | mUpMask | keyDownMask | keyUpMask | updateMask | activMask, &event,
+                         kToolWaitTicks, nullptr)) {
+        bDone = tbNoMoreEvents();  /* nobody can close it any more */
         continue;
+      }
       if (event.what == keyDown) bDone = true;
       else if (event.what == mouseDown) {
         WindowPtr hit = nullptr;
@@ -644,9 +651,12 @@ namespace {
 enum class ToolWait { click, clickOrKey, clickOrUpdate };
 
 Boolean toolWait(EventRecord *event, ToolWait kind) {
-  EventMask mask = kind == ToolWait::clickOrUpdate ? EventMask(mDownMask | mUpMask | keyDownMask | autoKeyMask | updateMask)
-                                                   : EventMask(mDownMask | mUpMask | keyDownMask | autoKeyMask);
-  if (!WaitNextEvent(mask, event, 0, nullptr)) return 0;
+  /* Key releases are taken too and passed over: left queued they would stand in front of the
+     input that is to end the wait (a script hands on its next line only once the queue is
+     empty). */
+  EventMask mask = EventMask(mDownMask | mUpMask | keyDownMask | keyUpMask | autoKeyMask);
+  if (kind == ToolWait::clickOrUpdate) mask = EventMask(mask | updateMask);
+  if (!WaitNextEvent(mask, event, kToolWaitTicks, nullptr)) return 0;
   switch (event->what) {
     case mouseDown: {
       WindowPtr window = nullptr;

@@ -19,7 +19,7 @@
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/memfail.h"
 #include "services/ui/osdialogs.h"
-#include "services/util/chartables.h"
+#include "services/util/progtext.h"
 #include "storage/commands/cmdhooks.h"
 #include "storage/commands/cmdmessages.h"
 #include "storage/commands/doccommands.h"
@@ -36,14 +36,14 @@ namespace {
 /* The prompts of the new garment's two file dialogs, in the prompt list. */
 enum { kNewGarmentPromptList = 1005, kNewGarmentPrompt = 64, kFirstPatternPrompt = 65 };
 
-/* The garment's name shown to the user: the file name without ".GAR", in the host's
-   characters. */
+/* The garment's name shown to the user: the file name without ".GAR", as window titles show
+   file names (UTF-8 from the file system in the program's set). */
 void garmentTitle(ConstStringPtr fileName, StringPtr out) {
   memcpy(out, fileName, (size_t)fileName[0] + 1);
   if (out[0] >= 4 && out[out[0] - 3] == '.' && (out[out[0] - 2] | 0x20) == 'g' &&
       (out[out[0] - 1] | 0x20) == 'a' && (out[out[0]] | 0x20) == 'r')
     out[0] = (unsigned char)(out[0] - 4);
-  translateChars(out[0], out + 1, kToFileChars);
+  fileNameToTitle(out, out);
 }
 
 char *copyCString(const unsigned char *p, size_t n) {
@@ -216,8 +216,7 @@ int openGarmentFile(ConstStringPtr name, short vol, long dirID, FileInfo *info) 
   copyFileInfo(*info, &(*gCurGarment)->fileInfo);
   installGarmentSizes(gCurGarment);
   Str255 title;
-  memcpy(title, name, (size_t)name[0] + 1);
-  translateChars(title[0], title + 1, kToFileChars);
+  fileNameToTitle(name, title);
   gDocCmdHooks.addGarmentWindowMenuItem(gGarmentWindow, title);
   if (converted) saveGarmentFile();
   return 1;

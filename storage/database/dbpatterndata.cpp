@@ -85,7 +85,7 @@ int buildPatternDataText(void) {
   garmentStyleName(garment, name);
   getFileInfoPathName((*garment)->fileInfo, path);
   macPathToWinPath(path[0], path + 1);
-  const int notStripped = stripDbRootPrefix(path);
+  const int notStripped = stripDbRootFolder(path);
   translateChars(path[0], path + 1, kToFileChars);
   const std::string zHead = pToString(name) + "\t" + pToString(path) + "\t" + (notStripped ? "1" : "0");
   long nLine = 0;
@@ -120,7 +120,7 @@ int buildSearchText(void) {
 }
 
 static int dbWriteBuilt(int built, ConstStringPtr name) {
-  int ok = built == 0 && writeTransferFile(kTextFileKind, name, gTransferVol, gTransferDir);
+  int ok = built == 0 && writeDbTransferFile(kTextFileKind, name, gTransferVol, gTransferDir);
   freeTransferText();
   return ok;
 }

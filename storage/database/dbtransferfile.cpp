@@ -67,7 +67,7 @@ static int dbWriteTextInto(short ref, void *) {
   return setDocFileEnd(ref, nPos);
 }
 
-int writeTransferFile(int kind, ConstStringPtr name, short vol, long dirID) {
+int writeDbTransferFile(int kind, ConstStringPtr name, short vol, long dirID) {
   if (!gTransferText) return 0;
   OSErr err = noErr;
   if (writeFileThroughTemp(name, vol, dirID, kind, kBufNone, dbWriteTextInto, nullptr, &err))
@@ -78,7 +78,7 @@ int writeTransferFile(int kind, ConstStringPtr name, short vol, long dirID) {
 
 /* This is the form the file layer's pathToVolDir already has; a folder that is not there is a
    failure here, so that no file goes to a default folder instead. */
-int folderPathToDirId(StringPtr path, short *vol, long *dirID) {
+int folderPathToSpec(StringPtr path, short *vol, long *dirID) {
   *vol = 0;
   *dirID = 0;
   if (!path || !path[0]) return 0;
@@ -92,7 +92,7 @@ int findDbFolder(char *zHostPath, size_t nCap) {
   memcpy(path, gDbFolderPath, (size_t)gDbFolderPath[0] + 1);
   short vol = 0;
   long dirID = 0;
-  if (!folderPathToDirId(path, &vol, &dirID)) return 0;
+  if (!folderPathToSpec(path, &vol, &dirID)) return 0;
   gTransferVol = vol;
   gTransferDir = (int32_t)dirID;
   return DirIDToPath(vol, (int32_t)dirID, zHostPath, nCap) == noErr;
@@ -128,4 +128,4 @@ int stripPrefix(StringPtr path, ConstStringPtr prefix, long prefixLength) {
   return 0;
 }
 
-int stripDbRootPrefix(StringPtr path) { return stripPrefix(path, gDbRootPath, gDbRootPath[0]); }
+int stripDbRootFolder(StringPtr path) { return stripPrefix(path, gDbRootPath, gDbRootPath[0]); }

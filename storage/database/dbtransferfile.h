@@ -50,10 +50,10 @@ int transferFieldIsClean(const char *text);
 
 /* Writes the transfer text as the file name (document kind, kTextFileKind for text) in the
    folder: 1, or 0 after the file layer showed why (nothing replaced then). */
-int writeTransferFile(int kind, ConstStringPtr name, short vol, long dirID);
+int writeDbTransferFile(int kind, ConstStringPtr name, short vol, long dirID);
 /* Turns path in place into a host path and finds the folder's volume and directory: 1, or 0
    when it names no existing folder. */
-int folderPathToDirId(StringPtr path, short *vol, long *dirID);
+int folderPathToSpec(StringPtr path, short *vol, long *dirID);
 /* Finds the DB folder (gDbFolderPath) into gTransferVol and gTransferDir, and its host path into
    zHostPath (nCap bytes): 1, or 0 when it is not set or not there (nothing shown). */
 int findDbFolder(char *zHostPath, size_t nCap);
@@ -70,6 +70,6 @@ extern void (*gTransferPollStep)(void);
    returns 0; otherwise leaves path and returns 1. An empty prefix matches nothing. */
 int stripPrefix(StringPtr path, ConstStringPtr prefix, long prefixLength);
 /* stripPrefix with gDbRootPath. */
-int stripDbRootPrefix(StringPtr path);
+int stripDbRootFolder(StringPtr path);
 
 #endif

@@ -3,8 +3,8 @@
  *
  * The table goes from the most specific codes to the generic ones; the generic code of a
  * failure is reported by what was being done (open, write, read, close, volume flush). The
- * parameters that name a file or folder are translated to the file character set and shown
- * in host form, quoted, after two spaces.
+ * parameters that name a file or folder are shown as window titles show file names, in host
+ * form, quoted, after two spaces.
  */
 #include "storage/files/fileerrors.h"
 
@@ -13,20 +13,20 @@
 #include <string.h>
 
 #include "platform/toolbox/pstrings.h"
-#include "services/util/chartables.h"
 #include "services/ui/alerts.h"
 #include "services/util/ospaths.h"
+#include "services/util/progtext.h"
 #include "services/ui/strutils.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileinfo.h"
 
 namespace {
 
-/* "  (\"" text "\")", the text translated and in host form. */
+/* "  (\"" text "\")", the name as the program shows file names (UTF-8 from the file system
+   in the program's set) and in host form. */
 void quotedParam(ConstStringPtr text, StringPtr out) {
   Str255 shown;
-  copyPStr(text, shown);
-  translateChars(shown[0], shown + 1, kToFileChars);
+  fileNameToTitle(text, shown);
   macPathToWinPath(shown[0], shown + 1);
   const unsigned char aOpen[] = {4, ' ', ' ', '(', '"'};
   const unsigned char aClose[] = {2, '"', ')'};

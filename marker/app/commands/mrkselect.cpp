@@ -21,6 +21,7 @@
 #include "platform/toolbox/events.h"
 #include "services/ui/beeps.h"
 #include "services/ui/keystate.h"
+#include "services/util/hooktrace.h"
 
 uint8_t gSelectSiblings = 0;
 
@@ -98,7 +99,10 @@ void ensureSummary(void) {
   if (st && !(st->selectionKind & kMrkSelValid)) recountMrkSelection();
 }
 
-int noTracker(Point, Rect *, int) { return 0; }
+int noTracker(Point, Rect *, int) {
+  traceHookDefault("gMrkSelectHooks.noTracker");
+  return 0;
+}
 
 void deselectPiece(PatInstance **p) {
   invalPatInstance(p);

@@ -79,9 +79,9 @@ int orderWidthPositions(const double in[5], double width, double out[5]) {
 void initWidthLanesItems(DialogPtr dialog) {
   const MrkParamRec *p = params();
   double positions[5];
-  for (int i = 0; i < 5; i++) positions[i] = p->s1[i];
+  for (int i = 0; i < 5; i++) positions[i] = p->lanePositions[i];
   showFive(dialog, kFirstPosition, positions);
-  setItemNumber(dialog, kLaneValue, cmToShown(params()->p31, metric()));
+  setItemNumber(dialog, kLaneValue, cmToShown(params()->laneValue, metric()));
   setRadioGroup(dialog, params()->laneChoice ? kLaneChoiceOn : kLaneChoiceOff, 2, kLaneChoice);
   setUnitLabel(dialog, kUnitA, metric());
   setUnitLabel(dialog, kLanesUnitB, metric());
@@ -90,8 +90,8 @@ void initWidthLanesItems(DialogPtr dialog) {
 void initWidthBandsItems(DialogPtr dialog) {
   double positions[5], values[5];
   for (int i = 0; i < 5; i++) {
-    positions[i] = params()->s2[i];
-    values[i] = params()->s3[i];
+    positions[i] = params()->bandPositions[i];
+    values[i] = params()->bandValues[i];
   }
   showFive(dialog, kFirstPosition, positions);
   showFive(dialog, kFirstValue, values);
@@ -106,8 +106,8 @@ int applyWidthLanesItems(DialogPtr dialog) {
   const int count = orderWidthPositions(typed, widthCm(), positions);
   if (count < 0) return 0;
   MrkParamRec *p = params();
-  p->p31 = value;
-  for (int i = 0; i < 5; i++) p->s1[i] = positions[i];
+  p->laneValue = value;
+  for (int i = 0; i < 5; i++) p->lanePositions[i] = positions[i];
   p->layerCount = count == 0 ? 0 : count + 1;
   p->laneChoice = isCtlItemOn(dialog, kLaneChoiceOn) ? 1 : 0;
   return 1;
@@ -123,10 +123,10 @@ int applyWidthBandsItems(DialogPtr dialog) {
   if (count < 0) return 0;
   MrkParamRec *p = params();
   for (int i = 0; i < 5; i++) {
-    p->s2[i] = positions[i];
-    p->s3[i] = i < count ? values[i] : 0.0;
+    p->bandPositions[i] = positions[i];
+    p->bandValues[i] = i < count ? values[i] : 0.0;
   }
-  p->nestOptionWord = count;
+  p->bandCount = count;
   return 1;
 }
 

@@ -30,6 +30,7 @@
 #include "marker/model/mrkdoc.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/menus.h"
+#include "platform/toolbox/resources.h"
 #include "platform/toolbox/sound.h"
 #include "services/ui/dialogitems.h"
 #include "services/ui/dialogrunner.h"
@@ -98,11 +99,12 @@ void setCString(DialogPtr dialog, short item, const char *text) {
   setItemText(dialog, item, p);
 }
 
-/* The fabric name as the dialog shows it: the wildcard reads as "various". */
 void showFabricName(DialogPtr dialog, const char *name) {
   if (!name) return;
-  if (strcmp(name, kVariousFabrics) == 0) setItemIndString(dialog, kFabricType, 1004, 35);
-  else setCString(dialog, kFabricType, name);
+  Str255 text;
+  text[0] = 0;
+  fabricNameToText(name, text);
+  setItemText(dialog, kFabricType, text);
 }
 
 void showGroup(DialogPtr dialog, const short *items, bool shown) {
@@ -112,7 +114,6 @@ void showGroup(DialogPtr dialog, const short *items, bool shown) {
   }
 }
 
-short foldRadioFor(int32_t mode) { return (short)(mode >= 0 && mode <= 2 ? kFoldFirst + mode : kFoldLast); }
 
 /* A repeat value: negative beeps and gives 0; above the limit (when one is given) beeps and
    gives the limit. */
@@ -144,6 +145,16 @@ int16_t directionChoice(void) { return gDirectionPopup[0].choice; }
 
 }  // namespace
 
+short foldModeRadioItem(int32_t foldMode) {
+  return (short)(foldMode >= 0 && foldMode <= 2 ? kFoldFirst + foldMode : kFoldLast);
+}
+
+void fabricNameToText(const char *name, Str255 text) {
+  if (!name) return;
+  if (strcmp(name, kVariousFabrics) == 0) GetIndString(text, 1004, 35);
+  else cStrToPStr(name, text);
+}
+
 void initMarkerSettingsItems(DialogPtr dialog, short *radioItem) {
   MrkDoc **doc = gCurMarker;
   const bool metric = markerDialogMetric(doc);
@@ -154,13 +165,13 @@ void initMarkerSettingsItems(DialogPtr dialog, short *radioItem) {
   setItemReadOnly(dialog, kFabricType, true);
   p = params();
   showWidth(dialog, p->fabricWidth, metric);
-  *radioItem = foldRadioFor(p->fabricLayout);
+  *radioItem = foldModeRadioItem(p->fabricLayout);
   setRadioGroup(dialog, *radioItem, 4, kFoldRadios);
   setItemNumber(dialog, kOffsetY, p->shrinkY);
   setItemNumber(dialog, kOffsetX, p->shrinkX);
   setItemNumber(dialog, kLength, p->maxLength / 1000.0);
-  setItemNumber(dialog, kGapA, p->prefDoubles[0]);
-  setItemNumber(dialog, kGapB, p->prefDoubles[1]);
+  setItemNumber(dialog, kGapA, p->gapValueA);
+  setItemNumber(dialog, kGapB, p->gapValueB);
   showMm(dialog, kRepeatLength, p->stripeRepeatX, metric);
   showMm(dialog, kRepeatStartA, p->stripeStartX, metric);
   showMm(dialog, kRepeatWidth, p->stripeRepeatY, metric);
@@ -169,15 +180,15 @@ void initMarkerSettingsItems(DialogPtr dialog, short *radioItem) {
     showMm(dialog, (short)(kStepsA + k), p->repeatStepsA[k], metric);
     showMm(dialog, (short)(kStepsB + k), p->repeatStepsB[k], metric);
   }
-  setItemNumber(dialog, kSpacingA, cmToShown(p->prefDoubles[2], metric));
-  setItemNumber(dialog, kSpacingB, cmToShown(p->prefDoubles[3], metric));
+  setItemNumber(dialog, kSpacingA, cmToShown(p->spacingA, metric));
+  setItemNumber(dialog, kSpacingB, cmToShown(p->spacingB, metric));
   /* Pieces stored in the marker itself keep the spacing they were made with. */
   const bool ownPieces = (*(*doc)->patDoc)->patterns != nullptr;
   setItemReadOnly(dialog, kSpacingA, ownPieces);
   setItemReadOnly(dialog, kSpacingB, ownPieces);
   setCtlItemValue(dialog, kRepeatOnA, p->matchX ? 1 : 0);
   setCtlItemValue(dialog, kRepeatOnB, p->matchY ? 1 : 0);
-  setItemNumber(dialog, kLaneMargin, cmToShown(p->prefDoubles[4], metric));
+  setItemNumber(dialog, kLaneMargin, cmToShown(p->laneMargin, metric));
   setItemLong(dialog, kNumbering, params()->lastWord);
   p = params();
   setCtlItemValue(dialog, kAcross, p->acrossGarments ? 1 : 0);
@@ -245,7 +256,7 @@ int readMarkerSettingsItems(DialogPtr dialog, short *radioItem, MrkSettingsOutco
     return 0;
   }
   if (out->newFoldMode != params()->fabricLayout && !confirmFoldModeChange()) {
-    selectFoldModeRadio(dialog, foldRadioFor(params()->fabricLayout), radioItem);
+    selectFoldModeRadio(dialog, foldModeRadioItem(params()->fabricLayout), radioItem);
     return 0;
   }
   const double width = readMm(dialog, kWidth, metric) + kTol;
@@ -288,23 +299,25 @@ int readMarkerSettingsItems(DialogPtr dialog, short *radioItem, MrkSettingsOutco
   ch.angleChanged = fabs(n.grainAngle - ch.oldAngle) >= kTol;
   const struct {
     short item;
-    int slot;
+    double MrkParamRec::*field;
     double fallback;
-  } spacing[] = {{kSpacingA, 2, gParamValue3}, {kSpacingB, 3, gParamValue4}, {kLaneMargin, 4, gParamValue6}};
+  } spacing[] = {{kSpacingA, &MrkParamRec::spacingA, gParamValue3},
+                 {kSpacingB, &MrkParamRec::spacingB, gParamValue4},
+                 {kLaneMargin, &MrkParamRec::laneMargin, gParamValue6}};
   for (const auto &s : spacing) {
     const double v = shownToCm(itemNumber(dialog, s.item), metric);
     if (v < 0) {
       SysBeep(1);
-      n.prefDoubles[s.slot] = s.fallback;
+      n.*s.field = s.fallback;
     } else {
-      n.prefDoubles[s.slot] = v;
+      n.*s.field = v;
     }
   }
   n.napMode = direction;
   n.acrossGarments = isCtlItemOn(dialog, kAcross) ? 1 : 0;
   n.lastWord = (int32_t)numbering;
-  n.prefDoubles[0] = itemNumber(dialog, kGapA);
-  n.prefDoubles[1] = itemNumber(dialog, kGapB);
+  n.gapValueA = itemNumber(dialog, kGapA);
+  n.gapValueB = itemNumber(dialog, kGapB);
   n.stripeRepeatX = checkedRepeat(readMm(dialog, kRepeatLength, metric), 0, false);
   for (int k = 0; k < 4; k++)
     n.repeatStepsA[k] = checkedRepeat(readMm(dialog, (short)(kStepsA + k), metric), n.stripeRepeatX, true);

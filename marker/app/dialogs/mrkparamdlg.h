@@ -54,6 +54,11 @@ int readMarkerSettingsItems(DialogPtr dialog, short *radioItem, MrkSettingsOutco
 /* The steps after a stored OK: undo, selection, pieces, fold, repeats, numbering, width. */
 void applyMarkerSettings(const MrkSettingsOutcome &out);
 void selectFoldModeRadio(DialogPtr dialog, short newItem, short *radioItem);
+/* The radio item of a fold mode: 25, 26, 27 for modes 0, 1, 2, and 28 for any other. */
+short foldModeRadioItem(int32_t foldMode);
+/* The fabric name as the settings show it: the wildcard "VariousFabrics" reads as string 35 of
+   list 1004, any other name is copied; a nil name leaves text as it is. */
+void fabricNameToText(const char *name, Str255 text);
 /* Check box 57 or 59 was clicked (the dialog flips it): its group shown or hidden with it. */
 void toggleRepeatGroup(DialogPtr dialog, short item);
 Boolean markerSettingsFilter(DialogPtr dialog, EventRecord *event, short *itemHit);

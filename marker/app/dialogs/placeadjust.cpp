@@ -148,10 +148,10 @@ void fitPlacementToWidth(double oldWidth, uint8_t keepEdge, double shift) {
   }
   /* The band at the bottom edge whose pieces follow the edge. */
   double bandTop = o->fabricRect.bottom;
-  if (oldWidth < newWidth) bandTop -= mmToUnits(newWidth - oldWidth + p->prefDoubles[0]);
+  if (oldWidth < newWidth) bandTop -= mmToUnits(newWidth - oldWidth + p->gapValueA);
   if (fabs(shift) >= kTol) {
     const double dy = mmToUnits(shift);
-    double topBand = mmToUnits(p->prefDoubles[0]);
+    double topBand = mmToUnits(p->gapValueA);
     if (oldWidth > newWidth) topBand -= (double)(int32_t)ceil(dy);
     PatInstance **pc = getFirstPatInstance(kOrderTop, doc, &c);
     for (; pc && (*pc)->top < topBand; pc = getNextPatInstance(&c)) layAgainst(kFlushTop, pc, true);

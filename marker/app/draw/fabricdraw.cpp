@@ -111,12 +111,12 @@ void defaultFabricDivisions(MrkDoc **doc, MrkFabricDivisions *out) {
   /* The lanes and bands of the width dialogs: lane bounds and half gap, band centres and
      widths, all centimetres. */
   out->laneCount = p->layerCount;
-  out->laneHalfGap = p->p31;
-  out->bandCount = p->nestOptionWord;
+  out->laneHalfGap = p->laneValue;
+  out->bandCount = p->bandCount;
   for (int i = 0; i < 5; i++) {
-    out->laneBounds[i] = p->s1[i];
-    out->bandCentres[i] = p->s2[i];
-    out->bandWidths[i] = p->s3[i];
+    out->laneBounds[i] = p->lanePositions[i];
+    out->bandCentres[i] = p->bandPositions[i];
+    out->bandWidths[i] = p->bandValues[i];
   }
 }
 

@@ -23,14 +23,19 @@
 #include "platform/toolbox/controls.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/regions.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
-int32_t noTool(void) { return 0; }
+int32_t noTool(void) {
+  traceHookDefault("gMrkDrawHooks.currentTool");
+  return 0;
+}
 
 short scrollValue(ControlHandle c) { return c ? GetControlValue(c) : 0; }
 
 void originFromScrollBars(void) {
+  traceHookDefault("gMrkDrawHooks.originFromScrollBars");
   if (!gCurMarker) return;
   const MrkStateRec *st = *(*(*gCurMarker)->patDoc)->state;
   const MrkDRect &pane = (*(*gCurMarker)->options)->paneRect;
@@ -48,11 +53,10 @@ int noLengthMarker(GuideLineRec **, MrkDoc **, double *pos) {
 
 double noSideWidth(MrkDoc **) { return 0; }
 
-void decimalNumber(int32_t n, char *out, int outSize) { snprintf(out, (size_t)outSize, "%d", n); }
-
-int32_t baseOne(MrkDoc **) { return 1; }
-
-int32_t noOffset(MGarmentRec **, int32_t) { return 0; }
+void decimalNumber(int32_t n, char *out, int outSize) {
+  traceHookDefault("gMrkDrawHooks.decimalNumber");
+  snprintf(out, (size_t)outSize, "%d", n);
+}
 
 void resetOriginAndClip(void) {
   SetOrigin(0, 0);
@@ -105,7 +109,7 @@ bool selectionEmpty(MrkDoc **doc) {
 }  // namespace
 
 MrkDrawHooks gMrkDrawHooks = {noTool,      originFromScrollBars, noLengthMarker, noSideWidth,
-                              decimalNumber, baseOne,            noOffset,       defaultFabricDivisions};
+                              decimalNumber, defaultFabricDivisions};
 
 long gMrkPiecesDrawn = 0;
 

@@ -58,10 +58,6 @@ struct MrkDrawHooks {
   double (*lengthMarkerSideWidth)(MrkDoc **doc);
   /* The text of a piece number. Default: the number in decimal. */
   void (*formatInstanceNumber)(int32_t number, char *out, int outSize);
-  /* The first piece number of the marker. Default 1. */
-  int32_t (*numberingBase)(MrkDoc **doc);
-  /* The number offset of a garment size. Default 0. */
-  int32_t (*numberOffset)(MGarmentRec **garment, int32_t sizeIndex);
   /* Lanes, bands, centre band and repeat sub-offsets of the fabric. Default: the repeats and
      their switches from the parameter record, nothing else. */
   void (*fabricDivisions)(MrkDoc **doc, struct MrkFabricDivisions *out);

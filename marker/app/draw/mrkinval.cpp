@@ -14,14 +14,27 @@
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/util/hooktrace.h"
 #include "shell/windows/winbuffers.h"
 
 namespace {
 
-void traceEndLine(WindowPtr) { traceCmd("invalEndLine", 0, 0, 0, 0); }
-void traceStatusStrip(void) { traceCmd("invalStatusStrip", 0, 0, 0, 0); }
-void tracePaletteCounts(void) { traceCmd("invalPaletteCounts", 0, 0, 0, 0); }
-void traceMarkerPane(void) { traceCmd("invalMarkerPane", 0, 0, 0, 0); }
+void traceEndLine(WindowPtr) {
+  traceHookDefault("gMrkRedrawHooks.traceEndLine");
+  traceCmd("invalEndLine", 0, 0, 0, 0);
+}
+void traceStatusStrip(void) {
+  traceHookDefault("gMrkRedrawHooks.traceStatusStrip");
+  traceCmd("invalStatusStrip", 0, 0, 0, 0);
+}
+void tracePaletteCounts(void) {
+  traceHookDefault("gMrkRedrawHooks.tracePaletteCounts");
+  traceCmd("invalPaletteCounts", 0, 0, 0, 0);
+}
+void traceMarkerPane(void) {
+  traceHookDefault("gMrkRedrawHooks.traceMarkerPane");
+  traceCmd("invalMarkerPane", 0, 0, 0, 0);
+}
 /* The guide lines' strips are the model's (guidelines.h): it knows how wide a line, its label
    and its selection mark are. */
 void invalLineRect(GuideLineRec **line, MrkDoc **doc) { invalGuideLine(line, doc); }

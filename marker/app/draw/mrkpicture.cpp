@@ -122,7 +122,7 @@ PicHandle makeMarkerReportPicture(MrkDoc **marker, double scale, short margin, s
   return pic;
 }
 
-int putMarkerPictureOnScrap(MrkDoc **marker, double scale, short margin) {
+int copyMarkerPictureToClipboard(MrkDoc **marker, double scale, short margin) {
   PicHandle pic = makeMarkerPicture(marker, scale, margin);
   if (!pic) return 0;
   ZeroScrap();
@@ -135,5 +135,5 @@ int putMarkerPictureOnScrap(MrkDoc **marker, double scale, short margin) {
 
 int copyMarkerPicture(void) {
   if (!gCurMarker) return 0;
-  return putMarkerPictureOnScrap(gCurMarker, (*(*(*gCurMarker)->patDoc)->state)->scale, 10);
+  return copyMarkerPictureToClipboard(gCurMarker, (*(*(*gCurMarker)->patDoc)->state)->scale, 10);
 }

@@ -29,7 +29,7 @@ extern double (*gMrkTextScaleForResolution)(short resolution);
 PicHandle makeMarkerPicture(MrkDoc **marker, double scale, short margin);
 PicHandle makeMarkerReportPicture(MrkDoc **marker, double scale, short margin, short resolution);
 /* 1 when the picture is on the scrap, 0 when none could be made. */
-int putMarkerPictureOnScrap(MrkDoc **marker, double scale, short margin);
+int copyMarkerPictureToClipboard(MrkDoc **marker, double scale, short margin);
 /* Edit > Copy in the marker window: the current marker at its display scale, margin 10. */
 int copyMarkerPicture(void);
 

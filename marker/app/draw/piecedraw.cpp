@@ -12,6 +12,7 @@
 #include "marker/app/draw/mrkdraw.h"
 #include "marker/app/shell/mrktools.h"
 #include "marker/app/prefs/mrkprefs.h"
+#include "marker/model/bundles.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/piecepoly.h"
@@ -351,11 +352,7 @@ void pieceLabelText(PatInstance **piece, char *label, int labelSize) {
       (*(*g)->garmentRec)->sizeNames[size])
     snprintf(label, (size_t)labelSize, "%s", (*(*g)->garmentRec)->sizeNames[size]);
   if (options & kMrkShowNumbers) {
-    int32_t n = (*piece)->bundle;
-    if (n != -1) {
-      if ((*(*gCurMarker)->params)->fabricLayout != 0) n /= 2;
-      n += gMrkDrawHooks.numberingBase(gCurMarker) + gMrkDrawHooks.numberOffset(g, size);
-    }
+    const int32_t n = pieceBundleNumber(piece);
     char num[40];
     gMrkDrawHooks.formatInstanceNumber(n, num, (int)sizeof num);
     const size_t len = strlen(label);

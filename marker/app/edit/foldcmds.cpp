@@ -15,6 +15,7 @@
 #include "marker/app/edit/placecmds.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/model/bundles.h"
+#include "marker/model/matchcheck.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -66,6 +67,54 @@ int framed(Op op) {
 void afterChange(void) {
   gMrkRedrawHooks.invalStatusStrip();
   checkSelectionOverlap();
+}
+
+/* With the pieces matched (matching mode 3), a turned, flipped or folded piece is moved back
+   onto its matches; onlyY limits the move to y (a piece folded against a side edge), else to x
+   for a fold against the top or bottom edge. Each piece's move is kept by its running id, so
+   that the undo of the operation (which runs it again, or its inverse) first takes the moves
+   back and then leaves the pieces where the operation puts them: undo and redo give the
+   placements before and after exactly. */
+std::map<int32_t, DPoint> gMatchMoves;
+bool gMatchMoved = false;
+
+void keepMatches(int fold, int onlyY) {
+  gMatchMoves.clear();
+  gMatchMoved = false;
+  MrkOptionRec *o = options();
+  if (!o || o->matchMode != 3) return;
+  std::map<int32_t, DPoint> before;
+  MrkCursor c;
+  for (PatInstance **p = getFirstPatInstance(kOrderLeft, gCurMarker, &c); p;
+       p = getNextPatInstance(&c))
+    if (selectedVisible(p)) before[(*p)->id] = (*p)->position;
+  if (fold) snapSelectedToMatchesOneAxis(onlyY);
+  else snapSelectedToMatches();
+  for (PatInstance **p = getFirstPatInstance(kOrderLeft, gCurMarker, &c); p;
+       p = getNextPatInstance(&c)) {
+    auto it = before.find((*p)->id);
+    if (it == before.end()) continue;
+    const DPoint d = {(*p)->position.x - it->second.x, (*p)->position.y - it->second.y};
+    if (d.x != 0 || d.y != 0) gMatchMoves[(*p)->id] = d;
+  }
+  gMatchMoved = true;
+  invalSelection();
+}
+
+/* Before an undo of a matched operation: every selected piece is moved back by the move its
+   matches gave it. True when it did (the operation then moves nothing onto the matches). */
+bool takeBackMatchMoves(void) {
+  if (!gUndoRunning || !gMatchMoved) return false;
+  MrkCursor c;
+  for (PatInstance **p = getFirstPatInstance(kOrderLeft, gCurMarker, &c); p;
+       p = getNextPatInstance(&c)) {
+    if (!selectedVisible(p)) continue;
+    auto it = gMatchMoves.find((*p)->id);
+    if (it != gMatchMoves.end()) movePatInstance(p, -it->second.x, -it->second.y);
+  }
+  gMatchMoves.clear();
+  gMatchMoved = false;
+  return true;
 }
 
 /* The piece seated against the edge of the mode, keeping the other coordinate. */
@@ -136,9 +185,11 @@ void settleFreeAngles(void) {
 
 int rotateSelection(double cosA, double sinA) {
   return framed([&] {
+    const bool undoing = takeBackMatchMoves();
     const int r = rotateSelected(cosA, sinA);
     if (r == 1) {
       settleFreeAngles();
+      if (!undoing) keepMatches(0, 0);
       afterChange();
     }
     return r;
@@ -147,6 +198,7 @@ int rotateSelection(double cosA, double sinA) {
 
 int flipSelection(int axis) {
   return framed([&] {
+    const bool undoing = takeBackMatchMoves();
     int any = 0;
     MrkCursor c;
     for (PatInstance **p = getFirstPatInstance(kOrderLeft, gCurMarker, &c); p;
@@ -156,7 +208,10 @@ int flipSelection(int axis) {
                                                            : flipPatInstance(p, axis, 1);
       if (done) any = 1;
     }
-    if (any) afterChange();
+    if (any) {
+      if (!undoing) keepMatches(0, 0);
+      afterChange();
+    }
     return 1;
   });
 }
@@ -319,8 +374,12 @@ int foldSelection(int32_t flag) {
   const int32_t mode = fm == 1 && flag == 0 ? kFoldTop : fm == 2 && flag == 0 ? kFoldBottom
                                                                               : kFoldAuto;
   return framed([&] {
+    const bool undoing = takeBackMatchMoves();
     const int r = foldSelectedPieces(mode, flag);
-    if (r == 1) afterChange();
+    if (r == 1) {
+      if (!undoing) keepMatches(1, flag != 0);
+      afterChange();
+    }
     return r;
   });
 }

@@ -91,6 +91,11 @@ void installMarkerEdit(void) {
   gPlacedHooks.resortInstanceLists = resortInstanceLists;
   gPlacedHooks.selectAllPieces = selectAllOf;
   gOverlapHooks.invalSelection = invalSelection;
+  /* The placement check selects the pieces it found without counting them. */
+  gOverlapHooks.selectionChanged = [] {
+    invalMrkSelSummary();
+    recountMrkSelection();
+  };
   gMrkMenuHooks.fillSelection = fillMenuSelection;
   gMrkEditHooks = MrkEditHooks{clearPieceSelection, getLastMoveVector, releaseMarkerUndo};
   /* The model's guide lines and sections select, redraw and record moves through these. */

@@ -31,6 +31,7 @@
 #include "services/ui/alerts.h"
 #include "services/ui/dialogitems.h"
 #include "services/ui/dialogrunner.h"
+#include "services/util/hooktrace.h"
 #include "shell/app/apphooks.h"
 #include "shell/app/eventloop.h"
 
@@ -47,6 +48,7 @@ constexpr uint32_t kMouseMovedMessage = 0xFA;
 Point gFirstVertexPoint = {0, 0};
 
 void originFromQueries(WindowPtr window) {
+  traceHookDefault("gMrkTrackHooks.originFromQueries");
   int32_t h = 0, v = 0;
   gMarkerQueryHooks.getMarkerOrigin(window, &h, &v);
   SetOrigin((short)h, (short)v);
@@ -54,11 +56,24 @@ void originFromQueries(WindowPtr window) {
   OffsetRect(&pane, (short)h, (short)v);
   ClipRect(&pane);
 }
-int noAutoScroll(Point) { return 0; }
-void rangesRecorded(WindowPtr) { traceCmd("setMarkerScrollRanges", 0, 0, 0, 0); }
-void scrollRecorded(WindowPtr, int32_t dh, int32_t dv) { traceCmd("scrollMarkerBy", dh, dv, 0, 0); }
-int addNotBuilt(PatRec **, PatDoc **, const char *) { return (int)notBuiltCmd("addDrawnPattern"); }
+int noAutoScroll(Point) {
+  traceHookDefault("gMrkTrackHooks.noAutoScroll");
+  return 0;
+}
+void rangesRecorded(WindowPtr) {
+  traceHookDefault("gMrkTrackHooks.rangesRecorded");
+  traceCmd("setMarkerScrollRanges", 0, 0, 0, 0);
+}
+void scrollRecorded(WindowPtr, int32_t dh, int32_t dv) {
+  traceHookDefault("gMrkTrackHooks.scrollRecorded");
+  traceCmd("scrollMarkerBy", dh, dv, 0, 0);
+}
+int addNotBuilt(PatRec **, PatDoc **, const char *) {
+  traceHookDefault("gMrkTrackHooks.addNotBuilt");
+  return (int)notBuiltCmd("addDrawnPattern");
+}
 void defaultDrawnName(char *out) {
+  traceHookDefault("gMrkTrackHooks.defaultDrawnName");
   const int32_t n = gCurMarker ? (*gCurMarker)->garmentCount + 1 : 1;
   snprintf(out, 256, "Drawn piece %ld", (long)n);
 }

@@ -28,6 +28,7 @@
 #include "marker/model/queries.h"
 #include "platform/toolbox/sound.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
@@ -35,14 +36,17 @@ namespace {
 void trace(const char *zName, int32_t a = 0) { traceCmd(zName, a, 0, 0, 0); }
 
 MPieceRec **noPaletteEntry(int32_t item) {
+  traceHookDefault("gMrkPlaceHooks.noPaletteEntry");
   trace("paletteItemEntry", item);
   return nullptr;
 }
 int allowExtraPiece(MPieceRec **) {
+  traceHookDefault("gMrkPlaceHooks.allowExtraPiece");
   trace("confirmExtraPiece");
   return 1;
 }
 int noPane(Point *) {
+  traceHookDefault("gMrkPlaceHooks.noPane");
   trace("waitForPane");
   return 0;
 }
@@ -53,10 +57,12 @@ double displayScale(void) {
   return s > 0.0001 ? s : 1.0;
 }
 DPoint scaledToModel(Point where) {
+  traceHookDefault("gMrkPlaceHooks.scaledToModel");
   const double s = displayScale();
   return makeDPt(where.h / s, where.v / s);
 }
 Point scaledToWindow(DPoint p) {
+  traceHookDefault("gMrkPlaceHooks.scaledToWindow");
   const double s = displayScale();
   Point w;
   w.h = (short)lround(p.x * s);
@@ -64,24 +70,27 @@ Point scaledToWindow(DPoint p) {
   return w;
 }
 int noDrag(Point, int, double *dx, double *dy, PatInstance ***extra) {
+  traceHookDefault("gMrkPlaceHooks.noDrag");
   trace("trackDragPieces");
   *dx = *dy = 0;
   *extra = nullptr;
   return 0;
 }
 int noDuplicate(void) {
+  traceHookDefault("gMrkPlaceHooks.noDuplicate");
   trace("duplicateSelection");
   return 0;
 }
-void tracePrepareFold(MrkDoc **) { trace("prepareSetAsideFold"); }
-void traceRevertFold(MrkDoc **) { trace("revertSetAsideFold"); }
+/* The marker's files install these four at start-up. */
+void tracePrepareFold(MrkDoc **) { traceHookDefault("prepareSetAsideFold"); }
+void traceRevertFold(MrkDoc **) { traceHookDefault("revertSetAsideFold"); }
 int noCutOrderPoint(Point) {
-  trace("cutOrderFromPoint");
+  traceHookDefault("cutOrderFromPoint");
   return 0;
 }
 double noLaneMargin(MrkDoc **) { return 0; }
 int noDialog419(void) {
-  trace("selectionDialog419");
+  traceHookDefault("selectionDialog419");
   return 0;
 }
 

@@ -61,7 +61,8 @@ struct MrkPlaceHooks {
   /* The selected visible pieces duplicated (groups as groups), the copies the selection: 1
      when something was duplicated. Default: 0. */
   int (*duplicateSelection)(void);
-  /* The set-aside garments' counts prepared for folded fabric, and back. Default: recorded. */
+  /* The set-aside garments' counts prepared for folded fabric, and back (the marker's files
+     install them). Default: nothing (a hook-default record in the command trace). */
   void (*prepareSetAsideFold)(MrkDoc **doc);
   void (*revertSetAsideFold)(MrkDoc **doc);
   /* The cut order set from the clicked point: 1 when it changed. Default: 0. */

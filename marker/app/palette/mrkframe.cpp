@@ -48,6 +48,11 @@ bool gReadoutLoaded = false;
 Point gRestPoint = {-32000, -32000};
 uint32_t gRestTicks = 0;
 char gReadoutText[512];
+/* A note the read-out holds for its window until the pointer moves off the point where it was
+   shown. */
+WindowPtr gNoteWindow = nullptr;
+Point gNoteAt = {-32000, -32000};
+Str255 gNote;
 
 struct WindowTips {
   WindowPtr window;
@@ -349,6 +354,13 @@ void updateCursorReadout(WindowPtr window) {
     SetPort(saved);
     return;
   }
+  if (window == gNoteWindow) {
+    if (mouse.h == gNoteAt.h && mouse.v == gNoteAt.v) {
+      SetPort(saved);
+      return;
+    }
+    gNoteWindow = nullptr;
+  }
   static const unsigned char kEmpty[1] = {0};
   const uint32_t now = TickCount();
   if (mouse.h == gRestPoint.h && mouse.v == gRestPoint.v) {
@@ -435,6 +447,28 @@ void drawThreeValueReadout(double a, double b, double c) {
   endReadout(&saved);
 }
 
+void drawReadoutNote(WindowPtr window) {
+  if (!window || window != gNoteWindow) return;
+  TextState saved;
+  const short base = beginReadout(&saved);
+  MoveTo(60, base);
+  drawAndNote(gNote);
+  endReadout(&saved);
+}
+
+void showReadoutNote(WindowPtr window, ConstStringPtr text) {
+  if (!window || !windowMarker(window) || !text) return;
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPortWindowPort(window);
+  memcpy(gNote, text, (size_t)text[0] + 1);
+  gNoteWindow = window;
+  GetMouse(&gNoteAt);
+  SetPort(saved);
+  /* Drawn with the window's frame, in its base layer. */
+  invalMarkerLayers(window, &gMrkPanes[9], 3);
+}
+
 const char *lastReadoutText(void) { return gReadoutText; }
 
 TooltipPtr addToolTip(WindowPtr window, const Rect *r, const char *text, ToolInfoRec **tool) {
@@ -478,6 +512,7 @@ void moveToolTips(WindowPtr window) {
 }
 
 void disposeToolTips(WindowPtr window) {
+  if (window == gNoteWindow) gNoteWindow = nullptr;
   WindowTips *t = tipsOf(window, false);
   if (!t) return;
   for (int n = 0; n < kToolTipCount; n++) {

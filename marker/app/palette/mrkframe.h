@@ -73,6 +73,12 @@ void drawCursorReadout(WindowPtr window, Point pt, ConstStringPtr piece, ConstSt
                        ConstStringPtr size);
 void drawTwoValueReadout(double a, double b);
 void drawThreeValueReadout(double a, double b, double c);
+/* A note in the window's read-out, kept there (also through redraws) until the pointer moves:
+   what a command wants the user to see without a dialog that would wait for an answer. */
+void showReadoutNote(WindowPtr window, ConstStringPtr text);
+/* The window's note, when it holds one, drawn into the current port's read-out strip (the
+   window's frame drawing). */
+void drawReadoutNote(WindowPtr window);
 /* What the read-out showed last: its texts joined by single spaces. */
 const char *lastReadoutText(void);
 

@@ -23,6 +23,7 @@
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/memory.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/util/hooktrace.h"
 #include "services/ui/keystate.h"
 #include "shell/windows/scrollbars.h"
 
@@ -71,8 +72,12 @@ int32_t roundHalfAwayDiv(int32_t delta, int32_t by) {
 
 void traceView(WindowPtr, double zoomScale, double baseScale) {
   traceCmd("setRememberedViews", (long)lround(zoomScale * 1000), (long)lround(baseScale * 1000), 0, 0);
+  traceHookDefault("gPaletteViewHooks.setRememberedViews");
 }
-void traceExtents(WindowPtr) { traceCmd("setMarkerScrollExtents", 0, 0, 0, 0); }
+void traceExtents(WindowPtr) {
+  traceCmd("setMarkerScrollExtents", 0, 0, 0, 0);
+  traceHookDefault("gPaletteViewHooks.setMarkerScrollExtents");
+}
 
 }  // namespace
 

@@ -45,24 +45,24 @@ int pieceNeedsBufferHook(PatRec **pat, uint32_t flags, const double d[4]) {
 void getPieceBuffer(MGarmentRec **g, int32_t i, uint32_t *flags, double *left, double *right,
                     double *bottom, double *top) {
   *flags = (*g)->pieceFlags[i];
-  *left = (*g)->spacing[0][i];
-  *right = (*g)->spacing[1][i];
-  *bottom = (*g)->spacing[2][i];
-  *top = (*g)->spacing[3][i];
+  *left = (*g)->bufferLeft[i];
+  *right = (*g)->bufferRight[i];
+  *bottom = (*g)->bufferBottom[i];
+  *top = (*g)->bufferTop[i];
 }
 
 void setPieceBuffer(MGarmentRec **g, int32_t i, uint32_t flags, double left, double right,
                     double bottom, double top) {
   (*g)->pieceFlags[i] = flags;
-  (*g)->spacing[0][i] = left;
-  (*g)->spacing[1][i] = right;
-  (*g)->spacing[2][i] = bottom;
-  (*g)->spacing[3][i] = top;
+  (*g)->bufferLeft[i] = left;
+  (*g)->bufferRight[i] = right;
+  (*g)->bufferBottom[i] = bottom;
+  (*g)->bufferTop[i] = top;
 }
 
 void copyBufferValues(MGarmentRec **src, int32_t srcIndex, MGarmentRec **dst, int32_t dstIndex,
                       int withFlags) {
-  for (int k = 0; k < 4; k++) (*dst)->spacing[k][dstIndex] = (*src)->spacing[k][srcIndex];
+  for (int k = 0; k < 4; k++) bufferSides(*dst, k)[dstIndex] = bufferSides(*src, k)[srcIndex];
   if (withFlags) (*dst)->pieceFlags[dstIndex] = (*src)->pieceFlags[srcIndex];
 }
 
@@ -207,8 +207,8 @@ int32_t carryPieceBuffers(PatRec **srcPat, int32_t srcIndex, MGarmentRec **srcGa
   VertexRec *dstRing = dstPat && *dstPat ? (*dstPat)->outline : nullptr;
   const double last = copyEdgeBuffers(outlineOf(srcPat), dstRing);
   if (flags & kBufBitOneDistance) {
-    (*dstGarment)->spacing[0][dstIndex] = last;
-    for (int k = 1; k < 4; k++) (*dstGarment)->spacing[k][dstIndex] = 0;
+    (*dstGarment)->bufferLeft[dstIndex] = last;
+    for (int k = 1; k < 4; k++) bufferSides(*dstGarment, k)[dstIndex] = 0;
   }
   return dstIndex;
 }
@@ -240,9 +240,9 @@ void syncUniformBuffers(int rebuild) {
       const VertexRec *ring = outlineOf((*g)->piecePats[i]);
       if (!ring || !ring->outEdge) continue;
       const double d = ring->outEdge->ringSeamWidth;
-      const bool changed = (*g)->spacing[0][i] != d;
-      (*g)->spacing[0][i] = d;
-      for (int k = 1; k < 4; k++) (*g)->spacing[k][i] = 0;
+      const bool changed = (*g)->bufferLeft[i] != d;
+      (*g)->bufferLeft[i] = d;
+      for (int k = 1; k < 4; k++) bufferSides(*g, k)[i] = 0;
       if (changed && rebuild) {
         if (!isDistance(d)) (*g)->pieceFlags[i] &= ~static_cast<uint32_t>(kBufBitOneDistance);
         rebuildPieceOutlines(g, i);

@@ -5,10 +5,10 @@
  * A piece's definition lives in its garment entry: the kind bits in pieceFlags (1 box, 8 four
  * sides along the outline, 32 one distance on every edge, 64 one distance on curved and short
  * edges; none of these: edge-wise by ranges; bit 2 overlap tested on the buffered outline, bit
- * 16 outlines kept when rebuilt), the four side distances in spacing[0..3] (towards smaller x,
- * larger x, smaller y, larger y; the single distance of kinds 32 and 64 is the first), and for
- * the edge-wise kinds a distance on every edge of the pattern's outline (the edge's
- * ringSeamWidth). pieceByte3 marks a piece whose outline the marker keeps unchanged (made from
+ * 16 outlines kept when rebuilt), the four side distances bufferLeft, bufferRight, bufferBottom
+ * and bufferTop (towards smaller x, larger x, smaller y, larger y; the single distance of kinds
+ * 32 and 64 is bufferLeft), and for the edge-wise kinds a distance on every edge of the
+ * pattern's outline (the edge's ringSeamWidth). pieceByte3 marks a piece whose outline the marker keeps unchanged (made from
  * plot data): such pieces take no buffer edits.
  *
  * Distances are model units: a length in centimetres times kBufUnitsPerCm. A distance below

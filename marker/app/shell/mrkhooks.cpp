@@ -11,6 +11,7 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
 #include "services/ui/alerts.h"
+#include "services/util/hooktrace.h"
 #include "shell/app/startup.h"
 
 WindowPtr gMarkerWindow = nullptr;
@@ -38,11 +39,22 @@ int recordOpenRequest(const FileInfo *info) {
   return 0;
 }
 
-int noFileOpen(const FileInfo *) { return 0; }
-int nothingToClose(WindowPtr) { return 1; }
+int noFileOpen(const FileInfo *) {
+  traceHookDefault("gMrkAppHooks.noFileOpen");
+  return 0;
+}
+int nothingToClose(WindowPtr) {
+  traceHookDefault("gMrkAppHooks.nothingToClose");
+  return 1;
+}
 void noWindow(void) {}
-MrkDoc **noMarker(WindowPtr) { return nullptr; }
-void noReadout(WindowPtr) {}
+MrkDoc **noMarker(WindowPtr) {
+  traceHookDefault("gMrkAppHooks.noMarker");
+  return nullptr;
+}
+void noReadout(WindowPtr) {
+  traceHookDefault("gMrkAppHooks.noReadout");
+}
 
 int changedFlag(MrkDoc **doc) {
   if (!doc || !*doc || !(*doc)->patDoc || !(*(*doc)->patDoc)->state) return 0;
@@ -50,16 +62,32 @@ int changedFlag(MrkDoc **doc) {
 }
 
 int recordAutosave(MrkDoc **) {
+  traceHookDefault("gMrkAppHooks.recordAutosave");
   gMrkAutosaveCount++;
   return 0;
 }
 
-void noJobs(const EventRecord *) {}
-void noThreads(void) {}
-int quitAllowed(int) { return 1; }
-int busyByte(MrkDoc **doc) { return doc && *doc && (*doc)->busy; }
-int noQueuedJob(MrkDoc **) { return 0; }
-void noSettings(void) {}
+void noJobs(const EventRecord *) {
+  traceHookDefault("gMrkAppHooks.noJobs");
+}
+void noThreads(void) {
+  traceHookDefault("gMrkAppHooks.noThreads");
+}
+int quitAllowed(int) {
+  traceHookDefault("gMrkAppHooks.quitAllowed");
+  return 1;
+}
+int busyByte(MrkDoc **doc) {
+  traceHookDefault("gMrkAppHooks.busyByte");
+  return doc && *doc && (*doc)->busy;
+}
+int noQueuedJob(MrkDoc **) {
+  traceHookDefault("gMrkAppHooks.noQueuedJob");
+  return 0;
+}
+void noSettings(void) {
+  traceHookDefault("gMrkAppHooks.noSettings");
+}
 
 } // namespace
 

@@ -10,32 +10,40 @@
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrktools.h"
 #include "marker/app/shell/mrkwindow.h"
+#include "marker/model/draghooks.h"
 #include "marker/model/mrkdoc.h"
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/drawing.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/keystate.h"
+#include "services/util/hooktrace.h"
 
 namespace {
 
-const struct {
-  char ch;
-  uint8_t code;
-} kKeypad[16] = {{'0', 0x52}, {'.', 0x41}, {'1', 0x53}, {'2', 0x54}, {'3', 0x55}, {'4', 0x56},
-                 {'5', 0x57}, {'6', 0x58}, {'7', 0x59}, {'8', 0x5B}, {'9', 0x5C}, {'=', 0x51},
-                 {'+', 0x45}, {'-', 0x4E}, {'*', 0x43}, {'/', 0x4B}};
-
 void jobKeyNotBuilt(const EventRecord *e) {
+  traceHookDefault("gMrkKeyHooks.jobKeyNotBuilt");
   traceCmd("nestJobKey", (int32_t)(e->message & 0xFFFF), 0, 0, 0);
 }
 long bumpNotBuilt(short key, int shift, int against) {
   return notBuiltCmd("doBumpKey", key, shift, against);
 }
-void valueKeyRecorded(short ch, short keyCode) { traceCmd("valueEntryKey", ch, keyCode, 0, 0); }
+void valueKeyRecorded(short ch, short keyCode) {
+  traceHookDefault("gMrkKeyHooks.valueKeyRecorded");
+  traceCmd("valueEntryKey", ch, keyCode, 0, 0);
+}
 void zoomNotBuilt(int in, int wheel) { notBuiltCmd("zoomStep", in, wheel); }
-void startNotBuilt(void) { notBuiltCmd("scrollToStart"); }
-void endNotBuilt(void) { notBuiltCmd("scrollToEnd"); }
-int handNotBuilt(Point p) { return (int)notBuiltCmd("trackHandScroll", p.h, p.v); }
+void startNotBuilt(void) {
+  traceHookDefault("gMrkKeyHooks.startNotBuilt");
+  notBuiltCmd("scrollToStart");
+}
+void endNotBuilt(void) {
+  traceHookDefault("gMrkKeyHooks.endNotBuilt");
+  notBuiltCmd("scrollToEnd");
+}
+int handNotBuilt(Point p) {
+  traceHookDefault("gMrkKeyHooks.handNotBuilt");
+  return (int)notBuiltCmd("trackHandScroll", p.h, p.v);
+}
 
 MrkStateRec *stateOf(MrkDoc **doc) {
   return doc && (*doc)->patDoc && (*(*doc)->patDoc)->state ? *(*(*doc)->patDoc)->state : nullptr;
@@ -75,15 +83,6 @@ bool mouseInPane(void) {
 MrkKeyHooks gMrkKeyHooks = {jobKeyNotBuilt, bumpNotBuilt, valueKeyRecorded, zoomNotBuilt,
                             startNotBuilt,  endNotBuilt,  handNotBuilt,     isKeyPressed};
 
-uint8_t keypadCodeFor(short ch, short keyCode) {
-  if (ch == 'C' || ch == 'c' || ch == ',') return kKeyClearChar;
-  for (const auto &k : kKeypad)
-    if (keyCode == k.code) return (uint8_t)keyCode;
-  for (const auto &k : kKeypad)
-    if (ch == k.ch) return k.code;
-  return (uint8_t)keyCode;
-}
-
 void doKeyDown(const EventRecord *event) {
   WindowPtr front = FrontWindow();
   MrkWindowHandle rec = mrkWindowRec(front);
@@ -119,7 +118,8 @@ void doKeyDown(const EventRecord *event) {
       markDirty(gMrkKeyHooks.doBumpKey(keyCode, (event->modifiers & shiftKey) != 0, 0));
     return;
   }
-  const uint8_t code = keypadCodeFor(ch, keyCode);
+  /* "No key" (-1) is kKeyClearChar here: the cut-order tool's key and the zoom-out sign. */
+  const uint8_t code = (uint8_t)keypadCommandKey(ch, keyCode);
   switch (code) {
     case kKeyDelete:
     case kKeyClear:

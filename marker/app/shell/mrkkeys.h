@@ -15,7 +15,8 @@
  * are reached through gMrkKeyHooks; each default records the call in the command trace and, for
  * a command, beeps "not available yet" and changes nothing.
  *
- * Owns gMrkKeyHooks, keypadCodeFor and doKeyDown.
+ * Owns gMrkKeyHooks and doKeyDown; the keypad mapping of typed keys is the marker model's
+ * keypadCommandKey (marker/model/draghooks.h), which the drag uses too.
  */
 #ifndef VESTAMO_MARKER_APP_SHELL_MRKKEYS_H
 #define VESTAMO_MARKER_APP_SHELL_MRKKEYS_H
@@ -28,7 +29,7 @@ enum {
   kKeyDelete = 0x33, kKeyForwardDelete = 0x75, kKeyClear = 0x47, kKeyHome = 0x73,
   kKeyEnd = 0x77, kKeyLeft = 0x7B, kKeyRight = 0x7C, kKeyDown = 0x7D, kKeyUp = 0x7E,
   kKeyRedraw1 = 0x61, kKeyRedraw2 = 0x62, kKeyPadPlus = 0x45, kKeyPadMinus = 0x4E,
-  kKeyClearChar = 255, kKeySpacePan = 241, kValueEntryMode = 54
+  kKeyClearChar = 255, /* keypadCommandKey's -1 as a byte */ kKeySpacePan = 241, kValueEntryMode = 54
 };
 
 struct MrkKeyHooks {
@@ -48,8 +49,6 @@ struct MrkKeyHooks {
 };
 extern MrkKeyHooks gMrkKeyHooks;
 
-/* The keypad key code a character or key code stands for: 255 for 'C', 'c' and ','. */
-uint8_t keypadCodeFor(short ch, short keyCode);
 void doKeyDown(const EventRecord *event);
 
 #endif

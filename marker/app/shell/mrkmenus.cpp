@@ -16,6 +16,7 @@
 #include "marker/model/mrklist.h"
 #include "marker/model/placed.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/util/hooktrace.h"
 #include "services/menubar/menubar.h"
 #include "services/ui/alerts.h"
 #include "services/ui/messages.h"
@@ -28,11 +29,15 @@ constexpr short kItemTexts = 1002;
 constexpr short kMsgCutPasteNotOffered = 6; /* list 1001 */
 
 int defaultWindowKind(WindowPtr window) {
+  traceHookDefault("gMrkMenuHooks.defaultWindowKind");
   if (!window) return kMrkKindNone;
   return gMrkAppHooks.frontMarker(window) ? kMrkKindMarker : kMrkKindNone;
 }
 int noneOpen(void) { return 0; }
-int noMode(MrkDoc **) { return 0; }
+int noMode(MrkDoc **) {
+  traceHookDefault("gMrkMenuHooks.valueEntryMode");
+  return 0;
+}
 int yes(void) { return 1; }
 int paletteModeOf(MrkDoc **) { return 0; }
 int allows(MrkDoc **) { return 1; }
@@ -47,14 +52,20 @@ void noSelection(MrkDoc **doc, MrkMenuState *s) {
                : st->selectedPieces == 1                        ? kMrkSelOnePiece
                                                                 : kMrkSelOneGuide;
 }
-void noMeasureLine(MrkDoc **) {}
+void noMeasureLine(MrkDoc **) {
+  traceHookDefault("gMrkMenuHooks.noMeasureLine");
+}
 void markChangedFlag(WindowPtr window) {
+  traceHookDefault("gMrkMenuHooks.markChangedFlag");
   MrkDoc **doc = gMrkAppHooks.frontMarker(window);
   if (doc && (*doc)->patDoc && (*(*doc)->patDoc)->state)
     (*(*(*doc)->patDoc)->state)->flags |= kMrkStateDirty;
 }
 int noDeskAcc(short) { return 0; }
-void windowItemRecorded(short item) { traceCmd("selectWindowMenuItem", item, 0, 0, 0); }
+void windowItemRecorded(short item) {
+  traceHookDefault("gMrkMenuHooks.windowItemRecorded");
+  traceCmd("selectWindowMenuItem", item, 0, 0, 0);
+}
 
 /* The end of the command chain: every command the menus name is installed by its module, so a
    name that comes this far is a fault of the program. It is recorded and reported as an

@@ -8,11 +8,13 @@
 #include <string.h>
 
 #include "marker/app/commands/mrkselect.h"
+#include "marker/app/draw/mrkdraw.h"
 #include "marker/app/draw/mrkinval.h"
 #include "marker/app/edit/mrklists.h"
 #include "marker/app/edit/mrktrack.h"
 #include "marker/app/palette/mrkframe.h"
 #include "marker/app/palette/mrkstatus.h"
+#include "marker/app/shell/mrkcursor.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrklayout.h"
@@ -24,6 +26,8 @@
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/tbtime.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/ui/alerts.h"
+#include "services/util/hooktrace.h"
 #include "shell/app/apphooks.h"
 
 int32_t gMrkPreviousTool = kToolArrow;
@@ -31,18 +35,30 @@ uint8_t gCutOrderByMenu = 0;
 
 namespace {
 
-long dragNotBuilt(Point p) { return notBuiltCmd("dragSelectionCmd", p.h, p.v); }
-long flipNotBuilt(int axis) { return notBuiltCmd("flipSelectionCmd", axis); }
+long dragNotBuilt(Point p) {
+  traceHookDefault("gMrkToolCmdHooks.dragNotBuilt");
+  return notBuiltCmd("dragSelectionCmd", p.h, p.v);
+}
+long flipNotBuilt(int axis) {
+  traceHookDefault("gMrkToolCmdHooks.flipNotBuilt");
+  return notBuiltCmd("flipSelectionCmd", axis);
+}
 long rotateNotBuilt(double c, double s) {
+  traceHookDefault("gMrkToolCmdHooks.rotateNotBuilt");
   return notBuiltCmd("rotateSelectionCmd", (int32_t)lround(c * 1e6), (int32_t)lround(s * 1e6));
 }
-long foldNotBuilt(int sides) { return notBuiltCmd("foldSelectionCmd", sides); }
+long foldNotBuilt(int sides) {
+  traceHookDefault("gMrkToolCmdHooks.foldNotBuilt");
+  return notBuiltCmd("foldSelectionCmd", sides);
+}
 long guideNotBuilt(Point p, int along, int flag) {
+  traceHookDefault("gMrkToolCmdHooks.guideNotBuilt");
   traceCmd("addGuideLineCmd", along, flag, p.v, p.h);
   return notBuiltCmd("addGuideLineCmd", along, flag);
 }
 long bumpNotBuilt(Point p, int press) { return notBuiltCmd("bumpTool", press, p.h, p.v); }
 long cutOrderNotBuilt(Point p, int a, int b) {
+  traceHookDefault("gMrkToolCmdHooks.cutOrderNotBuilt");
   traceCmd("setCutOrderCmd", a, b, p.v, p.h);
   return notBuiltCmd("setCutOrderCmd", a, b);
 }
@@ -54,9 +70,18 @@ long groupByMenuCommand(int flag) { return gMrkCmdHooks.run("groupCmd", flag); }
 void renumberOfMarker(MrkDoc **doc) {
   if (doc) numberBundles(doc);
 }
-void cutOrderDisplayNotBuilt(MrkDoc **) { traceCmd("prepareCutOrderDisplay", 0, 0, 0, 0); }
-int noBand(Point, Rect *, int) { return 0; }
-int noPolyline(Point p) { return (int)notBuiltCmd("trackPolyline", p.h, p.v); }
+void cutOrderDisplayNotBuilt(MrkDoc **) {
+  traceHookDefault("gMrkToolCmdHooks.cutOrderDisplayNotBuilt");
+  traceCmd("prepareCutOrderDisplay", 0, 0, 0, 0);
+}
+int noBand(Point, Rect *, int) {
+  traceHookDefault("gMrkToolCmdHooks.noBand");
+  return 0;
+}
+int noPolyline(Point p) {
+  traceHookDefault("gMrkToolCmdHooks.noPolyline");
+  return (int)notBuiltCmd("trackPolyline", p.h, p.v);
+}
 void waitTicks(uint32_t ticks) {
   uint32_t end = 0;
   Delay((long)ticks, &end);
@@ -234,7 +259,10 @@ int renumberAndRedraw(MrkDoc **doc) {
 
 namespace {
 
-void frameOfWindow(WindowPtr) { drawMarkerFrame(); }
+void frameOfWindow(WindowPtr window) {
+  drawMarkerFrame();
+  drawReadoutNote(window);
+}
 
 long (*gRunBefore)(const char *zName, int32_t arg) = nullptr;
 
@@ -252,6 +280,11 @@ long runFrameCommand(const char *zName, int32_t arg) {
 
 void installMarkerTools(void) {
   gAppHooks.doPatWindowKey = doKeyDown;
+  /* After an alert or message the cursor is the tool's shape under the mouse again. */
+  gRestoreToolCursor = adjustMrkCursor;
+  /* The drawing shows the cut order while tool 12 is current, and a palette click places by
+     the current tool. */
+  gMrkDrawHooks.currentTool = currentMarkerTool;
   installMarkerTrackers();
   installMarkerFrame();
   gMrkWindowFrameHooks.drawFrame = frameOfWindow;

@@ -10,6 +10,7 @@
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrklayout.h"
+#include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkview.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/model/mrkdoc.h"
@@ -213,4 +214,9 @@ void installMrkValueEntry(void) {
   gMrkViewHooks.valueEntryClick = mrkValueEntryClick;
   gMrkViewHooks.finishValueEntry = finishMrkValueEntry;
   gMrkKeyHooks.valueEntryKey = mrkValueEntryKey;
+  /* While a value is typed every menu is dimmed. */
+  gMrkMenuHooks.valueEntryMode = [](MrkDoc **doc) -> int {
+    MrkStateRec **st = doc && (*doc)->patDoc ? (*(*doc)->patDoc)->state : nullptr;
+    return st ? (*st)->word2 : 0;
+  };
 }

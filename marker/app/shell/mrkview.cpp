@@ -6,23 +6,28 @@
 #include <cmath>
 #include <cstring>
 
+#include "marker/app/commands/mrkselect.h"
 #include "marker/app/draw/mrkdraw.h"
 #include "marker/app/draw/mrkinval.h"
 #include "marker/app/edit/mrktrack.h"
 #include "marker/app/edit/placecmds.h"
 #include "marker/app/palette/mrkframe.h"
+#include "marker/app/palette/piecepalette.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrklayout.h"
-#include "marker/app/shell/mrkstartup.h"
 #include "marker/app/shell/mrkmenus.h"
+#include "marker/app/shell/mrkstartup.h"
 #include "marker/app/shell/mrktools.h"
 #include "marker/app/shell/mrkvalue.h"
 #include "marker/app/shell/mrkwindow.h"
+#include "marker/model/dragpieces.h"
 #include "marker/model/guidelines.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/overlapcheck.h"
+#include "marker/model/placedhooks.h"
 #include "marker/model/queries.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/cursors.h"
@@ -31,8 +36,9 @@
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/tbtime.h"
 #include "services/menubar/cmdtrace.h"
-#include "services/util/doubleclick.h"
 #include "services/ui/alerts.h"
+#include "services/util/doubleclick.h"
+#include "services/util/hooktrace.h"
 #include "shell/views/screenbounds.h"
 #include "shell/views/zoom.h"
 #include "shell/windows/docwindows.h"
@@ -52,10 +58,21 @@ constexpr int32_t kBarLeft = 700;
 /* Pixels a tracker's autoscroll moves the view per wait outside the pane. */
 constexpr int32_t kAutoScrollStep = 16;
 
-void noPaletteBars(WindowPtr) {}
-void valueEntryNotBuilt(void) { notBuiltCmd("startValueEntry"); }
-void valueClickNotBuilt(const EventRecord *e) { notBuiltCmd("valueEntryClick", e->where.h, e->where.v); }
-void finishEntryNotBuilt(void) { notBuiltCmd("finishValueEntry"); }
+void noPaletteBars(WindowPtr) {
+  traceHookDefault("gMrkViewHooks.noPaletteBars");
+}
+void valueEntryNotBuilt(void) {
+  traceHookDefault("gMrkViewHooks.valueEntryNotBuilt");
+  notBuiltCmd("startValueEntry");
+}
+void valueClickNotBuilt(const EventRecord *e) {
+  traceHookDefault("gMrkViewHooks.valueClickNotBuilt");
+  notBuiltCmd("valueEntryClick", e->where.h, e->where.v);
+}
+void finishEntryNotBuilt(void) {
+  traceHookDefault("gMrkViewHooks.finishEntryNotBuilt");
+  notBuiltCmd("finishValueEntry");
+}
 
 MrkStateRec *stateOf(MrkDoc **doc) {
   return doc && (*doc)->patDoc && (*(*doc)->patDoc)->state ? *(*(*doc)->patDoc)->state : nullptr;
@@ -137,6 +154,16 @@ void keyScrollEnd(void) { scrollToMarkerEnd(0); }
 
 void zoomToolRect(const Rect *r) { zoomIntoRect(r); }
 
+/* Scrolls the window by (dh, dv) within the bars' range: 1 when the view moved. */
+int scrollMoves(WindowPtr w, ScrollInfoRec *info, int32_t dh, int32_t dv) {
+  if (dh == 0 && dv == 0) return 0;
+  int32_t h0 = 0, v0 = 0, h1 = 0, v1 = 0;
+  getScrollPos(info, &h0, 1, &v0, 1);
+  scrollMarkerBy(w, dh, dv);
+  getScrollPos(info, &h1, 1, &v1, 1);
+  return h0 != h1 || v0 != v1;
+}
+
 /* A tracker's point (port coordinates with the pane origin) outside pane 0 scrolls the view
    towards it; 1 when the view moved. */
 int autoScrollTowards(Point panePoint) {
@@ -151,12 +178,7 @@ int autoScrollTowards(Point panePoint) {
   const int32_t bottom = port.bottom - kScrollBarWidth;
   const int32_t dh = x < pane.left ? -kAutoScrollStep : x >= pane.right ? kAutoScrollStep : 0;
   const int32_t dv = y < pane.top ? -kAutoScrollStep : y >= bottom ? kAutoScrollStep : 0;
-  if (dh == 0 && dv == 0) return 0;
-  int32_t h0 = 0, v0 = 0, h1 = 0, v1 = 0;
-  getScrollPos(info, &h0, 1, &v0, 1);
-  scrollMarkerBy(w, dh, dv);
-  getScrollPos(info, &h1, 1, &v1, 1);
-  return h0 != h1 || v0 != v1;
+  return scrollMoves(w, info, dh, dv);
 }
 
 DPoint windowToModel(Point where) { return gMarkerQueryHooks.windowToMarker(gMarkerWindow, where); }
@@ -456,6 +478,8 @@ int setMarkerScale(double scale, int useCentre, Point anchor, int redraw) {
   scrollMarkerBy(w, dh, dv);
   updateMarkerExtent();
   if (redraw) invalMarkerPane(w);
+  /* A drag under way measures from the view it started in: its next move starts it afresh. */
+  if (gDragInProgress) gDragViewChanged = 1;
   return 1;
 }
 
@@ -733,7 +757,42 @@ Boolean markerRawInput(short kind, Point where, short delta) {
   }
 }
 
+int scrollToMrkSelection(void) {
+  WindowPtr w = viewWindow();
+  ScrollInfoRec *info = w ? scrollOf(w) : nullptr;
+  if (!info || isMrkSelEmpty() || !isMrkKindSelected(kMrkKindPiece)) return 0;
+  int32_t h = 0, v = 0;
+  getMarkerOrigin(w, &h, &v);
+  const Rect sel = getSelectionRect(h, v, 0);
+  const Rect pane = paneOf(w);
+  const int32_t bottom = portOf(w).bottom - kScrollBarWidth;
+  constexpr int32_t kMargin = 20;
+  const int32_t dh = sel.left < pane.left || sel.right > pane.right ? sel.left - pane.left - kMargin : 0;
+  const int32_t dv = sel.top < pane.top || sel.bottom > bottom ? sel.top - pane.top - kMargin : 0;
+  return scrollMoves(w, info, dh, dv);
+}
+
+/* After the palette band moved: the zoomed view at the display scale where the bars stand, the
+   base view at the band's base scale from the marker's start. */
+static void rememberBandViews(WindowPtr window, double zoomScale, double baseScale) {
+  MrkWindowHandle rec = mrkWindowRec(window);
+  if (!rec) return;
+  int32_t h = 0, v = 0;
+  getScrollPos(scrollOf(window), &h, 1, &v, 1);
+  makeViewRec(&(*rec)->zoomedView, zoomScale, h, v);
+  makeViewRec(&(*rec)->baseView, baseScale, 0, 0);
+}
+
 void installMarkerViews(void) {
+  gPaletteViewHooks.setMarkerScrollExtents = setMarkerScrollRanges;
+  gPaletteViewHooks.setRememberedViews = rememberBandViews;
+  /* The placement check shows the pieces it selected. */
+  gOverlapHooks.scrollToSelection = [] { scrollToMrkSelection(); };
+  gOverlapHooks.redrawMarker = [] { invalMarkerPane(gMarkerWindow); };
+  /* A mirrored marker and pieces whose outlines were rebuilt are drawn again. */
+  gPlacedHooks.redrawMarker = [](MrkDoc **doc) {
+    if (WindowPtr w = findMarkerWindow(doc)) invalMarkerPane(w);
+  };
   gMrkDrawHooks.setOriginFromScroll = drawingOrigin;
   gMarkerQueryHooks.getMarkerOrigin = getMarkerOrigin;
   gMrkTrackHooks.setMrkOriginFromScroll = setMrkOriginFromScroll;

@@ -92,6 +92,10 @@ void showZoomedView(void);
 void showWholeMarker(void);
 void updateMarkerScroll(void);
 void scrollToMarkerEnd(int start);  /* 1 the start, 0 the end */
+/* The view scrolled so that the selected pieces show: along each axis on which their box does
+   not lie wholly in pane 0, its top or left edge comes to the pane's, 20 pixels in (the bars
+   keep their range). 1 when the view moved. */
+int scrollToMrkSelection(void);
 /* The window sized to the screen's work area. */
 void zoomWindowToWorkArea(void);
 void clickValueBox(const EventRecord *event);

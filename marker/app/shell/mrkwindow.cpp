@@ -21,6 +21,7 @@
 #include "marker/app/shell/mrktools.h"
 #include "marker/app/shell/mrkvalue.h"
 #include "marker/app/shell/mrkview.h"
+#include "marker/model/bundles.h"
 #include "marker/model/guidelines.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mrkdoc.h"
@@ -811,6 +812,13 @@ void updateWindowUnderDialog(WindowPtr window) {
 
 void installMarkerWindows(void) {
   gUpdateOwnWindow = updateWindowUnderDialog;
+  /* The pieces' numbers on the marker read as their cut labels: letters with the letters
+     setting. */
+  gMrkDrawHooks.formatInstanceNumber = [](int32_t n, char *out, int outSize) {
+    Str255 text;
+    bundleNumberText(n, text);
+    snprintf(out, (size_t)outSize, "%.*s", (int)text[0], (const char *)text + 1);
+  };
   gMrkAppHooks.frontMarker = frontMarkerOf;
   gMrkShellHooks.markerWindowTitle = markerWindowTitle;
   gMrkShellHooks.findMarkerWindow = findMarkerWindow;

@@ -27,6 +27,7 @@
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/alerts.h"
 #include "services/ui/memfail.h"
+#include "services/util/hooktrace.h"
 #include "shell/windows/scrollbars.h"
 
 namespace {
@@ -35,7 +36,10 @@ constexpr size_t kCell = 256;
 constexpr int32_t kVisibleRows = 32, kRowHeight = 18;
 constexpr short kQtyStrings = 1004;
 
-void traceSizeMismatch(int code) { traceCmd("alertGarmentSizeMismatch", code, 0, 0, 0); }
+void traceSizeMismatch(int code) {
+  traceHookDefault("gQuantityHooks.traceSizeMismatch");
+  traceCmd("alertGarmentSizeMismatch", code, 0, 0, 0);
+}
 
 MrkParamRec *paramsOf(MrkDoc **doc) { return doc && (*doc)->params ? *(*doc)->params : nullptr; }
 

@@ -38,6 +38,13 @@ class Frame : public ToolsTest {
     EventRecord e;
     GetNextEvent(osMask, &e);
   }
+  /* The names under the pointer: the shirt's front in M, counted. */
+  static void describeFront(WindowPtr, Point, StringPtr piece, StringPtr garment, StringPtr size) {
+    sDescribed++;
+    CopyCStringToPascal("Front", piece);
+    CopyCStringToPascal("Shirt", garment);
+    CopyCStringToPascal("M", size);
+  }
   double savedZoom = 0;
   static int sDescribed;
 };
@@ -78,14 +85,35 @@ TEST_F(Frame, TheValueBoxShowsTheScaleInPercentOfTrueSize) {
   }
 }
 
+// A note stays in the read-out while the pointer rests, also when the names under it would
+// be shown, is drawn again with the frame, and gives way to the position once it moves.
+TEST_F(Frame, ANoteStaysUntilThePointerMoves) {
+  addPiece(90, 290);
+  gMrkFrameHooks.describePieceAt = describeFront;
+  mouseTo(pt(300, 100));
+  updateCursorReadout(window);
+  Str255 note;
+  CopyCStringToPascal("Plot file written: P.PLT", note);
+  showReadoutNote(window, note);
+  for (int i = 0; i < 3; i++) {
+    tbAdvanceTestClock(20);
+    updateCursorReadout(window);
+  }
+  SetPortWindowPort(window);
+  drawMarkerFrame();
+  drawReadoutNote(window);
+  EXPECT_EQ(std::string(lastReadoutText()), "Plot file written: P.PLT");
+  EXPECT_EQ(sDescribed, 0) << "the names wait for the note to go";
+  mouseTo(pt(310, 100));
+  updateCursorReadout(window);
+  EXPECT_EQ(std::string(lastReadoutText()), "X: Y: 20.0 62.0 cm");
+  drawReadoutNote(window);
+  EXPECT_EQ(std::string(lastReadoutText()), "X: Y: 20.0 62.0 cm") << "the note is gone";
+}
+
 TEST_F(Frame, NamesShowOnlyAfterTheMouseRested) {
   addPiece(90, 290);
-  gMrkFrameHooks.describePieceAt = [](WindowPtr, Point, StringPtr piece, StringPtr garment, StringPtr size) {
-    sDescribed++;
-    CopyCStringToPascal("Front", piece);
-    CopyCStringToPascal("Shirt", garment);
-    CopyCStringToPascal("M", size);
-  };
+  gMrkFrameHooks.describePieceAt = describeFront;
   mouseTo(pt(300, 100));
   updateCursorReadout(window);
   EXPECT_EQ(sDescribed, 0);

@@ -123,7 +123,7 @@ TEST_F(MrkPicture, WithoutAPictureNothingIsTouchedAndCopyAnswersZero) {
   ASSERT_NE(busy, nullptr);
   EXPECT_EQ(makeMarkerPicture(doc(), 0.5, 10), nullptr);
   EXPECT_EQ(makeMarkerReportPicture(doc(), 0.5, 10, 300), nullptr);
-  EXPECT_EQ(putMarkerPictureOnScrap(doc(), 0.5, 10), 0);
+  EXPECT_EQ(copyMarkerPictureToClipboard(doc(), 0.5, 10), 0);
   closeOffscreen();
   KillPicture(busy);
   EXPECT_EQ(scale(), 1.0);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "toolsfixture.h"
+#include "marker/model/draghooks.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST_F(Keys, KeypadTranslation) {
   } cases[] = {{'C', 0, 255}, {'c', 0x08, 255}, {',', 0x2B, 255}, {'3', 0x14, 0x55},
                {'0', 0x1D, 0x52}, {'.', 0x2F, 0x41}, {'8', 0x1C, 0x5B}, {'*', 0x1C, 0x43},
                {'x', 0x5C, 0x5C}, {'x', 0x07, 0x07}, {'=', 0x18, 0x51}, {'/', 0x2C, 0x4B}};
-  for (const Case &c : cases) EXPECT_EQ(keypadCodeFor(c.ch, c.code), c.want) << (char)c.ch;
+  for (const Case &c : cases) EXPECT_EQ((uint8_t)keypadCommandKey(c.ch, c.code), c.want) << (char)c.ch;
 }
 
 TEST_F(Keys, KeysChooseTools) {

@@ -15,6 +15,9 @@
 #include "marker/app/shell/mrkcursor.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkview.h"
+#include "marker/model/dragpieces.h"
+#include "marker/model/overlapcheck.h"
+#include "marker/model/placed.h"
 #include "marker/model/guidelines.h"
 #include "services/menubar/menubar.h"
 #include "services/util/doubleclick.h"
@@ -148,6 +151,55 @@ TEST_F(MrkView, ZoomStepsAboutRandomAnchorsKeepTheModelPointUnderTheAnchor) {
     EXPECT_LE(std::abs(back.v - anchor.v), 1);
     EXPECT_NEAR(state()->scale, 1.0, 1e-9);
     EXPECT_DOUBLE_EQ(gMarkerViewScale, state()->scale) << "the drawing's scale follows";
+  }
+}
+
+// A zoom while a drag is under way tells the drag that the view changed (its next move starts
+// afresh from the new view); a zoom outside a drag, or one refused at the scale limit, does not.
+TEST_F(MrkView, AZoomDuringADragMarksTheViewChanged) {
+  const Point anchor = {(short)(gMrkPanes[0].top + 150), (short)(gMrkPanes[0].left + 300)};
+  struct Case {
+    uint8_t dragging;
+    double scale;
+    uint8_t changed;
+  } cases[] = {{1, 1.0, 1}, {0, 1.0, 0}, {1, getMaxMarkerScale() / 1.1, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.dragging);
+    state()->scale = c.scale;
+    gDragInProgress = c.dragging;
+    gDragViewChanged = 0;
+    zoomMarkerStep(anchor, 1, 1);
+    EXPECT_EQ(gDragViewChanged, c.changed);
+  }
+  gDragInProgress = gDragViewChanged = 0;
+}
+
+// Piece > Check Placement on two overlapping pieces beyond the view's right edge: both end up
+// selected and counted, and the view is scrolled so that they lie in the pane. Pieces already
+// in view do not move it.
+TEST_F(MrkView, CheckPlacementSelectsTheOverlappingPiecesAndScrollsToThem) {
+  struct Case {
+    double x;
+    bool scrolls;
+  } cases[] = {{1700, true}, {100, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.x);
+    scrollMarkerBy(window, -100000, -100000);
+    PatInstance **a = addPiece(c.x, 300, 40, 40), **b = addPiece(c.x + 20, 310, 40, 40);
+    ASSERT_TRUE(a && b);
+    uitest::postKey('\r', 0x24);
+    checkMarkerPlacement(0);
+    EXPECT_EQ(state()->selectedPieces, 2);
+    EXPECT_TRUE(((*a)->flags & kInstSelected) && ((*b)->flags & kInstSelected));
+    EXPECT_EQ(view().hScroll > 0, c.scrolls);
+    const Rect pane = gMrkPanes[0];
+    for (PatInstance **p : {a, b}) {
+      const Point w = windowOf(DPoint{(*p)->position.x, (*p)->position.y});
+      EXPECT_TRUE(w.h >= pane.left && w.h < pane.right) << w.h;
+    }
+    removePatInstance(a, doc, 1);
+    removePatInstance(b, doc, 1);
+    state()->selectedPieces = 0;
   }
 }
 
@@ -483,6 +535,15 @@ TEST_F(MrkView, ATypedPercentageSetsTheScaleAndAnythingElseLeavesItAsItWas) {
     EXPECT_EQ(state()->word2, 0);
     EXPECT_NEAR(state()->scale, c.scale, 1e-9);
   }
+
+  /* While a value is typed every menu is dimmed; after it they are offered again. */
+  gMrkViewHooks.startValueEntry();
+  MrkMenuState menus{};
+  readMrkMenuState(&menus);
+  EXPECT_TRUE(menus.allDimmed);
+  typeKeys("\x1b\r");
+  readMrkMenuState(&menus);
+  EXPECT_FALSE(menus.allDimmed);
 
   /* A click in the marker pane takes the typed value. */
   gMrkViewHooks.startValueEntry();

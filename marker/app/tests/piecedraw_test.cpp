@@ -178,17 +178,22 @@ TEST_F(PieceDraw, LabelsWithSizeNamesAndNumbers) {
   disposeSizeName(&(*g)->sizeNames[0]);
   (*g)->sizeNames[0] = dupSizeName("M", nullptr);
   (*m->garment)->garmentRec = g;
-  struct Case { uint32_t opts; int32_t number; int32_t fold; const char *text; } cases[] = {
-      {kMrkShowSizeNames | kMrkShowNumbers, 2, 0, "M:3"},
-      {kMrkShowNumbers, 2, 0, ":3"},
-      {kMrkShowSizeNames, 2, 0, "M"},
-      {kMrkShowNumbers, 5, 1, ":3"},   /* halved on folded fabric */
-      {kMrkShowNumbers, -1, 1, ":-1"}  /* -1 is left as it is */
+  struct Case { uint32_t opts; int32_t number; int32_t fold; int32_t base, first; const char *text; } cases[] = {
+      {kMrkShowSizeNames | kMrkShowNumbers, 2, 0, 1, 0, "M:3"},
+      {kMrkShowNumbers, 2, 0, 1, 0, ":3"},
+      {kMrkShowSizeNames, 2, 0, 1, 0, "M"},
+      {kMrkShowNumbers, 5, 1, 1, 0, ":3"},     /* halved on folded fabric */
+      {kMrkShowNumbers, -1, 1, 1, 0, ":-1"},   /* -1 is left as it is */
+      /* From the marker's numbering base and the size's first bundle, as the cut labels count. */
+      {kMrkShowNumbers, 2, 0, 101, 10, ":113"},
+      {kMrkShowNumbers, -1, 0, 101, 10, ":-1"},
   };
   for (const Case &c : cases) {
     options() = c.opts;
     (*p)->bundle = c.number;
     (*(*doc())->params)->fabricLayout = c.fold;
+    (*(*doc())->params)->lastWord = c.base;
+    (*m->garment)->firstBundle[(*(*p)->entry)->sizeIndex] = c.first;
     char text[64];
     pieceLabelText(p, text, (int)sizeof text);
     EXPECT_STREQ(text, c.text);

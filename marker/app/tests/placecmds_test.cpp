@@ -22,6 +22,8 @@
 #include "marker/model/alignchoice.h"
 #include "marker/model/bundles.h"
 #include "marker/model/guidelines.h"
+#include "marker/model/matchcheck.h"
+#include "marker/model/matchlink.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/tests/placedfixture.h"
 #include "platform/toolbox/sound.h"
@@ -548,6 +550,60 @@ TEST_F(FoldedPlacement, AFoldedPieceAtTheTopCannotMoveUp) {
   EXPECT_EQ(beeps() - before, 1);
   EXPECT_FALSE((*p)->flags & kInstSelected);
   EXPECT_EQ(st()->selectedPieces, 0);
+}
+
+/* With the pieces matched (matching mode 3) a turn, a flip or a fold brings the piece back onto
+   its stripe; with matching off it stays where the operation left it. Either way the command's
+   undo and redo give the placements before and after it. */
+TEST_F(FoldedPlacement, TurnedFlippedAndFoldedPiecesKeepTheirMatches) {
+  MrkParamRec *prm = *(*m->doc)->params;
+  prm->mmPerUnit = 2;
+  prm->stripeRepeatX = 20;  /* a stripe every 10 units along the marker */
+  prm->stripeRepeatY = 16;
+  prm->stripeStartX = prm->stripeStartY = 0;
+  prm->matchX = prm->matchY = 1;
+  MPieceRec **a = entry(40, 20, 16);
+  /* Two records, one in each half of a fold, both to the x stripes; the turned outline made
+     with the entry is made again with them. */
+  PieceOutlineRec *base = *(*a)->outline;
+  base->matches = (MatchLinkRec *)NewPtrClear((Size)(2 * sizeof(MatchLinkRec)));
+  for (int k = 0; k < 2; k++) {
+    base->matches[k].kind = 2;
+    base->matches[k].modeX = 2;
+    base->matches[k].point = makeDPt(20, 5 + 10 * k);
+  }
+  base->matchCount = 2;
+  if (freeOutlineData(orientSlot(a, kOrientHalfTurnSlot))) (*m->doc)->outlineCount--;
+  orientSlot(a, kOrientHalfTurnSlot) = nullptr;
+  struct Case {
+    const char *what;
+    std::function<int()> op;
+    std::function<int()> command;
+  } kCases[] = {
+      {"turn", [] { return rotateSelection(-1, 0); }, [] { return rotateSelectionCmd(-1, 0); }},
+      {"flip", [] { return flipSelection(1); }, [] { return flipSelectionCmd(1); }},
+      {"fold", [] { return foldSelection(0); }, [] { return foldSelectionCmd(0); }}};
+  double y = 30;
+  for (const Case &c : kCases) {
+    for (uint8_t mode : {0, 3}) {
+      SCOPED_TRACE(std::string(c.what) + (mode ? " matched" : " not matched"));
+      (*(*m->doc)->options)->matchMode = mode;
+      PatInstance **p = piece(a, 37, y);
+      y += 20;
+      select({p});
+      ASSERT_EQ(c.op(), 1);
+      DPoint off = makeDPt(0, 0);
+      int freeX = 0, freeY = 0;
+      ASSERT_EQ(computeMatchOffset(p, &off, &freeX, &freeY), 1);
+      if (mode == 3) EXPECT_NEAR(off.x, 0, 1e-9) << "at " << (*p)->position.x;
+      else EXPECT_GT(fabs(off.x), 1) << "at " << (*p)->position.x;
+      PatInstance **q = piece(a, 37, y);
+      y += 20;
+      select({q});
+      roundTrip(c.what, c.command);
+    }
+  }
+  checkBooks("after the matched operations");
 }
 
 /* ---------------------------------------------------------------- groups and pairs */

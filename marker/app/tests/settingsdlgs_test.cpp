@@ -438,8 +438,8 @@ TEST_F(SettingsDialogs, LanePositionsAreStrictlyAscendingWithinTheWidth) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.typed));
-    for (int i = 0; i < 5; i++) p()->s1[i] = 9.0;
-    p()->p31 = 1.0;
+    for (int i = 0; i < 5; i++) p()->lanePositions[i] = 9.0;
+    p()->laneValue = 1.0;
     p()->layerCount = 7;
     const MrkParamRec before = *p();
     DialogPtr d = open(kWidthLanesDialog);
@@ -453,8 +453,8 @@ TEST_F(SettingsDialogs, LanePositionsAreStrictlyAscendingWithinTheWidth) {
       continue;
     }
     EXPECT_EQ(p()->layerCount, c.count);
-    for (int i = 0; i < 5; i++) EXPECT_EQ(p()->s1[i], c.stored[i]) << i;
-    EXPECT_EQ(p()->p31, 2.5);
+    for (int i = 0; i < 5; i++) EXPECT_EQ(p()->lanePositions[i], c.stored[i]) << i;
+    EXPECT_EQ(p()->laneValue, 2.5);
     EXPECT_EQ(p()->laneChoice, 1);
   }
 }
@@ -486,13 +486,13 @@ TEST_F(SettingsDialogs, BandsKeepTheValuesOfTheirPositionsOnly) {
       EXPECT_EQ(memcmp(&before, p(), sizeof before), 0);
       continue;
     }
-    EXPECT_EQ(p()->nestOptionWord, c.count);
-    for (int i = 0; i < 5; i++) EXPECT_EQ(p()->s3[i], c.storedValues[i]) << i;
+    EXPECT_EQ(p()->bandCount, c.count);
+    for (int i = 0; i < 5; i++) EXPECT_EQ(p()->bandValues[i], c.storedValues[i]) << i;
   }
 }
 
 TEST_F(SettingsDialogs, CancelledLanesStoreNothing) {
-  p()->s1[0] = 40;
+  p()->lanePositions[0] = 40;
   const MrkParamRec before = *p();
   EXPECT_EQ(doWidthLanesDialog(), 0);  /* headless: Cancel */
   EXPECT_EQ(memcmp(&before, p(), sizeof before), 0);

@@ -224,7 +224,7 @@ TEST_F(AddGarment, AddedPiecesGetTheDefaultBufferAndTheFileKeepsOneDistanceWithI
     for (int i = 0; i < 8; i++) {
       const double expected = (*g)->pieceByte2[i] ? 0 : preference;
       EXPECT_EQ(((*g)->pieceFlags[i] & kBufBitSides) != 0, expected > 0) << i;
-      for (int k = 0; k < 4; k++) EXPECT_DOUBLE_EQ((*g)->spacing[k][i], expected * 5) << i;
+      for (int k = 0; k < 4; k++) EXPECT_DOUBLE_EQ(bufferSides(*g, k)[i], expected * 5) << i;
     }
   }
   gDefaultBuffer = savedDefault;
@@ -233,12 +233,12 @@ TEST_F(AddGarment, AddedPiecesGetTheDefaultBufferAndTheFileKeepsOneDistanceWithI
   ASSERT_NE(ring, nullptr);
   ring->outEdge->ringSeamWidth = 4;
   (*g)->pieceFlags[0] = kBufBitOneDistance;
-  (*g)->spacing[0][0] = 7;
-  (*g)->spacing[2][0] = 3;
+  (*g)->bufferLeft[0] = 7;
+  (*g)->bufferBottom[0] = 3;
   Bytes b = writeMarkerBytes();
   ASSERT_FALSE(b.empty());
-  EXPECT_DOUBLE_EQ((*g)->spacing[0][0], 4);
-  EXPECT_DOUBLE_EQ((*g)->spacing[2][0], 0);
+  EXPECT_DOUBLE_EQ((*g)->bufferLeft[0], 4);
+  EXPECT_DOUBLE_EQ((*g)->bufferBottom[0], 0);
 }
 
 // Two fabrics (and a third only on an article of quantity 0) offer three choices with the

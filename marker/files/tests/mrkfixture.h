@@ -173,7 +173,7 @@ inline MGarmentRec **testGarment(MrkDoc **doc, int pieces, int sizes, bool made,
   }
   r = *g;
   for (int p = 0; p < pieces; p++) {
-    for (int side = 0; side < 4; side++) r->spacing[side][p] = 0.5 * side + p;
+    for (int side = 0; side < 4; side++) bufferSides(r, side)[p] = 0.5 * side + p;
     r->pieceFlags[p] = (uint32_t)(p + 1);
     r->pieceByte1[p] = (uint8_t)p;
     r->pieceByte2[p] = (uint8_t)(p & 1);
@@ -240,7 +240,9 @@ inline void buildRichMarker(MrkDoc **doc) {
   p->fabricLayout = 2;
   p->grainAngle = 12.5;
   p->napMode = 2;
-  for (int i = 0; i < 6; i++) p->prefDoubles[i] = i + 0.5;
+  double *six[6] = {&p->gapValueA, &p->gapValueB, &p->spacingA,
+                    &p->spacingB,  &p->laneMargin, &p->p11};
+  for (int i = 0; i < 6; i++) *six[i] = i + 0.5;
   p->stripeRepeatX = 3;
   p->stripeRepeatY = 4;
   p->shrinkX = 1.5;
@@ -251,9 +253,9 @@ inline void buildRichMarker(MrkDoc **doc) {
   p->p28 = 2.5;
   p->setsOption = 1;
   p->costType = 30;
-  p->s1[4] = 1.0;
-  p->s3[1] = 3.5;
-  p->nestOptionWord = 5;
+  p->lanePositions[4] = 1.0;
+  p->bandValues[1] = 3.5;
+  p->bandCount = 5;
   p->laneChoice = 1;
   p->markerCode = newCStrCopy("MK-17");
   p->fabricCode = newCStrCopy("F-9");

@@ -99,7 +99,7 @@ class PlotFile : public uitest::UiTest {
   void TearDown() override {
     gWarnUnplacedBeforeOutput = savedUnplaced;
     gCheckPlacementBeforeOutput = savedPlacement;
-    gMrkPlotFileDialog = runMrkPlotDeviceDialog;
+    gMrkPlotFileDialog = runPlotFileDialog;
     gFileDialogProc = savedDialog;
     gProgram = savedProgram;
     gCurPlotConfig = savedConfig;

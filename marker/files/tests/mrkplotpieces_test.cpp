@@ -196,7 +196,7 @@ TEST_F(PlotPieces, APairGetsItsPartnerHalfOnlyWithTheCuttingTool) {
 
 TEST_F(PlotPieces, APieceOfAMarkerMadeGarmentWritesBelowTheEnabledLines) {
   PatInstance **p = m.place(e, 50, 40, kOrientNormal);
-  preparePlotLabels();
+  initPieceTextLayout();
   auto nameAt = [&]() {
     gRecorded.clear();
     plotPieceMarks(p, kPlotToolNone, kPlotToolCut, 0);

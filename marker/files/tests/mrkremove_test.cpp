@@ -18,7 +18,9 @@
 #include "mrkfixture.h"
 #include "resfixture.h"
 #include "shirtfixture.h"
+#include "marker/app/edit/foldcmds.h"
 #include "marker/app/edit/mrklists.h"
+#include "marker/app/edit/placecmds.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/files/mrkgarmentcmds.h"
 #include "marker/files/mrkaddgarment.h"
@@ -26,6 +28,7 @@
 #include "marker/files/mrkmarkermade.h"
 #include "marker/files/mrkremove.h"
 #include "marker/model/placed.h"
+#include "marker/model/placedlists.h"
 #include "marker/model/refresh.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
@@ -341,6 +344,39 @@ TEST_F(RemoveGarment, RectanglePieceOnAFabricEdgeLine) {
     ASSERT_EQ(removeMGarment(rect, 0), 1);
     (*laid)->flags |= kInstSelected;
   }
+}
+
+// Folding switched on and off with a rectangle piece laid: the piece stays on the marker (its
+// entry becomes a pair of the two layers, so the fold change finds the stock for it) and comes
+// back to one piece per garment when the fabric is opened again; its stock is 0 throughout.
+TEST_F(RemoveGarment, ARectanglePieceStaysWhenFoldingIsSwitchedOnAndOff) {
+  MGarmentRec **shirt = nullptr;
+  ASSERT_NE(layShirtBack(&shirt), nullptr);
+  ASSERT_EQ(makeRectPiece(0, 0), 1);
+  MGarmentRec **rect = (*shirt)->next;
+  ASSERT_NE(rect, nullptr);
+  MPieceRec **e = (*rect)->entries[0][0];
+  auto rectLaid = [&] {
+    int n = 0;
+    MrkCursor c;
+    for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, gCurMarker, &c); p; p = getNextVisPatInstance(&c))
+      n += (*p)->entry == e;
+    return n;
+  };
+  const MrkPlaceHooks saved = gMrkPlaceHooks;
+  installMarkerMadeHooks();
+  struct Step {
+    int32_t layout, perGarment, total;
+  } steps[] = {{kFabricFolded, 2, 2}, {kFabricTubular, 2, 2}, {kFabricOpen, 1, 1}, {kFabricTubular, 2, 2}, {kFabricOpen, 1, 1}};
+  for (const Step &s : steps) {
+    SCOPED_TRACE(s.layout);
+    setFoldMode(s.layout);
+    EXPECT_EQ(rectLaid(), 1);
+    EXPECT_EQ((*e)->perGarment, s.perGarment);
+    EXPECT_EQ((*e)->total, s.total);
+    EXPECT_EQ((*e)->remaining, 0);
+  }
+  gMrkPlaceHooks = saved;
 }
 
 // A garment's placed pieces go with it: a piece deleted from the marker (hidden, kept for its

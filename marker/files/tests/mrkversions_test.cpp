@@ -8,12 +8,15 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "mrkfixture.h"
 #include "marker/files/mrkkept.h"
 #include "marker/model/placed.h"
+#include "geometry/edge.h"
+#include "geometry/vertex.h"
 #include "storage/files/primitives.h"
 #include "storage/garfile/garfile.h"
 #include "storage/patfile/patdocfile.h"
@@ -70,9 +73,16 @@ Bytes recordBytes(const std::function<int(short)> &write) {
 /* What the test's files hold. */
 const double kWidth = 1200.0, kHalf = 610.0, kR = 25.0;
 
+/* What a file may hold besides: outlines in the entry's slots 5 to 8 (indices 5 to 8, each its
+   own shape), and a seam width on the first outline edge of the piece (applied and to apply). */
+struct OlderExtras {
+  bool foldSlots = false;
+  double seamWidth = 0;
+};
+
 /* A marker file of version v: one garment entry of one piece and two sizes, one outline with two
    segments, one piece entry, two guide lines. */
-Bytes olderFile(int v) {
+Bytes olderFile(int v, OlderExtras extras = {}) {
   const int l = v == 3070 ? 3057 : v;  /* the layout a 3070 file has */
   Out o;
   o.s16(kCurFileVersion);
@@ -141,6 +151,10 @@ Bytes olderFile(int v) {
     makePatFromPoints(pats, 4, h, 0);
     DisposeHandle(h);
     PatRec **pat = (*pats)->firstPat;
+    if (extras.seamWidth != 0) {
+      (*pat)->outline->outEdge->seamWidth = extras.seamWidth;
+      (*pat)->outline->outEdge->ringSeamWidth = extras.seamWidth;
+    }
     if (l == 3050) (*pat)->options |= kPatOptionMarkerHidden;
     o.bytes(recordBytes([pat](short r) {
       Boolean skip = false;
@@ -182,40 +196,45 @@ Bytes olderFile(int v) {
     for (int s = 0; s < c; s++) o.s32(100 + s);
   /* outlines */
   mark(2);
-  o.s32(1);
-  o.u8(0);
-  for (int i = 0; i < 4; i++) o.f64(i);
-  for (int i = 0; i < 5; i++) o.pt(i, -i);
-  o.s32(2);
-  o.s32(l >= 3013 ? 4 : 4);
-  auto poly = [&](int n) {
-    o.s32(n);
-    o.s32(1);
-    for (int i = 0; i <= n; i++) o.pt(i == n ? 0 : i, i == n ? 0 : 2 * i);
-    o.pt(0.5, 0.5);
-    if (l >= 3105) {
-      o.s32(2);
-      o.f64(0.8);
+  o.s32(extras.foldSlots ? 5 : 1);
+  /* Outline 4 is the piece; those of the fold slots are moved by their index. */
+  for (int32_t index : {4, 5, 6, 7, 8}) {
+    if (index > 4 && !extras.foldSlots) break;
+    const double at = index == 4 ? 0 : 10.0 * index;
+    o.u8(0);
+    for (int i = 0; i < 4; i++) o.f64(i);
+    for (int i = 0; i < 5; i++) o.pt(i, -i);
+    o.s32(2);
+    o.s32(index);
+    auto poly = [&](int n) {
+      o.s32(n);
+      o.s32(1);
+      for (int i = 0; i <= n; i++) o.pt(i == n ? at : at + i, i == n ? 0 : 2 * i);
+      o.pt(0.5, 0.5);
+      if (l >= 3105) {
+        o.s32(2);
+        o.f64(0.8);
+      }
+      for (int i = 0; i <= n; i++) o.f64(0.1 * i);
+      for (int i = 0; i <= n; i++) o.u8(0);
+      for (int i = 0; i <= n; i++) o.u8(i & 1);
+      if (l >= 3064) o.u8(0);
+      if (l >= 3065) o.s16(6);
+    };
+    poly(3);
+    for (int i = 0; i <= 3; i++) o.s32(i);
+    for (int s = 0; s < 2; s++) {
+      o.u8(5);
+      o.pt(1, 1);
+      o.pt(2, 2);
     }
-    for (int i = 0; i <= n; i++) o.f64(0.1 * i);
-    for (int i = 0; i <= n; i++) o.u8(0);
-    for (int i = 0; i <= n; i++) o.u8(i & 1);
-    if (l >= 3064) o.u8(0);
-    if (l >= 3065) o.s16(6);
-  };
-  poly(3);
-  for (int i = 0; i <= 3; i++) o.s32(i);
-  for (int s = 0; s < 2; s++) {
-    o.u8(5);
-    o.pt(1, 1);
-    o.pt(2, 2);
+    if (l >= 3004) {
+      o.s32(0);
+      o.s32(0);
+    }
+    if (l >= 3006) o.u8(0);
+    if (l >= 3018) o.s32(0);
   }
-  if (l >= 3004) {
-    o.s32(0);
-    o.s32(0);
-  }
-  if (l >= 3006) o.u8(0);
-  if (l >= 3018) o.s32(0);
   /* piece entries */
   mark(3);
   o.s32(1);
@@ -240,7 +259,8 @@ Bytes olderFile(int v) {
   o.s32(l >= 3013 ? 4 : 0);  /* garment index: stored from 3013, else appendMGarment's */
   o.s32(-1);  /* partner */
   int refs = l >= 3007 ? 16 : 8;
-  for (int k = 0; k < refs; k++) o.s32(k == 0 ? 4 : -1);
+  for (int k = 0; k < refs; k++)
+    o.s32(k == 0 ? 4 : extras.foldSlots && k >= 4 && k <= 7 ? k + 1 : -1);  /* slots 5 to 8 */
   if (l >= 3005) {
     o.s32(2);
     o.s32(2);
@@ -449,7 +469,7 @@ std::vector<VersionCase> versionCases() {
          EXPECT_EQ(entry(d)->copyCounts[1], 2);
        }},
       {3009, [](MrkDoc **d) {
-         EXPECT_EQ(garment(d)->spacing[3][0], 4.0);
+         EXPECT_EQ(garment(d)->bufferTop[0], 4.0);
          EXPECT_EQ(garment(d)->pieceFlags[0], 2u);
        }},
       {3014, [](MrkDoc **d) {
@@ -466,9 +486,9 @@ std::vector<VersionCase> versionCases() {
       {3036, [](MrkDoc **d) { EXPECT_EQ(entry(d)->requested, 0); }},  /* the byte is 0 */
       {3048, [](MrkDoc **d) {
          /* R above 0.0001 and no nesting option word: the spacings take H and R. */
-         EXPECT_EQ((*(*d)->params)->s2[0], kWidth / 2.0 / 10.0);
-         EXPECT_EQ((*(*d)->params)->s3[0], kR / 10.0);
-         EXPECT_EQ((*(*d)->params)->nestOptionWord, 1);
+         EXPECT_EQ((*(*d)->params)->bandPositions[0], kWidth / 2.0 / 10.0);
+         EXPECT_EQ((*(*d)->params)->bandValues[0], kR / 10.0);
+         EXPECT_EQ((*(*d)->params)->bandCount, 1);
          EXPECT_EQ((*(*d)->params)->zeroDouble, 0.0);
          EXPECT_EQ((*(*d)->params)->halfWidth, 0.0);
          EXPECT_EQ(garment(d)->pieceDouble[0], -1.0);
@@ -477,7 +497,7 @@ std::vector<VersionCase> versionCases() {
       {3050, [](MrkDoc **d) {
          EXPECT_EQ((*(*d)->params)->p26, 26.0);
          EXPECT_TRUE((*garment(d)->piecePats[0])->options & kPatOptionMarkerHidden);
-         EXPECT_EQ((*(*d)->params)->s2[0], kHalf / 10.0);  /* H from the file's last 8 bytes */
+         EXPECT_EQ((*(*d)->params)->bandPositions[0], kHalf / 10.0);  /* H from the file's last 8 bytes */
        }},
       {3058, [](MrkDoc **d) {
          EXPECT_EQ(garment(d)->firstBundle[79], 80);  /* Q5 read, its N bytes skipped */
@@ -555,6 +575,61 @@ TEST_F(MrkFileTest, OlderVersionsReadWithTheirDefaultsAndConversions) {
     ASSERT_FALSE(current.empty());
     freshMarker();
     EXPECT_EQ(readMarkerBytes(current), 1);
+  }
+}
+
+/* Files before 3019 hold the outlines of codes 7 and 8 as an older build made them: they are
+   made again from the fold halves (here slots 5 and 6, mirrored left-right). Files before 3014
+   hold no sound applied seam width: it reads as 0, the width to apply is kept. */
+TEST_F(MrkFileTest, OlderFilesRemakeTheMirroredFoldOutlinesAndDropAppliedSeamWidths) {
+  struct Case {
+    int version;
+    bool remade, widthCleared;
+  };
+  for (const Case &c : {Case{3009, true, true}, Case{3013, true, true}, Case{3014, true, false},
+                        Case{3018, true, false}, Case{3019, false, false},
+                        Case{3123, false, false}}) {
+    SCOPED_TRACE(c.version);
+    freshMarker();
+    ASSERT_EQ(readMarkerBytes(olderFile(c.version, {true, 1.5})), 1)
+        << "refused: " << gMrkLastRefusal.text;
+    /* The remade outlines' old records stay listed, emptied, as the model leaves them. */
+    MPieceRec **e = (*gCurMarker)->pieces;
+    PieceOutlineRec **fold[4] = {orientSlot(e, 4), orientSlot(e, 5), orientSlot(e, 6),
+                                 orientSlot(e, 7)};
+    for (int k = 0; k < 4; k++) ASSERT_TRUE(outlineHoldsData(fold[k])) << "slot " << k + 5;
+    EXPECT_EQ(fold[0], findOutlineByIndex(5, gCurMarker));
+    EXPECT_EQ(fold[1], findOutlineByIndex(6, gCurMarker));
+    /* The x of a polygon's vertices, in order of size. */
+    auto xs = [](const PiecePolyRec *poly, double mirrorAbout) {
+      std::vector<double> v;
+      for (int32_t i = 0; i < poly->count; i++)
+        v.push_back(mirrorAbout != 0 ? mirrorAbout - polyPoints(poly)[i].x : polyPoints(poly)[i].x);
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    for (int k = 2; k < 4; k++) {
+      SCOPED_TRACE(k + 5);
+      const int32_t stored = 5 + k;
+      const PieceOutlineRec *half = *fold[k - 2], *flipped = *fold[k];
+      if (c.remade) {
+        EXPECT_EQ(xs(flipped->main, 0), xs(half->main, half->box[0] + half->box[2]));
+      } else {
+        EXPECT_EQ(fold[k], findOutlineByIndex(stored, gCurMarker));
+        EXPECT_EQ(xs(flipped->main, 0), std::vector<double>({10.0 * stored, 10.0 * stored + 1,
+                                                             10.0 * stored + 2}));
+      }
+    }
+    PatRec **pat = (*(*gCurMarker)->garments)->piecePats[0];
+    ASSERT_NE(pat, nullptr);
+    EXPECT_EQ((*pat)->outline->outEdge->seamWidth, c.widthCleared ? 0.0 : 1.5);
+    EXPECT_EQ((*pat)->outline->outEdge->ringSeamWidth, 1.5);
+    /* Written again, it reads back with the outlines it has now. */
+    Bytes current = writeMarkerBytes();
+    freshMarker();
+    ASSERT_EQ(readMarkerBytes(current), 1);
+    EXPECT_TRUE(markerHolds(gCurMarker));
+    EXPECT_TRUE(outlineHoldsData(orientSlot((*gCurMarker)->pieces, 6)));
   }
 }
 

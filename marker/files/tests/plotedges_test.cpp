@@ -203,10 +203,10 @@ TEST_F(PlotEdges, EachKindOfGuideLineIsDrawnWhereItBelongs) {
   }
   /* Strip mode leaves guide lines to the strip frames. */
   gLog.clear();
-  gPlotTableMode.on = 1;
+  gStripMode.on = 1;
   plotGuideLines(0, 0, 250, 450);
   EXPECT_TRUE(gLog.empty());
-  gPlotTableMode.on = 0;
+  gStripMode.on = 0;
 }
 
 /* The piece stand-in frames its strips first, then notes the piece. */

@@ -85,7 +85,7 @@ inline void installRecorder(void) {
   gPlotGetTextSizes = logSizes;
   gPlotMoveTo = logMove;
   gPlotLineTo = logDraw;
-  gPlotPenTo = plotStrokeTo;
+  gPlotPenTo = plotClippedSegment;
   gPlotText = logText;
   gPlotSelectCut = logCut;
   gPlotSelectPen = logPen;
@@ -159,8 +159,8 @@ class MarkerPlotTest : public uitest::UiTest {
     gMrkInstallDriver = installRecorder;
     gPlotPieceProc = logPiece;
     gOutputKind = kOutputFile;
-    gPlotFirstPage = 1;
-    gPlotLastPage = kAllPlotPagesLast;
+    gFirstPlotPage = 1;
+    gLastPlotPage = kAllPlotPagesLast;
     gOneFilePerPage = 0;
     gPlotFilesCountDown = 0;
     gQuestionAnswer = 0;

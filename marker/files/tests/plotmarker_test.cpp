@@ -62,7 +62,7 @@ class PlotCommands : public MarkerPlotTest {
   void TearDown() override {
     gWarnUnplacedBeforeOutput = savedUnplaced;
     gCheckPlacementBeforeOutput = savedPlacement;
-    gMrkPlotFileDialog = runMrkPlotDeviceDialog;
+    gMrkPlotFileDialog = runPlotFileDialog;
     gMrkVerifyPlotFile = verifyPlotFile;
     MarkerPlotTest::TearDown();
   }
@@ -235,7 +235,7 @@ TEST_F(PlotCommands, FittedPagesTakeTheFabricWidthAndTheWholeMarkerLength) {
   EXPECT_NEAR((*config)->plotWidth, 150.0, 1e-9);
   EXPECT_DOUBLE_EQ((*config)->plotLength, 50);
   /* A page range plots into one file. */
-  gPlotFirstPage = 2;
+  gFirstPlotPage = 2;
   ASSERT_EQ(plotMarker(), 1);
   EXPECT_EQ(gOpenedPerPage, 0);
 }

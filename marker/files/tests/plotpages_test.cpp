@@ -29,8 +29,8 @@ class PlotPages : public MarkerPlotTest {};
 
 TEST_F(PlotPages, ARangeOfSixPagesWritesOnlyItsPagesAndTheProgressCountsThem) {
   /* 1500 units on pages of 50 cm (250 units): six pages in one row. */
-  gPlotFirstPage = 3;
-  gPlotLastPage = 4;
+  gFirstPlotPage = 3;
+  gLastPlotPage = 4;
   ASSERT_EQ(writeMarkerPages(DPoint{0, 0}, extent(1500), 0), 1);
   EXPECT_EQ(logged("begin"), (std::vector<std::string>{"begin 3", "begin 4"}));
   EXPECT_EQ(logged("end"), (std::vector<std::string>{"end 3", "end 4"}));

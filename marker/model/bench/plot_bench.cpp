@@ -113,7 +113,7 @@ void BM_MarkerPlotGeometry(benchmark::State &state) {
   gPlotMoveTo = nullMove;
   gPlotLineTo = nullLine;
   gPlotCircle = nullCircle;
-  layoutPlotPanels(0, 0, maxX, maxY, false);
+  layoutPlotPages(0, 0, maxX, maxY, false);
   for (auto _ : state) {
     const PlotPanelState &s = gPlotPanel;
     startPlotPage();
@@ -122,11 +122,11 @@ void BM_MarkerPlotGeometry(benchmark::State &state) {
       PieceOutlineRec **po = (*p)->outline;
       if (outlineHasPlotNotches(po) && buildOutlineNotchShapes(po)) plotNotchedOutline(po, offset);
       else plotPlainPoly(outlineOutputPoly(po), offset);
-      plotInternalLines(po, offset, 1);
-      plotGrainLine(po, offset);
-      plotDrillHoles(po, offset);
+      plotInternalRings(po, offset, 1);
+      plotThreePointMark(po, offset);
+      plotPieceSymbols(po, offset);
     }
-    if (s.nextPanel(0, 0, maxX, maxY)) layoutPlotPanels(0, 0, maxX, maxY, false);
+    if (s.nextPanel(0, 0, maxX, maxY)) layoutPlotPages(0, 0, maxX, maxY, false);
   }
   state.counters["panels"] = gPlotPanel.pageCount;
   freeAllNotchShapes();

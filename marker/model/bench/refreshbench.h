@@ -117,7 +117,7 @@ inline void runRefreshBench(benchmark::State &state) {
     for (int32_t i = 0; i < pieces; i++) {
       (*g)->piecePats[i] = pats[i];
       (*g)->pieceFlags[i] = kBufferAlways;
-      (*g)->spacing[0][i] = 5;
+      (*g)->bufferLeft[i] = 5;
     }
     for (int32_t s = 0; s < sizes; s++) (*g)->sizeQty[s] = 1;
     gPieceBuildCount = sizes * pieces;

@@ -125,7 +125,7 @@ TEST_F(BumpScenario, AGapLargerThanTheDistanceMovesBackButNotPastTheEdge) {
   BumpMarker m;
   PatInstance **a = m.besideNeighbour(160);
   m.opts()->matchMode = 1;
-  (*(*m.doc)->params)->prefDoubles[0] = 100.0;  /* 50 units */
+  (*(*m.doc)->params)->gapValueA = 100.0;  /* 50 units */
   ASSERT_TRUE(doBumpKey(kKeyArrowLeft, false));
   EXPECT_NEAR(pos(a).x, 200, 1e-9) << "10 units from the neighbour, 40 back";
 

@@ -371,7 +371,7 @@ TEST(DragKeypad, TypedCharactersGiveTheirKeypadCodes) {
   } rows[] = {{'C', 0x08, -1},   {'c', 0x08, -1},   {',', 0x2B, -1},   {'1', 0x12, 0x53},
               {'9', 0x19, 0x5C}, {'+', 0x7F, 0x45}, {'-', 0x1B, 0x4E}, {'/', 0x2C, 0x4B},
               {0, 0x56, 0x56},   {'x', 0x07, 0x07}, {0, 0x7B, 0x7B}};
-  for (const Row &r : rows) EXPECT_EQ(defaultKeypadCommandKey(r.ch, r.keyCode), r.code) << r.ch;
+  for (const Row &r : rows) EXPECT_EQ(keypadCommandKey(r.ch, r.keyCode), r.code) << r.ch;
   /* The keys that end a drag, before any piece is touched. */
   headlessReset();
   for (short code : {0x33, 0x47, 0x75}) EXPECT_EQ(dragKeyDown(&gDragTrack, code, 0), kDragKeyDelete) << code;

@@ -64,7 +64,7 @@ class MarkerPlotTest : public PlotConfigFixture {
   }
   /* The panel layout of a region from (0, 0) and its first page started. */
   void layout(double maxX, double maxY, bool rotated = false) {
-    ASSERT_TRUE(layoutPlotPanels(0, 0, maxX, maxY, rotated));
+    ASSERT_TRUE(layoutPlotPages(0, 0, maxX, maxY, rotated));
     startPlotPage();
   }
   /* The device point of a model point with the offset. */

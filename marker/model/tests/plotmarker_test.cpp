@@ -193,7 +193,7 @@ class MarkerPlotFiles : public GarmentMarkerTest {
     gDriverLine = gPlotLineTo;
     gPlotMoveTo = handMove;
     gPlotLineTo = handLine;
-    EXPECT_TRUE(layoutPlotPanels(0, 0, regionMaxX, regionMaxY, false));
+    EXPECT_TRUE(layoutPlotPages(0, 0, regionMaxX, regionMaxY, false));
     int page = 0;
     do {
       const PlotPanelState &s = gPlotPanel;
@@ -213,7 +213,7 @@ class MarkerPlotFiles : public GarmentMarkerTest {
         if (outlineHasPlotNotches(o) && buildOutlineNotchShapes(o)) plotNotchedOutline(o, offset);
         else plotPlainPoly(outlineOutputPoly(o), offset);
       }
-      plotEndFeed();
+      finishPlotFeed();
       gPlotEndPage(s.deviceAlong);
       gPlotClose(1);
       handed.push_back(gHanded);

@@ -102,7 +102,7 @@ TEST_F(PlotMarks, InternalLinesGoToTheirPassWithTheirMarks) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " pass " << c.pass);
     cfg()->deviceType = (uint8_t)c.type;
     gRecorded.clear();
-    plotInternalLines(o, DPoint{0, 0}, c.pass);
+    plotInternalRings(o, DPoint{0, 0}, c.pass);
     EXPECT_EQ(gRecorded, c.expect);
   }
   EXPECT_EQ(a->textRect.left, 20) << "the annotation is put back";
@@ -114,13 +114,13 @@ TEST_F(PlotMarks, CutLinesAreDashedAndFoldedFramesGetTheirFoldLine) {
   addLine(cut, 0x01);
   addLine(kind, 0x40);
   addLine(frame, 0, 0x01);
-  plotSpecialLines(o, DPoint{0, 0}, true, false, false);
+  plotFlaggedElements(o, DPoint{0, 0}, true, false, false);
   EXPECT_EQ(gRecorded, join({{"S 1"}, stroke(cut), {"S 2"}}));
   gRecorded.clear();
-  plotSpecialLines(o, DPoint{0, 0}, false, true, true);
+  plotFlaggedElements(o, DPoint{0, 0}, false, true, true);
   EXPECT_EQ(gRecorded, join({stroke(kind), stroke(frame), stroke({frame[0], frame[2]})}));
   gRecorded.clear();
-  plotSpecialLines(o, DPoint{0, 0}, false, true, false);
+  plotFlaggedElements(o, DPoint{0, 0}, false, true, false);
   EXPECT_EQ(gRecorded, join({stroke(kind), stroke(frame)}));
 }
 
@@ -132,7 +132,7 @@ TEST_F(PlotMarks, DrillHolesNearThePanelAndSymbolsByKind) {
   (*o)->innerCount = 4;
   (*o)->innerPoints = NewHandle(sizeof pts);
   std::memcpy(*(*o)->innerPoints, pts, sizeof pts);
-  EXPECT_EQ(plotDrillHoles(o, DPoint{0, 0}), o);
+  EXPECT_EQ(plotPieceSymbols(o, DPoint{0, 0}), o);
   LongPt a, b;
   markerToPlotPt(DPoint{-40, 100}, DPoint{0, 0}, &a);
   markerToPlotPt(DPoint{100, 495}, DPoint{0, 0}, &b);
@@ -162,7 +162,7 @@ TEST_F(PlotMarks, LabelLinesTheirPlacesAndDirections) {
   (*o)->labelSpot = DPoint{50, 30};
   gMrkPlotSwitches.labelPieceName = gMrkPlotSwitches.labelSize = 1;
   cfg()->labelSize = 0.5;
-  preparePlotLabels();
+  initPieceTextLayout();
   EXPECT_EQ(gPlotLabels.lineOffset, 2);
   EXPECT_DOUBLE_EQ(gPlotLabels.lineStep, 4.0);
   EXPECT_DOUBLE_EQ(gPlotLabels.widthFactor, 0.6);
@@ -173,7 +173,7 @@ TEST_F(PlotMarks, LabelLinesTheirPlacesAndDirections) {
 
   /* A full-size label writes its lines from the spot down by the step */
   int32_t counter = 1;
-  plotLabelPieceName(inst, &counter, DPoint{0, 0});
+  plotPieceOwnText(inst, &counter, DPoint{0, 0});
   EXPECT_EQ(counter, 2);
   EXPECT_EQ(gRecorded, (std::vector<std::string>{dev("M", {50, 26}), dev("T", {50, 26}) +
                                                                      " 1 FRONT"}));
@@ -186,18 +186,18 @@ TEST_F(PlotMarks, LabelLinesTheirPlacesAndDirections) {
   EXPECT_EQ(width, 12);
   counter = 0;
   gRecorded.clear();
-  plotLabelPieceName(inst, &counter, DPoint{0, 0});
+  plotPieceOwnText(inst, &counter, DPoint{0, 0});
   EXPECT_EQ(gRecorded.back(), dev("T", {50, 26}) + " 1 FRONT");
   (*o)->flags &= (uint8_t)~kOutlineLabelHalf;
   /* Nothing to write leaves the counter */
   counter = 3;
-  plotLabelCustomText(inst, nullptr, &counter, DPoint{0, 0});
-  plotLabelMarkerName(inst, &counter, DPoint{0, 0});
+  plotFreeText(inst, nullptr, &counter, DPoint{0, 0});
+  plotMarkerNameText(inst, &counter, DPoint{0, 0});
   EXPECT_EQ(counter, 3);
   /* The marker's file name, UTF-8 from the file system, is labelled in the program's set. */
   CopyCStringToPascal("Lage-M\xC3\xBC.MRK", (*(*m.doc)->patDoc)->fileInfo.name);
   gRecorded.clear();
-  plotLabelMarkerName(inst, &counter, DPoint{0, 0});
+  plotMarkerNameText(inst, &counter, DPoint{0, 0});
   EXPECT_EQ(counter, 4);
   ASSERT_FALSE(gRecorded.empty());
   const std::string named = gRecorded.back();
@@ -277,7 +277,7 @@ TEST_F(PlotMarks, SizeLabelCarriesTheBundleNumber) {
     (*m.garment)->firstBundle[0] = c.first;
     int32_t counter = 0;
     gRecorded.clear();
-    plotLabelSize(inst, &counter, DPoint{0, 0});
+    plotSizeText(inst, &counter, DPoint{0, 0});
     EXPECT_EQ(counter, 1);
     ASSERT_FALSE(gRecorded.empty());
     EXPECT_EQ(gRecorded.back(), dev("T", {50, 30}) + " 1 " + c.text);
@@ -294,7 +294,7 @@ TEST_F(PlotMarks, SizeLabelCarriesTheBundleNumber) {
   (*e)->sizeIndex = 5;
   int32_t counter = 0;
   gRecorded.clear();
-  plotLabelSize(inst, &counter, DPoint{0, 0});
+  plotSizeText(inst, &counter, DPoint{0, 0});
   EXPECT_EQ(counter, 0);
   EXPECT_TRUE(gRecorded.empty());
   (*e)->sizeIndex = 0;

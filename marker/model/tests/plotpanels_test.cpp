@@ -24,7 +24,7 @@ std::vector<std::string> stepWindows(double maxX, double maxY) {
   do {
     const PlotPanelState &s = gPlotPanel;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%g,%g %d", s.x0, s.y0, s.rowPosition);
+    std::snprintf(buf, sizeof buf, "%g,%g %d", s.x0, s.y0, gPageRow);
     out.push_back(buf);
     if (out.size() > 20) break;
   } while (!gPlotPanel.nextPanel(0, 0, maxX, maxY));
@@ -35,9 +35,9 @@ TEST_F(PlotPanels, RegionsAreSteppedAlongTheAdvanceThenAcross) {
   /* A page of 50 x 90 cm at scale 1: panels of 250 x 450.05 model units. */
   layout(100, 100);
   EXPECT_EQ(gPlotPanel.pageCount, 1);
-  EXPECT_EQ(gPlotPanel.rowPosition, kPanelRowOnly);
-  EXPECT_TRUE(isLastPlotPanel(100, 100));
-  EXPECT_TRUE(nextPlotPanel(0, 0, 100, 100));
+  EXPECT_EQ(gPageRow, kPanelRowOnly);
+  EXPECT_TRUE(isLastPlotPage(100, 100));
+  EXPECT_TRUE(nextPlotPage(0, 0, 100, 100));
 
   /* 2.5 panels long and 1.5 wide */
   const double L = 625, W = 675.075;
@@ -45,13 +45,13 @@ TEST_F(PlotPanels, RegionsAreSteppedAlongTheAdvanceThenAcross) {
   EXPECT_EQ(gPlotPanel.panelsAlong, 3);
   EXPECT_EQ(gPlotPanel.panelsAcross, 2);
   EXPECT_EQ(gPlotPanel.pageCount, 6);
-  EXPECT_EQ(gPlotPanel.nextPanel, nextPlotPanel);
+  EXPECT_EQ(gPlotPanel.nextPanel, nextPlotPage);
   EXPECT_EQ(stepWindows(L, W), (std::vector<std::string>{"0,0 1", "250,0 1", "500,0 1",
                                                          "0,450.05 3", "250,450.05 3",
                                                          "500,450.05 3"}));
   EXPECT_DOUBLE_EQ(gPlotPanel.x1, L) << "the last window is cut to the region";
   EXPECT_DOUBLE_EQ(gPlotPanel.y1, W);
-  EXPECT_TRUE(isLastPlotPanel(L, W));
+  EXPECT_TRUE(isLastPlotPage(L, W));
 
   /* Three rows: the middle one is row position 2 */
   layout(300, 1000);
@@ -65,16 +65,16 @@ TEST_F(PlotPanels, RegionsAreSteppedAlongTheAdvanceThenAcross) {
   EXPECT_EQ(gPlotPanel.unrotated, 0);
   EXPECT_EQ(gPlotPanel.panelsAcross, 3);
   EXPECT_EQ(gPlotPanel.panelsAlong, 2);
-  EXPECT_EQ(gPlotPanel.isLastPanel, isLastPlotPanelRotated);
+  EXPECT_EQ(gPlotPanel.isLastPanel, isLastPlotPageRotated);
   EXPECT_EQ(stepWindows(675, 625), (std::vector<std::string>{"0,0 1", "0,250 1", "0,500 1",
                                                              "450.05,0 1", "450.05,250 1",
                                                              "450.05,500 1"}));
-  EXPECT_TRUE(isLastPlotPanelRotated(675, 625));
+  EXPECT_TRUE(isLastPlotPageRotated(675, 625));
   EXPECT_EQ(gOrientAlongX, 0) << "texts along lines follow the plot direction";
 
   /* The requested page range limits the count */
-  gPlotFirstPage = 2;
-  gPlotLastPage = 3;
+  gFirstPlotPage = 2;
+  gLastPlotPage = 3;
   layout(L, W);
   EXPECT_EQ(gPlotPanel.pageCount, 2);
 }
@@ -123,7 +123,7 @@ TEST_F(PlotPanels, DeviceScalesTransformsAndModes) {
   cfg()->deviceType = 7;
 
   /* The margin moves the origin and widens the page across; the no-margin byte keeps it at 0 */
-  gPlotMarginCm = 2;
+  gSplitBand = 2;
   layout(100, 100);
   EXPECT_EQ(gPlotPanel.origin.y, 10);
   EXPECT_EQ(gPlotPanel.deviceAcross, 9201);
@@ -135,7 +135,7 @@ TEST_F(PlotPanels, DeviceScalesTransformsAndModes) {
   layout(100, 100);
   EXPECT_EQ(gPlotPanel.origin.y, 0);
   gMrkPlotSwitches.noMargin = 0;
-  gPlotMarginCm = 0;
+  gSplitBand = 0;
 
   /* Type 29 draws from 1500 units in; coordinates beyond the limit are held at it */
   cfg()->deviceType = 29;
@@ -147,25 +147,25 @@ TEST_F(PlotPanels, DeviceScalesTransformsAndModes) {
   for (int type : {7, 16, 25, 26, 27, 28}) {
     cfg()->deviceType = (uint8_t)type;
     layout(100, 100);
-    EXPECT_EQ(gPlotTableMode.on, type == 26 || type == 27 ? 1 : 0) << type;
-    if (gPlotTableMode.on) {
-      EXPECT_EQ(gPlotTableMode.counter, 0);
-      EXPECT_EQ(gPlotTableMode.step, 100.0);
-      EXPECT_EQ(gPlotTableMode.stepModel, 500.0);
+    EXPECT_EQ(gStripMode.on, type == 26 || type == 27 ? 1 : 0) << type;
+    if (gStripMode.on) {
+      EXPECT_EQ(gStripMode.counter, 0);
+      EXPECT_EQ(gStripMode.step, 100.0);
+      EXPECT_EQ(gStripMode.stepModel, 500.0);
     }
     if (type != 16) {
-      EXPECT_FALSE(plotEndFeed()) << type;
+      EXPECT_FALSE(finishPlotFeed()) << type;
     }
   }
   cfg()->deviceType = 16;
   gMrkOutputMode = kMrkOutputPrinter;
-  EXPECT_FALSE(plotEndFeed()) << "not on the printer";
+  EXPECT_FALSE(finishPlotFeed()) << "not on the printer";
   gMrkOutputMode = kMrkOutputFile;
 
   /* A configuration without a page gives no layout and leaves the state */
   PlotPanelState before = gPlotPanel;
   cfg()->plotLength = 0;
-  EXPECT_FALSE(layoutPlotPanels(0, 0, 100, 100, false));
+  EXPECT_FALSE(layoutPlotPages(0, 0, 100, 100, false));
   EXPECT_EQ(gPlotPanel.panelLength, before.panelLength);
 }
 
@@ -198,7 +198,7 @@ TEST_F(PlotPanels, StrokesAreClippedToTheDeviceWindowKeepingTheirDirection) {
     cfg()->deviceType = (uint8_t)c.type;
     startPlotPage();
     gRecorded.clear();
-    for (const Stroke &s : c.strokes) plotStrokeTo(s.x, s.y, s.down);
+    for (const Stroke &s : c.strokes) plotClippedSegment(s.x, s.y, s.down);
     EXPECT_EQ(gRecorded, c.expect);
   }
   /* Entering inside a chained HP-GL run gives that draw its own pen-down command */
@@ -208,11 +208,11 @@ TEST_F(PlotPanels, StrokesAreClippedToTheDeviceWindowKeepingTheirDirection) {
     recordLine(x, y);
     gRecorded.push_back(std::to_string(gHpglPenDownCmd));
   };
-  plotStrokeTo(-100, 100, 0);
+  plotClippedSegment(-100, 100, 0);
   gHpglPenDownCmd = 0;
   gRecorded.clear();
-  plotStrokeTo(100, 100, 1);
-  plotStrokeTo(200, 100, 1);
+  plotClippedSegment(100, 100, 1);
+  plotClippedSegment(200, 100, 1);
   EXPECT_EQ(gRecorded, (std::vector<std::string>{"M 0 100", "L 100 100", "1", "L 200 100", "0"}));
   EXPECT_EQ(gHpglPenDownCmd, 0);
   gHpglPenDownCmd = 1;
@@ -225,7 +225,7 @@ TEST_F(PlotPanels, TheSharedDriverStrokesMapsAndStartsPagesThroughTheMarker) {
   for (int16_t kind : {kOutputFile, kOutputPrinter}) {
     gOutputKind = kind;
     installPlotDriver();
-    EXPECT_EQ(gPlotPenTo, plotStrokeTo);
+    EXPECT_EQ(gPlotPenTo, plotClippedSegment);
     EXPECT_EQ(gPlotMapPoint, markerToPlotPt);
     gPlotPanel.stroke.inside = 0;
     if (kind == kOutputFile) {
@@ -256,7 +256,7 @@ TEST_F(PlotPanels, PanelsTogetherGiveEveryStrokeAndNoPieceLeavesItsWindow) {
     int n = 2 + round % 6;
     for (int k = 0; k < n; k++) line.push_back(DPoint{ux(rng) / 20.0, uy(rng) / 20.0});
     std::vector<std::pair<DPoint, DPoint>> pieces;  /* in whole-region device units */
-    ASSERT_TRUE(layoutPlotPanels(0, 0, maxX, maxY, false));
+    ASSERT_TRUE(layoutPlotPages(0, 0, maxX, maxY, false));
     do {
       const PlotPanelState &s = gPlotPanel;
       startPlotPage();
@@ -265,7 +265,7 @@ TEST_F(PlotPanels, PanelsTogetherGiveEveryStrokeAndNoPieceLeavesItsWindow) {
       for (size_t k = 0; k < line.size(); k++) {
         LongPt d;
         markerToPlotPt(line[k], offset, &d);
-        plotStrokeTo(d.x, d.y, k ? 1 : 0);
+        plotClippedSegment(d.x, d.y, k ? 1 : 0);
       }
       DPoint pen{0, 0};
       for (const std::string &cmd : gRecorded) {

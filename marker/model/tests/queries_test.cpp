@@ -159,13 +159,13 @@ TEST_F(QueriesTest, LabelsOfAPieceAndItsPlotLabelBox) {
   refitOutlineLabel(ref, 2 * 3.0, 9 * 2.0 * 3.0);
   (*o)->flags |= kOutlineLabelStale | kOutlineLabelHalf;
   (*o)->labelSpot = makeDPt(-1, -1);
-  labelBoxForPlot(p, 3.0, 2.0);
+  layoutPieceTexts(p, 3.0, 2.0);
   EXPECT_EQ((*o)->flags & kOutlineLabelStale, 0);
   EXPECT_EQ((*o)->labelSpot.x, (*ref)->labelSpot.x);
   EXPECT_EQ((*o)->labelSpot.y, (*ref)->labelSpot.y);
   /* Without the stale bit nothing changes. */
   (*o)->labelSpot = makeDPt(-1, -1);
-  labelBoxForPlot(p, 3.0, 2.0);
+  layoutPieceTexts(p, 3.0, 2.0);
   EXPECT_EQ((*o)->labelSpot.x, -1);
   freeOutlineData(ref);
   DisposeHandle((Handle)ref);

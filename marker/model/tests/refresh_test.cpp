@@ -227,7 +227,7 @@ TEST_F(RefreshTest, RebuildOfOnePieceRemakesItsPartnerAndCarriesTheOverlapBit) {
   MGarmentRec **g = readFixture(1);
   ASSERT_EQ(refreshMarkerPieces(), 1);
   (*g)->pieceFlags[0] = kBufferFirstDistance | kBufferAlways | kBufferTestMain;
-  (*g)->spacing[0][0] = 5;
+  (*g)->bufferLeft[0] = 5;
   rebuildPieceOutlines(g, 0);
   EXPECT_EQ((*g)->pieceFlags[1] & kBufferTestMain, (uint32_t)kBufferTestMain);
   for (int s = 0; s < 3; s++) {
@@ -250,7 +250,7 @@ TEST_F(RefreshTest, RebuildKeepsARecordAnotherEntryStillNames) {
   PieceOutlineRec **shared = (*f)->outline;
   orientSlot(b, 9) = shared;
   (*g)->pieceFlags[0] = kBufferFirstDistance | kBufferAlways;
-  (*g)->spacing[0][0] = 5;
+  (*g)->bufferLeft[0] = 5;
   rebuildPieceOutlines(g, 0);
   EXPECT_NE((*f)->outline, shared) << "the piece has its new outline";
   EXPECT_EQ(orientSlot(b, 9), shared);

@@ -133,6 +133,30 @@ TEST_F(FoldedNestTest, FoldCheckAtTheFoldLine) {
   gNestFoldPiece = saved;
 }
 
+// The fold the nesting installs: the piece across the fold line of the case above is folded
+// against the fold (its box ends on the fold line, a fold code against the bottom edge) and
+// stays when a second solution puts it there again (it is unfolded first, then folded again).
+TEST_F(FoldedNestTest, APieceAcrossTheFoldLineIsFoldedAgainstIt) {
+  (*(*fx.doc)->params)->fabricWidth = 150;
+  int (*saved)(PatInstance **, int) = gNestFoldPiece;
+  gNestFoldPiece = foldNestPiece;
+  fx.entry(0, 40, 10, 1);
+  ASSERT_EQ(build(), 1);
+  std::vector<int32_t> placed(req->polyCount, 0);
+  std::vector<double> x(req->polyCount, 0), y(req->polyCount, 70.0 / 5), rot(req->polyCount, 0);
+  placed[0] = 1;
+  for (int run = 0; run < 2; run++) {
+    SCOPED_TRACE(run);
+    applyNestSolution(fx.doc, placed.data(), x.data(), y.data(), rot.data(), nullptr, 0);
+    PatInstance **p = piece(0);
+    EXPECT_FALSE((*p)->flags & kInstHidden);
+    EXPECT_TRUE((*p)->orientation == kOrientFoldSecond || (*p)->orientation == kOrientFoldSecondX)
+        << (*p)->orientation;
+    EXPECT_EQ((*p)->bottom, (int32_t)(*(*fx.doc)->options)->fabricRect.bottom);
+  }
+  gNestFoldPiece = saved;
+}
+
 // On folded fabric every second piece of an unpaired entry is sent flipped (kind 3); applied,
 // it is flipped again and lies on its polygon, turned or not.
 TEST_F(FoldedNestTest, AFlippedPieceLiesOnItsPolygon) {

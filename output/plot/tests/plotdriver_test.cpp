@@ -146,7 +146,7 @@ TEST_F(Installation, EachOutputGetsItsFamilyAndPageWindow) {
     gOutputKind = kOutputFile;
     installPlotDriver();
     bool textCmd = type == 1 || type == 2 || type == 5 || type == 23;
-    const PlotDriverProcs &f = textCmd ? kTextCmdDriverProcs : kHpglDriverProcs;
+    const PlotDriver &f = textCmd ? kTextCmdDriverProcs : kHpglDriverProcs;
     EXPECT_EQ(gPlotOpen, f.open) << type;
     EXPECT_EQ(gPlotMoveTo, f.moveTo) << type;
     EXPECT_EQ(gPlotBeginPage, f.beginPage) << type;

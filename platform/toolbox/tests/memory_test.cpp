@@ -18,17 +18,25 @@ class MemoryTest : public ::testing::Test {
 };
 
 TEST_F(MemoryTest, ResizedHandleKeepsItsBytesAndMasterPointerFollows) {
+  // A new handle's data lies in its master record's allocation; the first growth past it moves
+  // the data into a block of its own, later ones resize that block. Each step keeps the bytes
+  // the smaller of the two sizes covers.
+  const Size steps[] = {1 << 20, 4, 3 << 20, 0, 64, 1 << 16};
   Handle h = NewHandle(16);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(MemError(), noErr);
   for (int i = 0; i < 16; i++) (*h)[i] = static_cast<char>(i + 1);
-  SetHandleSize(h, 1 << 20);  // large enough to move the block
-  ASSERT_EQ(MemError(), noErr);
-  EXPECT_EQ(GetHandleSize(h), 1 << 20);
-  for (int i = 0; i < 16; i++) EXPECT_EQ((*h)[i], i + 1);
-  SetHandleSize(h, 4);
-  EXPECT_EQ(GetHandleSize(h), 4);
-  EXPECT_EQ((*h)[3], 4);
+  Size kept = 16;
+  for (Size size : steps) {
+    SCOPED_TRACE(size);
+    SetHandleSize(h, size);
+    ASSERT_EQ(MemError(), noErr);
+    EXPECT_EQ(GetHandleSize(h), size);
+    EXPECT_TRUE(IsHandleValid(h));
+    if (size < kept) kept = size;
+    for (Size i = 0; i < kept; i++) EXPECT_EQ((*h)[i], i + 1);
+    if (size > 16) (*h)[size - 1] = 'z';  // the whole size is there to write
+  }
   DisposeHandle(h);
 }
 

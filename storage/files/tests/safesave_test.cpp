@@ -453,6 +453,18 @@ TEST(FileErrors, ResultCodesMapToTheirMessages) {
     EXPECT_EQ(rec.kind == kAlertLogError ? rec.entry : -1, c.entry) << c.code;
     EXPECT_EQ(std::string(reinterpret_cast<char *>(rec.text) + 1, rec.text[0]), c.param) << c.code;
   }
+  /* A name from the file system is UTF-8: the message shows it in the program's set, as the
+     window titles do (its bytes read as that set showed "Bluse-M\u221A\u00BA\u221A\u00FCig"). */
+  CopyCStringToPascal("Bluse-M\xC3\xBC\xC3\x9Fig.PAT", name);
+  for (long code : {fnfErr, permErr}) {
+    alertLogClear();
+    reportFileError(code, kFileOpOpen, name, 0, 0);
+    AlertLogRec rec;
+    ASSERT_TRUE(alertLogGet(0, &rec));
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(rec.text) + 1, rec.text[0]), "  (\"Bluse-M\x9F\xA7ig.PAT\")")
+        << code;
+  }
+  CopyCStringToPascal("BLOUSE.PAT", name);
   alertLogClear();
   reportFileError(ioErr, kFileOpSilent, name, 0, 0);
   gQuietAlerts = 1;
