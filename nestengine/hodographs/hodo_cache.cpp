@@ -66,8 +66,12 @@ static int32_t near(double a, double b) { return fabs(a - b) < KEY_TOL; }
 
 /* ---- Tables ---- */
 
+static bool alloc_row(HodoCacheRec ****aLists, int32_t **aCounts, int32_t a, int32_t columns);
+
+/* A table of rows 1..rows; with eager every row gets its lists now, else each row gets them
+   with its first record (append_record). */
 static void alloc_table(HodoCacheRec *****pLists, int32_t ***pCounts, int32_t rows,
-                        int32_t columns) {
+                        int32_t columns, bool eager) {
   *pLists = (HodoCacheRec ****)ne_calloc((size_t)rows + 1, sizeof **pLists);
   *pCounts = (int32_t **)ne_calloc((size_t)rows + 1, sizeof **pCounts);
   if (!*pLists || !*pCounts) {
@@ -78,21 +82,39 @@ static void alloc_table(HodoCacheRec *****pLists, int32_t ***pCounts, int32_t ro
     *pCounts = nullptr;
     return;
   }
-  for (int32_t a = 1; a <= rows && *pLists && *pCounts && columns > 0; a++) {
-    (*pLists)[a] = (HodoCacheRec ***)ne_calloc((size_t)columns, sizeof ***pLists);
-    (*pCounts)[a] = (int32_t *)ne_calloc((size_t)columns, sizeof(int32_t));
+  for (int32_t a = 1; eager && a <= rows && columns > 0; a++)
+    alloc_row(*pLists, *pCounts, a, columns);
+}
+
+/* Gives row a of a table its lists and counts (both or neither); false when memory is short. */
+static bool alloc_row(HodoCacheRec ****aLists, int32_t **aCounts, int32_t a, int32_t columns) {
+  if (aLists[a] && aCounts[a]) return true;
+  HodoCacheRec ***aRow = (HodoCacheRec ***)ne_calloc((size_t)columns, sizeof *aRow);
+  int32_t *aRowCounts = (int32_t *)ne_calloc((size_t)columns, sizeof(int32_t));
+  if (!aRow || !aRowCounts) {
+    ne_free(aRow);
+    ne_free(aRowCounts);
+    return false;
   }
+  ne_free(aLists[a]);
+  ne_free(aCounts[a]);
+  aLists[a] = aRow;
+  aCounts[a] = aRowCounts;
+  return true;
 }
 
 int32_t hodo_cache_alloc(void) {
   if (!hodo_pair_lists) {
     nPairRows = stencil_count;
-    alloc_table(&hodo_pair_lists, &hodo_pair_counts, nPairRows, nPairRows + 1);
+    /* Pairs are kept under the heads of equal groups only: a row is made with its first
+       record, so a request of many copies of few pieces does not pay copies squared. */
+    alloc_table(&hodo_pair_lists, &hodo_pair_counts, nPairRows, nPairRows + 1, false);
   }
   if (!hodo_obstacle_lists) {
     nObstacleRows = stencil_count;
     nObstacleColumns = surface_obstacle_count;
-    alloc_table(&hodo_obstacle_lists, &hodo_obstacle_counts, nObstacleRows, nObstacleColumns);
+    alloc_table(&hodo_obstacle_lists, &hodo_obstacle_counts, nObstacleRows, nObstacleColumns,
+                true);
   }
   return 0;
 }
@@ -152,9 +174,8 @@ int32_t hodo_cache_free(void) {
    cell lies outside the table. */
 static HodoCacheRec *append_record(HodoCacheRec ****aLists, int32_t **aCounts, int32_t rows,
                                    int32_t columns, int32_t a, int32_t b) {
-  /* A table whose allocation failed part way may lack a row's lists or its counts. */
-  if (!aLists || !aCounts || a < 1 || a > rows || b < 0 || b >= columns || !aLists[a] ||
-      !aCounts[a])
+  if (!aLists || !aCounts || a < 1 || a > rows || b < 0 || b >= columns ||
+      !alloc_row(aLists, aCounts, a, columns))
     return nullptr;
   HodoCacheRec *pRec = (HodoCacheRec *)ne_calloc(1, sizeof *pRec);
   if (!pRec) return nullptr;

@@ -3,6 +3,8 @@
  */
 #include "nestengine/placement/free_regions.h"
 
+#include <algorithm>
+
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -187,8 +189,10 @@ static int32_t filter_pieces(RegionPieces *p, double min_area, double cut_width,
   return 0;
 }
 
-void order_free_regions(double **aaRings, int32_t *aCounts, double *aAreas, int32_t n,
-                        int32_t largest_first) {
+/* The insertion sort: in place, stable, and what a list with an area that is not a number
+   orders by (such an area stops every move past it). */
+static void insertion_order(double **aaRings, int32_t *aCounts, double *aAreas, int32_t n,
+                            int32_t largest_first) {
   for (int32_t i = 1; i < n; i++) {
     double *r = aaRings[i];
     int32_t c = aCounts[i];
@@ -204,6 +208,49 @@ void order_free_regions(double **aaRings, int32_t *aCounts, double *aAreas, int3
     aCounts[j + 1] = c;
     aAreas[j + 1] = a;
   }
+}
+
+void order_free_regions(double **aaRings, int32_t *aCounts, double *aAreas, int32_t n,
+                        int32_t largest_first) {
+  /* The two orders alternate from cut to cut, and a big marker has thousands of regions: an
+     insertion sort of a reversed list is quadratic. A stable merge sort gives the same order
+     wherever every area is a number. */
+  int32_t bOrdered = 1, bNumbers = 1;
+  for (int32_t i = 0; i < n; i++) {
+    if (isnan(aAreas[i])) bNumbers = 0;
+    if (i > 0 && (largest_first ? aAreas[i - 1] < aAreas[i] : aAreas[i - 1] > aAreas[i]))
+      bOrdered = 0;
+  }
+  if (bOrdered) return;
+  int32_t *aIdx = bNumbers && n > 16 ? (int32_t *)ne_malloc((size_t)n * sizeof(int32_t)) : nullptr;
+  double **aRings = aIdx ? (double **)ne_malloc((size_t)n * sizeof(double *)) : nullptr;
+  int32_t *aC = aIdx ? (int32_t *)ne_malloc((size_t)n * sizeof(int32_t)) : nullptr;
+  double *aA = aIdx ? (double *)ne_malloc((size_t)n * sizeof(double)) : nullptr;
+  if (!aIdx || !aRings || !aC || !aA) {
+    ne_free(aIdx);
+    ne_free(aRings);
+    ne_free(aC);
+    ne_free(aA);
+    insertion_order(aaRings, aCounts, aAreas, n, largest_first);
+    return;
+  }
+  for (int32_t i = 0; i < n; i++) aIdx[i] = i;
+  if (largest_first)
+    std::stable_sort(aIdx, aIdx + n, [aAreas](int32_t x, int32_t y) { return aAreas[x] > aAreas[y]; });
+  else
+    std::stable_sort(aIdx, aIdx + n, [aAreas](int32_t x, int32_t y) { return aAreas[x] < aAreas[y]; });
+  for (int32_t i = 0; i < n; i++) {
+    aRings[i] = aaRings[aIdx[i]];
+    aC[i] = aCounts[aIdx[i]];
+    aA[i] = aAreas[aIdx[i]];
+  }
+  memcpy(aaRings, aRings, (size_t)n * sizeof(double *));
+  memcpy(aCounts, aC, (size_t)n * sizeof(int32_t));
+  memcpy(aAreas, aA, (size_t)n * sizeof(double));
+  ne_free(aIdx);
+  ne_free(aRings);
+  ne_free(aC);
+  ne_free(aA);
 }
 
 /* How the placed polygon meets a region */

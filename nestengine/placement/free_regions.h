@@ -59,8 +59,8 @@ int32_t update_free_regions(const double *aPlaced, double placed_area, const dou
                             int32_t split_vertices, int32_t stop_after_first, int32_t *pChanged,
                             double *pLost);
 
-/* Orders a region list by area, largest first or smallest first; equal areas keep their order.
-   An insertion sort: region lists are short. */
+/* Orders a region list by area, largest first or smallest first; equal areas keep their order
+   (an area that is not a number stops every move past it). */
 void order_free_regions(double **aaRings, int32_t *aCounts, double *aAreas, int32_t n,
                         int32_t largest_first);
 

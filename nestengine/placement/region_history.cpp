@@ -4,12 +4,27 @@
 #include "nestengine/placement/region_history.h"
 
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "nestengine/foundation/engine_alloc.h"
 
+/* One ring of a recorded set, shared by the levels that hold it unchanged: a cut changes the
+   few rings the entry meets, and a copy of every ring per level made the history grow with
+   the entries times the regions. */
+typedef struct RingBlock {
+  int32_t refs;
+  int32_t count;
+  double area;
+  double *pts;             /* 2 * count, owned */
+  const double *src;       /* the caller's ring it was last seen as: a hint, checked by content */
+} RingBlock;
+
 /* One recorded region set */
 typedef struct RegionLevel {
+  RingBlock **blocks;      /* ring_count shared rings (rings, counts, areas then view them), or
+                              null: the level owns its arrays (with holes) or shares the
+                              caller's */
   int32_t entry;           /* the entry cut out last */
   double **rings;          /* ring_count rings */
   int32_t *counts;
@@ -49,8 +64,20 @@ static T *copy_of(const T *src, int32_t n) {
   return p;
 }
 
+static void block_release(RingBlock *b) {
+  if (!b || --b->refs > 0) return;
+  ne_free(b->pts);
+  ne_free(b);
+}
+
 static void level_free(RegionLevel *L, int32_t share) {
-  if (!share) {
+  if (L->blocks) {
+    for (int32_t r = 0; r < L->ring_count; r++) block_release(L->blocks[r]);
+    ne_free(L->blocks);
+    ne_free(L->rings);
+    ne_free(L->counts);
+    ne_free(L->areas);
+  } else if (!share) {
     for (int32_t r = 0; r < L->ring_count; r++) {
       if (L->rings) ne_free(L->rings[r]);
       int32_t nh = L->holes_per_ring ? L->holes_per_ring[r] : 0;
@@ -109,6 +136,85 @@ static int32_t set_copy(RegionLevel *pDst, double *const *aaRings, const int32_t
   }
   if (bFail) {
     level_free(pDst, 0);
+    return 99;
+  }
+  return 0;
+}
+
+typedef struct BlockBySource {
+  const double *src;
+  RingBlock *block;
+} BlockBySource;
+
+static int compare_sources(const void *a, const void *b) {
+  const double *x = ((const BlockBySource *)a)->src, *y = ((const BlockBySource *)b)->src;
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+/* The set as shared rings into *pDst (zeroed first): each ring the previous level holds with
+   the same content is taken from it, the others are copied. 0 or 99 (*pDst then empty). */
+static int32_t set_share(RegionLevel *pDst, const RegionLevel *pPrev, double *const *aaRings,
+                         const int32_t *aCounts, const double *aAreas, int32_t n) {
+  memset(pDst, 0, sizeof *pDst);
+  if (n <= 0) return 0;
+  pDst->blocks = (RingBlock **)ne_calloc((size_t)n, sizeof(RingBlock *));
+  pDst->rings = (double **)ne_calloc((size_t)n, sizeof(double *));
+  pDst->counts = (int32_t *)ne_calloc((size_t)n, sizeof(int32_t));
+  pDst->areas = (double *)ne_calloc((size_t)n, sizeof(double));
+  pDst->ring_count = n;
+  int32_t nPrev = pPrev && pPrev->blocks ? pPrev->ring_count : 0;
+  BlockBySource *aPrev =
+      nPrev > 0 ? (BlockBySource *)ne_malloc((size_t)nPrev * sizeof *aPrev) : nullptr;
+  int32_t bFail = !pDst->blocks || !pDst->rings || !pDst->counts || !pDst->areas ||
+                  (nPrev > 0 && !aPrev);
+  for (int32_t r = 0; r < nPrev && !bFail; r++) aPrev[r] = {pPrev->blocks[r]->src, pPrev->blocks[r]};
+  if (nPrev > 0 && !bFail) qsort(aPrev, (size_t)nPrev, sizeof *aPrev, compare_sources);
+  for (int32_t r = 0; r < n && !bFail; r++) {
+    int32_t c = aCounts[r];
+    double area = aAreas ? aAreas[r] : 0.0;
+    BlockBySource key = {aaRings[r], nullptr};
+    const BlockBySource *pHit =
+        nPrev > 0 ? (const BlockBySource *)bsearch(&key, aPrev, (size_t)nPrev, sizeof *aPrev,
+                                                   compare_sources)
+                  : nullptr;
+    RingBlock *b = pHit ? pHit->block : nullptr;
+    if (b && (b->count != c || b->area != area ||
+              (c > 0 && memcmp(b->pts, aaRings[r], 2 * (size_t)c * sizeof(double)) != 0)))
+      b = nullptr;
+    if (b) {
+      b->refs++;
+    } else {
+      b = (RingBlock *)ne_calloc(1, sizeof *b);
+      if (!b) {
+        bFail = 1;
+        break;
+      }
+      b->refs = 1;
+      b->count = c;
+      b->area = area;
+      b->src = aaRings[r];
+      b->pts = copy_of(aaRings[r], 2 * c);
+      if (c > 0 && !b->pts) {
+        ne_free(b);
+        bFail = 1;
+        break;
+      }
+    }
+    pDst->blocks[r] = b;
+    pDst->rings[r] = b->pts;
+    pDst->counts[r] = c;
+    pDst->areas[r] = area;
+  }
+  ne_free(aPrev);
+  if (bFail) {
+    if (pDst->blocks) {
+      level_free(pDst, 0);
+    } else {
+      ne_free(pDst->rings);
+      ne_free(pDst->counts);
+      ne_free(pDst->areas);
+      memset(pDst, 0, sizeof *pDst);
+    }
     return 99;
   }
   return 0;
@@ -179,6 +285,9 @@ int32_t region_history_push(int32_t handle, int32_t entry, const double *aPos, d
     L->hole_counts = (int32_t **)aaHoleCounts;
     L->hole_areas = (double **)aaHoleAreas;
     L->holes_per_ring = (int32_t *)aHolesPerRing;
+  } else if (!(aaaHoles && aHolesPerRing)) {
+    const RegionLevel *pPrev = p->level_count > 0 ? &p->levels[p->level_count - 1] : nullptr;
+    if (set_share(L, pPrev, aaRings, aCounts, aAreas, ring_count) != 0) return 99;
   } else if (set_copy(L, aaRings, aCounts, aAreas, aaaHoles, aaHoleCounts, aaHoleAreas,
                       aHolesPerRing, ring_count) != 0) {
     return 99;
@@ -231,6 +340,9 @@ int32_t region_history_restore(int32_t handle, const int32_t *aPlaced, const dou
                       L->ring_count) != 0) {
     return 99;
   }
+  /* The caller's rings are copies of the level's: the next push finds them there. */
+  if (!share && L->blocks && out.rings)
+    for (int32_t r = 0; r < L->ring_count; r++) L->blocks[r]->src = out.rings[r];
   *paaRings = out.rings;
   *paCounts = out.counts;
   *paAreas = out.areas;

@@ -78,11 +78,90 @@ static int32_t find_slot(SolutionCacheRec *c, int32_t key, int32_t bTake) {
   return -1;
 }
 
+static void snapshot_release(SolutionCacheSnapshot *pSnap) {
+  if (!pSnap || --pSnap->refs > 0) return;
+  ne_free(pSnap->index);
+  ne_free(pSnap->flag);
+  ne_free(pSnap->positions);
+  ne_free(pSnap->angles);
+  ne_free(pSnap->flips);
+  ne_free(pSnap);
+}
+
+/* Whether the snapshot holds exactly this placement (the same flags, and the same position,
+   angle and flip of every entry whose flag is not 0). */
+static bool snapshot_matches(const SolutionCacheSnapshot *pSnap, const int32_t *placed,
+                             const double *positions, const double *angles,
+                             const int32_t *flips, int32_t m) {
+  if (pSnap->m != m) return false;
+  int32_t j = 0;
+  for (int32_t i = 0; i <= m; i++) {
+    if (placed[i] == 0) continue;
+    if (j >= pSnap->n || pSnap->index[j] != i || pSnap->flag[j] != placed[i] ||
+        pSnap->positions[2 * j] != positions[2 * i] ||
+        pSnap->positions[2 * j + 1] != positions[2 * i + 1] || pSnap->angles[j] != angles[i] ||
+        pSnap->flips[j] != flips[i])
+      return false;
+    j++;
+  }
+  return j == pSnap->n;
+}
+
+/* A new snapshot of the placement (refs 1), or null when memory is short. */
+static SolutionCacheSnapshot *snapshot_make(const int32_t *placed, const double *positions,
+                                            const double *angles, const int32_t *flips,
+                                            int32_t m) {
+  SolutionCacheSnapshot *pSnap = (SolutionCacheSnapshot *)ne_calloc(1, sizeof *pSnap);
+  if (!pSnap) return nullptr;
+  pSnap->refs = 1;
+  pSnap->m = m;
+  int32_t n = 0;
+  for (int32_t i = 0; i <= m; i++) n += placed[i] != 0;
+  size_t k = n > 0 ? (size_t)n : 1;
+  pSnap->index = (int32_t *)ne_malloc(k * sizeof(int32_t));
+  pSnap->flag = (int32_t *)ne_malloc(k * sizeof(int32_t));
+  pSnap->positions = (double *)ne_malloc(2 * k * sizeof(double));
+  pSnap->angles = (double *)ne_malloc(k * sizeof(double));
+  pSnap->flips = (int32_t *)ne_malloc(k * sizeof(int32_t));
+  if (!pSnap->index || !pSnap->flag || !pSnap->positions || !pSnap->angles || !pSnap->flips) {
+    snapshot_release(pSnap);
+    return nullptr;
+  }
+  int32_t j = 0;
+  for (int32_t i = 0; i <= m; i++) {
+    if (placed[i] == 0) continue;
+    pSnap->index[j] = i;
+    pSnap->flag[j] = placed[i];
+    pSnap->positions[2 * j] = positions[2 * i];
+    pSnap->positions[2 * j + 1] = positions[2 * i + 1];
+    pSnap->angles[j] = angles[i];
+    pSnap->flips[j] = flips[i];
+    if (i >= 1 && placed[i] == 1) pSnap->placed_n++;
+    j++;
+  }
+  pSnap->n = n;
+  return pSnap;
+}
+
+/* The snapshot of the placement for a new entry, with a reference taken for it: the cache's
+   last one when it holds the same placement, else a new one that becomes the last. */
+static SolutionCacheSnapshot *snapshot_for(SolutionCacheRec *c, const int32_t *placed,
+                                           const double *positions, const double *angles,
+                                           const int32_t *flips, int32_t m) {
+  if (c->last && snapshot_matches(c->last, placed, positions, angles, flips, m)) {
+    c->last->refs++;
+    return c->last;
+  }
+  SolutionCacheSnapshot *pSnap = snapshot_make(placed, positions, angles, flips, m);
+  if (!pSnap) return nullptr;
+  snapshot_release(c->last);
+  c->last = pSnap;
+  pSnap->refs++;
+  return pSnap;
+}
+
 static void free_entry(SolutionCacheEntry *e, int32_t keep_space) {
-  ne_free(e->placed);
-  ne_free(e->positions);
-  ne_free(e->angles);
-  ne_free(e->flips);
+  snapshot_release(e->snap);
   if (!keep_space) entry_space_free(&e->space);
   ne_free(e);
 }
@@ -113,17 +192,9 @@ int32_t solution_cache_store(int32_t handle, int32_t key, double angle, int32_t 
   if (slot < 0) return 1; /* every slot holds another key */
   SolutionCacheEntry *e = (SolutionCacheEntry *)ne_calloc(1, sizeof *e);
   if (!e) return 99;
-  size_t k = (size_t)m + 1;
-  e->placed = (int32_t *)ne_malloc(k * sizeof(int32_t));
-  e->positions = (double *)ne_malloc(2 * k * sizeof(double));
-  e->angles = (double *)ne_malloc(k * sizeof(double));
-  e->flips = (int32_t *)ne_malloc(k * sizeof(int32_t));
-  int32_t rc = !e->placed || !e->positions || !e->angles || !e->flips ? 99 : 0;
+  e->snap = snapshot_for(c, placed, positions, angles, flips, m);
+  int32_t rc = e->snap ? 0 : 99;
   if (rc == 0) {
-    memcpy(e->placed, placed, k * sizeof(int32_t));
-    memcpy(e->positions, positions, 2 * k * sizeof(double));
-    memcpy(e->angles, angles, k * sizeof(double));
-    memcpy(e->flips, flips, k * sizeof(int32_t));
     if (by_reference)
       e->space = *pSpace;
     else
@@ -170,23 +241,26 @@ int32_t solution_cache_lookup(int32_t handle, int32_t key, double angle, int32_t
   if (!c) return 1;
   int32_t slot = find_slot(c, key, 0);
   if (slot < 0) return 1;
+  /* A consistent entry covers every entry its snapshot holds with flag 1; the first entry of
+     the largest cover wins, so one that cannot cover more than the best so far is skipped. */
   int32_t best = -1, bestScore = -1;
   for (int32_t k = 0; k < c->entry_counts[slot]; k++) {
     const SolutionCacheEntry *e = c->entries[slot][k];
     if (e->angle != angle || e->flip != flip || e->m != m) continue;
-    int32_t score = 0, bOk = 1;
-    for (int32_t i = 1; i <= m && bOk; i++) {
-      if (e->placed[i] != 1) continue;
-      if (placed[i] != 1 || fabs(positions[2 * i] - e->positions[2 * i]) >= 1e-6 ||
-          fabs(positions[2 * i + 1] - e->positions[2 * i + 1]) >= 1e-6 ||
-          angles[i] != e->angles[i] || flips[i] != e->flips[i])
+    const SolutionCacheSnapshot *pSnap = e->snap;
+    if (pSnap->placed_n <= bestScore) continue;
+    int32_t bOk = 1;
+    for (int32_t j = 0; j < pSnap->n && bOk; j++) {
+      int32_t i = pSnap->index[j];
+      if (i < 1 || pSnap->flag[j] != 1) continue;
+      if (placed[i] != 1 || fabs(positions[2 * i] - pSnap->positions[2 * j]) >= 1e-6 ||
+          fabs(positions[2 * i + 1] - pSnap->positions[2 * j + 1]) >= 1e-6 ||
+          angles[i] != pSnap->angles[j] || flips[i] != pSnap->flips[j])
         bOk = 0;
-      else
-        score++;
     }
-    if (bOk && score > bestScore) {
+    if (bOk) {
       best = k;
-      bestScore = score;
+      bestScore = pSnap->placed_n;
     }
   }
   if (best < 0) return 1;
@@ -205,13 +279,13 @@ int32_t solution_cache_lookup(int32_t handle, int32_t key, double angle, int32_t
     return 99;
   }
   if (ppPlaced) {
-    *ppPlaced = (int32_t *)ne_malloc(((size_t)m + 1) * sizeof(int32_t));
+    *ppPlaced = (int32_t *)ne_calloc((size_t)m + 1, sizeof(int32_t));
     if (!*ppPlaced) {
       if (!by_reference) entry_space_free(pSpace);
       memset(pSpace, 0, sizeof *pSpace);
       return 99;
     }
-    memcpy(*ppPlaced, e->placed, ((size_t)m + 1) * sizeof(int32_t));
+    for (int32_t j = 0; j < e->snap->n; j++) (*ppPlaced)[e->snap->index[j]] = e->snap->flag[j];
   }
   if (pStamp) *pStamp = e->stamp;
   return 0;
@@ -248,6 +322,7 @@ int32_t solution_cache_destroy(int32_t handle, int32_t keep_space) {
       solution_cache_drop_entry(handle, s, k, keep_space);
     ne_free(c->entries[s]);
   }
+  snapshot_release(c->last);
   ne_free(c->entry_counts);
   ne_free(c->keys);
   ne_free(c->entries);

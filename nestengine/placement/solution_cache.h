@@ -12,8 +12,9 @@
  * hg_region_store_solution_cache adapts the cache to the region store of the free-position
  * routine (free_positions.h); solution_cache_install puts it there.
  *
- * Owns the global tables; every entry owns its placement copies and, unless stored by
- * reference, its solution space. Results: 0, 1 (not found), 99 (memory short, nothing
+ * Owns the global tables; every entry holds a reference to its placement's snapshot (shared
+ * with the entries stored against the same placement) and, unless stored by reference, owns
+ * its solution space. Results: 0, 1 (not found), 99 (memory short, nothing
  * changed).
  */
 #ifndef VESTAMO_NESTENGINE_PLACEMENT_SOLUTION_CACHE_H
@@ -23,13 +24,26 @@
 
 #include "nestengine/placement/entry_position.h"
 
+/* The placement an entry was computed against, kept sparse (only the entries whose placed flag
+   is not 0) and shared: the entries stored against one placement (the candidates of one laying
+   step: every key, angle and flip) hold the same snapshot. A dense copy per entry made the
+   cache's memory grow with the entries times the placement's size. */
+typedef struct SolutionCacheSnapshot {
+  int32_t refs;        /* entries (and the cache's last-stored pointer) holding it */
+  int32_t m;           /* the placement's entry count */
+  int32_t n;           /* entries with a placed flag other than 0, in ascending number */
+  int32_t placed_n;    /* of them numbered 1..m with flag 1: the cover of a consistent entry */
+  int32_t *index;      /* n */
+  int32_t *flag;       /* n */
+  double *positions;   /* 2n (x, y) */
+  double *angles;      /* n */
+  int32_t *flips;      /* n */
+} SolutionCacheSnapshot;
+
 typedef struct SolutionCacheEntry {
   double angle;
   int32_t flip;
-  int32_t *placed;     /* m + 1 placed flags */
-  double *positions;   /* m + 1 (x, y) pairs */
-  double *angles;      /* m + 1 */
-  int32_t *flips;      /* m + 1 */
+  SolutionCacheSnapshot *snap;
   int32_t m;
   EntrySolutionSpace space;
   int32_t stamp;       /* run number of the store */
@@ -42,6 +56,7 @@ typedef struct SolutionCacheRec {
   int32_t *keys;                  /* per slot; -1 free */
   int32_t total;
   SolutionCacheEntry ***entries;  /* per slot its entries, null until the first store */
+  SolutionCacheSnapshot *last;    /* the snapshot of the last store, shared when it matches */
 } SolutionCacheRec;
 
 extern SolutionCacheRec *g_solution_caches;

@@ -229,7 +229,9 @@ long saveGarmentFile(void) {
   long dirID = 0;
   resolveFileInfoDir((*gCurGarment)->fileInfo, name, &vol, &dirID);
   short ref = (short)(*gCurGarment)->fileInfo.fileRef;
-  int ok = saveThroughTempFile(name, vol, dirID, &ref, 1, kBufNone, writeGarment);
+  /* Written through the write buffer as a document is: a garment of thousands of articles
+     is otherwise a system call per field. */
+  int ok = saveThroughTempFile(name, vol, dirID, &ref, 1, kBufWrite4, writeGarment);
   (*gCurGarment)->fileInfo.fileRef = ref;
   return ok;
 }

@@ -171,6 +171,7 @@ struct Running {
   double seconds = 0.0;
   int32_t count = 0;
   int32_t solutions = 0;
+  double first_seconds = -1.0;  // processor seconds to the first solution
   SolutionHook hook = nullptr;
   std::string refusal;     // the text of the first finding that stopped the request
 };
@@ -203,7 +204,7 @@ int32_t time_interrupt(void) {
 int32_t record_solution(const int32_t *pPlaced, const double *pX, const double *pY,
                         const double *pRotation, const int32_t *pFlip, double length1,
                         double length2, double yield) {
-  g_running.solutions++;
+  if (g_running.solutions++ == 0) g_running.first_seconds = process_seconds() - g_running.cpu_start;
   if (!g_running.hook) return 0;
   Layout l;
   int32_t n = g_running.count;
@@ -265,6 +266,7 @@ RunResult run_instance(const Instance &in, const RunOptions &opt) {
   std::chrono::duration<double> d = std::chrono::steady_clock::now() - g_running.start;
   r.seconds = d.count();
   r.solutions = g_running.solutions;
+  r.first_seconds = g_running.first_seconds;
   if (r.engine_result != 0) r.refusal = g_running.refusal;
   g_running = Running();
   textile_nesting_set_surface_length(0.0);
@@ -426,7 +428,7 @@ std::string layout_svg(const Instance &in, double scale, const Layout &l) {
 }
 
 std::string result_line(const Instance &in, const Check &ck, double seconds, int32_t seed,
-                        int32_t solutions, const std::string &refusal) {
+                        int32_t solutions, const std::string &refusal, double first_seconds) {
   nlohmann::ordered_json j;
   j["instance"] = in.name;
   j["length"] = ck.length;
@@ -435,6 +437,7 @@ std::string result_line(const Instance &in, const Check &ck, double seconds, int
   j["legal"] = ck.legal;
   j["seed"] = seed;
   j["solutions"] = solutions;
+  if (first_seconds >= 0.0) j["first_seconds"] = first_seconds;
   if (!refusal.empty()) j["refused"] = refusal;
   return j.dump();
 }

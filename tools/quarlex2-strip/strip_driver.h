@@ -74,6 +74,7 @@ struct RunResult {
   int32_t engine_result = 1;    // what textile_nesting_api returned
   Layout layout;                // its outputs (meaningful when engine_result is 0)
   int32_t solutions = 0;        // INTERMEDIATE_SOLUTION calls
+  double first_seconds = -1.0;  // processor seconds to the first of them, -1 when none came
   double seconds = 0.0;         // wall time of the call
   double scale = 1.0;
   double length = 0.0;          // the surface length the engine was given, instance units
@@ -107,9 +108,11 @@ std::vector<std::vector<double>> placed_outlines(const Instance &instance, doubl
 std::string layout_svg(const Instance &instance, double scale, const Layout &layout);
 
 // The result line: {"instance", "length", "density", "seconds", "legal", "seed", "solutions"},
-// and "refused" with the engine's text when it refused the request.
+// "refused" with the engine's text when it refused the request, and "first_seconds" (processor
+// seconds to the first layout) when first_seconds is not negative.
 std::string result_line(const Instance &instance, const Check &check, double seconds,
-                        int32_t seed, int32_t solutions, const std::string &refusal = "");
+                        int32_t seed, int32_t solutions, const std::string &refusal = "",
+                        double first_seconds = -1.0);
 
 }  // namespace strip
 

@@ -31,6 +31,8 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
+#include "platform/toolbox/drawing.h"
+#include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
 #include "services/ui/alerts.h"
@@ -418,6 +420,12 @@ class MrkFileTest : public ::testing::Test {
     alertLogClear();
   }
   void SetUp() override {
+    /* No port current, as in a process of its own: a new pattern document's entry field draws
+       into the port current when it is made, so a port an earlier case left (the desk of the
+       window tests) would add drawing to every read, and to the allocations the sweeps fail. */
+    SetPort(nullptr);
+    TextState ts;
+    GetPortTextState(&ts);  /* the toolbox's fallback port, made once, before the blocks are counted */
     gMemFailed = 0;
     gQuietAlerts = 0;
     alertLogClear();

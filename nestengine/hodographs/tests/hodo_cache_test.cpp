@@ -159,6 +159,30 @@ TEST_F(HodoCache, AnglesShiftedTogetherAreServedByRotation) {
   hodo_output_free(&out);
 }
 
+// Pairs are kept under the heads of equal groups: a copy's own row of the table is never made,
+// so many copies of few pieces do not cost copies squared.
+TEST_F(HodoCache, CopiesShareTheRowOfTheirGroupsHead) {
+  stencil_table[2].equal_members = (int32_t *)ne_malloc(2 * sizeof(int32_t));
+  stencil_table[2].equal_members[0] = 1;
+  stencil_table[2].equal_members[1] = 2;
+  stencil_table[2].equal_count = 2;
+  HodoOutput out{};
+  ASSERT_EQ(hg_bestimme_hodo_zweier_plaz_umrisse(&sState, 2, 0, 0.2, 1.0, 1, 0, 0.7, 0, 0,
+                                                 HODO_MODE_PLACED, &out),
+            0);
+  hodo_output_free(&out);
+  ASSERT_NE(hodo_pair_lists, nullptr);
+  EXPECT_EQ(hodo_pair_counts[1][1], 1);
+  EXPECT_EQ(hodo_pair_lists[2], nullptr);
+  EXPECT_EQ(hodo_pair_counts[2], nullptr);
+  // The same pair again comes from the head's row.
+  ASSERT_EQ(hg_bestimme_hodo_zweier_plaz_umrisse(&sState, 2, 0, 0.2, 1.0, 1, 0, 0.7, 0, 0,
+                                                 HODO_MODE_PLACED, &out),
+            0);
+  EXPECT_EQ(gComputations, 1);
+  hodo_output_free(&out);
+}
+
 TEST_F(HodoCache, TheReversedPairIsTheReflection) {
   HodoOutput out{};
   hg_bestimme_hodo_zweier_plaz_umrisse(&sState, 2, 0, 0.2, 1.0, 1, 0, 0.7, 0, 0,

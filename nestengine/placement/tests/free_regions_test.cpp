@@ -539,3 +539,56 @@ TEST_F(FreeRegions, ShortMemoryLeavesAWholeListAndNoLeak) {
 }
 
 }  // namespace
+
+// The region order on long lists (a big marker has thousands of regions, the two orders
+// alternate from cut to cut): the same stable order an insertion sort gives, equal areas
+// keeping their places, and a list with an area that is not a number ordered as the
+// insertion sort orders it.
+TEST(RegionOrder, LongListsTakeTheStableOrderInBothDirections) {
+  auto reference = [](std::vector<int32_t> &ids, std::vector<double> &areas, bool largest) {
+    for (size_t i = 1; i < ids.size(); i++) {
+      int32_t id = ids[i];
+      double a = areas[i];
+      size_t j = i;
+      while (j > 0 && (largest ? areas[j - 1] < a : areas[j - 1] > a)) {
+        ids[j] = ids[j - 1];
+        areas[j] = areas[j - 1];
+        j--;
+      }
+      ids[j] = id;
+      areas[j] = a;
+    }
+  };
+  struct Case {
+    const char *what;
+    int32_t n, distinct;  // list length, distinct areas (few: many ties)
+    bool nan;             // one area is not a number
+  } cases[] = {{"short", 10, 4, false},
+               {"long with ties", 600, 7, false},
+               {"long, all distinct", 400, 1 << 30, false},
+               {"long with an area that is not a number", 300, 5, true}};
+  rand_seed(11);
+  for (const Case &k : cases) {
+    std::vector<double> areas(k.n), expectAreas;
+    std::vector<int32_t> counts(k.n), expectIds(k.n);
+    std::vector<double *> rings(k.n);
+    std::vector<double> marks(k.n);
+    for (int32_t i = 0; i < k.n; i++) {
+      areas[i] = (double)rand_uniform_int(0, k.distinct < k.n ? k.distinct - 1 : k.n * 10);
+      counts[i] = i;
+      rings[i] = &marks[i];
+      expectIds[i] = i;
+    }
+    if (k.nan) areas[k.n / 2] = NAN;
+    expectAreas = areas;
+    for (int32_t round = 0; round < 4; round++) {
+      bool largest = round % 2 == 0;
+      reference(expectIds, expectAreas, largest);
+      order_free_regions(rings.data(), counts.data(), areas.data(), k.n, largest ? 1 : 0);
+      for (int32_t i = 0; i < k.n; i++) {
+        ASSERT_EQ(counts[i], expectIds[i]) << k.what << " round " << round << " at " << i;
+        ASSERT_EQ(rings[i], &marks[expectIds[i]]) << k.what << " at " << i;
+      }
+    }
+  }
+}

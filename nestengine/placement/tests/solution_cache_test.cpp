@@ -109,6 +109,48 @@ TEST_F(SolutionCache, LookupTakesTheConsistentEntryCoveringMost) {
   EXPECT_EQ(solution_cache_purge_key(h, 8, 100, 0), 1);
 }
 
+// The candidates of one laying step (every key, angle and flip) are stored against one
+// placement: they share one snapshot of it, and a lookup hands back the placed flags as they
+// were stored (flags other than 1 and element 0 included), whatever the sharing.
+TEST_F(SolutionCache, EntriesOfOnePlacementShareItsSnapshot) {
+  Plaz p(5);
+  p.lay(1, 5.0, 5.0);
+  p.lay(4, 2.0, 3.0);
+  p.placed[0] = 1;  // element 0 is not an entry, but comes back as it was
+  p.placed[3] = 2;  // an entry laid otherwise: kept and handed back, never compared
+  p.pos[6] = 7.0;
+  ASSERT_EQ(store(7, p, 10.0, 1), 0);
+  ASSERT_EQ(store(8, p, 20.0, 1), 0);
+  ASSERT_EQ(store(7, p, 30.0, 1, 0.5), 0);
+  const SolutionCacheRec &c = g_solution_caches[h];
+  const SolutionCacheSnapshot *pFirst = c.entries[0][0]->snap;
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_EQ(c.entries[1][0]->snap, pFirst);
+  EXPECT_EQ(c.entries[0][1]->snap, pFirst);
+  EXPECT_EQ(pFirst->refs, 4);  // three entries and the cache's last store
+  EXPECT_EQ(pFirst->n, 4);     // 0, 1, 3 and 4: only the entries whose flag is not 0
+  EXPECT_EQ(pFirst->placed_n, 2);
+  // Another pose of a laid entry is another placement: a snapshot of its own.
+  Plaz q = p;
+  q.pos[2] += 1.0;
+  ASSERT_EQ(store(7, q, 40.0, 2), 0);
+  EXPECT_NE(c.entries[0][2]->snap, pFirst);
+  EXPECT_EQ(pFirst->refs, 3);
+  // The lookup for p: entry 10 (key 7, angle 0) with the flags as stored.
+  int32_t *covered = nullptr;
+  EntrySolutionSpace s;
+  ASSERT_EQ(solution_cache_lookup(h, 7, 0.0, 0, p.placed.data(), p.pos.data(), p.angles.data(),
+                                  p.flips.data(), &covered, p.m(), &s, 0, 0, nullptr, 0),
+            0);
+  EXPECT_EQ(s.rings[0][0], 10.0);
+  EXPECT_EQ(std::vector<int32_t>(covered, covered + p.m() + 1), p.placed);
+  ne_free(covered);
+  entry_space_free(&s);
+  // Dropping the entries frees the snapshot with its last holder.
+  solution_cache_purge(h, 1, 0);
+  EXPECT_EQ(c.total, 1);
+}
+
 TEST_F(SolutionCache, FullKeyDropsOneAtRandomAndPurgeKeepsRecentRuns) {
   // 100 slots: a key keeps 25 entries; the 26th store leaves 25.
   int32_t big = -1;

@@ -400,6 +400,72 @@ TEST(RegionHistory, LevelsMatchByPoseAndHandlesAreReused) {
   EXPECT_EQ(region_history_close(h2, 0), 9);
 }
 
+// Levels keep one copy of a ring that stays the same from cut to cut; a ring the caller
+// changed in place (same address, other content) is another ring, and each level hands back
+// the content it was given.
+TEST(RegionHistory, EachLevelRestoresItsOwnRingsWhenTheCallerChangesThemInPlace) {
+  int32_t h = -1;
+  ASSERT_EQ(region_history_open(3, &h), 0);
+  Ring r1 = rect(0, 0, 10, 10), r2 = rect(20, 0, 5, 5);
+  double *rings[2] = {r1.data(), r2.data()};
+  int32_t counts[2] = {4, 4};
+  double areas[2] = {100, 25};
+  double pos[8] = {0, 0, 1, 2, 3, 4, 5, 6};
+  double ang[4] = {0, 0, 0, 0};
+  int32_t flip[4] = {0, 0, 0, 0}, placed[4] = {0, 1, 1, 1};
+  // level 0: both rings; level 1: r1 unchanged, r2 moved in place; level 2: r1's area changed
+  ASSERT_EQ(region_history_push(h, 1, &pos[2], 0.0, 0, rings, counts, areas, nullptr, nullptr,
+                                nullptr, nullptr, 2, 0),
+            0);
+  r2[0] = 21.0;
+  ASSERT_EQ(region_history_push(h, 2, &pos[4], 0.0, 0, rings, counts, areas, nullptr, nullptr,
+                                nullptr, nullptr, 2, 0),
+            0);
+  areas[0] = 90.0;
+  ASSERT_EQ(region_history_push(h, 3, &pos[6], 0.0, 0, rings, counts, areas, nullptr, nullptr,
+                                nullptr, nullptr, 2, 0),
+            0);
+  struct Case {
+    int32_t lifted;  // the entry lifted: the matched prefix ends before it
+    double r2x, a1;  // ring 2's first x and ring 1's area as restored
+  } cases[] = {{2, 20.0, 100.0}, {3, 21.0, 100.0}, {0, 21.0, 90.0}};
+  for (const Case &k : cases) {
+    int32_t pl[4];
+    memcpy(pl, placed, sizeof pl);
+    if (k.lifted) pl[k.lifted] = 0;
+    double **rr = nullptr, *ra = nullptr;
+    int32_t *rc = nullptr, n = 0;
+    ASSERT_EQ(region_history_restore(h, pl, pos, ang, flip, nullptr, &rr, &rc, &ra, nullptr,
+                                     nullptr, nullptr, nullptr, &n, 0),
+              0)
+        << k.lifted;
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(rr[0][0], 0.0) << k.lifted;
+    EXPECT_EQ(rr[1][0], k.r2x) << k.lifted;
+    EXPECT_EQ(ra[0], k.a1) << k.lifted;
+    EXPECT_EQ(ra[1], 25.0) << k.lifted;
+    for (int32_t i = 0; i < n; i++) ne_free(rr[i]);
+    ne_free(rr);
+    ne_free(rc);
+    ne_free(ra);
+  }
+  // Dropping the upper levels leaves the lower ones whole.
+  EXPECT_EQ(region_history_drop(h, 1, 0), 0);
+  int32_t pl[4] = {0, 1, 0, 0};
+  double **rr = nullptr, *ra = nullptr;
+  int32_t *rc = nullptr, n = 0;
+  ASSERT_EQ(region_history_restore(h, pl, pos, ang, flip, nullptr, &rr, &rc, &ra, nullptr,
+                                   nullptr, nullptr, nullptr, &n, 0),
+            0);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(rr[1][0], 20.0);
+  for (int32_t i = 0; i < n; i++) ne_free(rr[i]);
+  ne_free(rr);
+  ne_free(rc);
+  ne_free(ra);
+  EXPECT_EQ(region_history_close(h, 0), 0);
+}
+
 TEST(RegionHistory, SharedLevelsKeepTheCallersArraysAndGrowPastTheEntryCount) {
   int32_t h = -1;
   ASSERT_EQ(region_history_open(2, &h), 0);

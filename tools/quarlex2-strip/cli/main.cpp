@@ -93,7 +93,8 @@ int main(int argc, char **argv) {
   else if (!r.refusal.empty()) ck.fault = "the engine refused the request: " + r.refusal;
   else ck.fault = "the engine found no layout";
   printf("%s\n",
-         strip::result_line(in, ck, r.seconds, opt.seed, r.solutions, r.refusal).c_str());
+         strip::result_line(in, ck, r.seconds, opt.seed, r.solutions, r.refusal,
+                             r.first_seconds).c_str());
   fflush(stdout);
   if (!ck.legal) fprintf(stderr, "quarlex2-strip: %s: %s\n", in.name.c_str(), ck.fault.c_str());
   if (zSvg && r.engine_result == 0) {

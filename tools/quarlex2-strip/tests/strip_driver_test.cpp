@@ -212,6 +212,7 @@ void expect_sound_course(const strip::Instance &in, const Course &c) {
   ASSERT_EQ(c.result.engine_result, 0);
   ASSERT_FALSE(c.reports.empty());
   EXPECT_EQ((int32_t)c.reports.size(), c.result.solutions);
+  EXPECT_GE(c.result.first_seconds, 0.0);  // the processor time to the first report
   for (size_t i = 0; i < c.reports.size(); i++) {
     strip::Check ck = strip::check_layout(in, c.result.scale, c.reports[i]);
     EXPECT_TRUE(ck.legal) << in.name << " report " << i << ": " << ck.fault;
@@ -320,6 +321,7 @@ TEST(StripDriverEngine, SurfaceIsAsLongAsTheInstanceNeeds) {
   std::string line((std::istreambuf_iterator<char>(o)), std::istreambuf_iterator<char>());
   EXPECT_NE(line.find("\"legal\":false"), std::string::npos) << line;
   EXPECT_NE(line.find("\"solutions\":0"), std::string::npos) << line;
+  EXPECT_EQ(line.find("first_seconds"), std::string::npos) << line;  // no layout came
   EXPECT_NE(line.find("\"refused\":\"The pieces cover 2700000.00 and need a surface at least "
                       "27000.00 long on the width 100.00; the surface is 20000.00 long."),
             std::string::npos)
