@@ -31,6 +31,14 @@ std::string saveAs(const std::string &name) {
   return menuChoice(kFileLeft, itemMiddle(7)) + "text \"" + name + "\"\nkey return\n";
 }
 
+/* A new garment (its first pattern's name question cancelled, the window closed), then the
+   fixture opened; a click on the box's bottom right corner. */
+const std::string kOpenGraded =
+    "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
+    "key w cmd\nkey o cmd\ntext \"graded.PAT\"\nkey return\n";
+const std::string kCornerClick =
+    "click " + std::to_string(kViewX + 220) + " " + std::to_string(kViewY + 180) + "\n";
+
 /* The fixture with only XS, the base M and XL explicit, so that S and L follow them. */
 bool writeDocument(const std::string &path) {
   if (!patfixture::writeBoxes(path, kaBox, kazSize, 2)) return false;
@@ -50,10 +58,9 @@ bool writeDocument(const std::string &path) {
 TEST(PointGradingE2E, TypedStepIsGradedAndAnUntouchedOkChangesNothing) {
   RunFolder folder("pointgrading");
   ASSERT_TRUE(writeDocument(folder.path("graded.PAT")));
-  const std::string point = "click " + std::to_string(kViewX + 220) + " " + std::to_string(kViewY + 180) + "\n";
+  const std::string point = kCornerClick;
   folder.write("script.txt",
-               "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
-               "key w cmd\nkey o cmd\ntext \"graded.PAT\"\nkey return\n" +
+               kOpenGraded +
                    saveAs("base.PAT") + point + point + retype(4, "0.5") + "key return\n" +
                    saveAs("edited.PAT") + point + point + "key return\n" + saveAs("untouched.PAT") +
                    point + point + retype(0, "3") + kApply + "key escape\n" + saveAs("cancelled.PAT") +
@@ -95,10 +102,9 @@ namespace {
 TEST(PointGradingE2E, TheSizeSwatchesArePaintedInTheDialog) {
   RunFolder folder("gradeswatches");
   ASSERT_TRUE(writeDocument(folder.path("graded.PAT")));
-  const std::string point = "click " + std::to_string(kViewX + 220) + " " + std::to_string(kViewY + 180) + "\n";
+  const std::string point = kCornerClick;
   folder.write("script.txt",
-               "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
-               "key w cmd\nkey o cmd\ntext \"graded.PAT\"\nkey return\n" +
+               kOpenGraded +
                    point + point + shot(folder, "dialog") + "key escape\n");
   Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
@@ -111,6 +117,35 @@ TEST(PointGradingE2E, TheSizeSwatchesArePaintedInTheDialog) {
   for (int y = 50; y < 700; y++)
     for (int x = 30; x < kViewX; x++) nBehind += im.at(x, y) == swatch;
   EXPECT_EQ(nBehind, 0) << "the swatch colour on the palette or ruler behind the dialog";
+}
+
+}  // namespace
+
+namespace {
+
+/* The read-out bar after the dialog: the window's redraw behind it writes the pointer's
+   figures where the pointer's own read-out wrote them, not a few pixels off. */
+TEST(PointGradingE2E, TheReadoutFiguresStayWhereTheyWereAfterTheDialog) {
+  RunFolder folder("gradereadout");
+  ASSERT_TRUE(writeDocument(folder.path("graded.PAT")));
+  const std::string point = kCornerClick;
+  folder.write("script.txt",
+               kOpenGraded +
+                   point + "wait asleep\n" + shot(folder, "before") + point + "key escape\nwait asleep\n" +
+                   shot(folder, "after"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const Image before = shotOf(folder, "before"), after = shotOf(folder, "after");
+  ASSERT_EQ(before.width, after.width);
+  /* The bar's first two fields (x and y) below the title bar, the pointer at the same place. */
+  long ink = 0, changed = 0;
+  for (int y = 54; y < 75; y++)
+    for (int x = 105; x < 280; x++) {
+      ink += (before.at(x, y) & 0xFF) < 96;
+      changed += before.at(x, y) != after.at(x, y);
+    }
+  EXPECT_GT(ink, 20) << "the figures are shown";
+  EXPECT_EQ(changed, 0) << "the figures are drawn where they stood";
 }
 
 }  // namespace

@@ -109,18 +109,7 @@ void drawFieldPlain(int field) {
   Rect r;
   entryFieldRect(field, &r);
   if (r.right <= r.left) return;
-  inStrip(r, [&] {
-    RGBColor back;
-    GetBackColor(&back);
-    BackColor(whiteColor);
-    EraseRect(&r);
-    ForeColor(blackColor);
-    TextFont((short)gScreenFont);
-    TextSize(gLabelSizeLarge);
-    MoveTo((short)(r.left + 1), (short)(r.bottom - 3));
-    DrawString(gReadoutTexts[field]);
-    RGBBackColor(&back);
-  });
+  inStrip(r, [&] { drawReadoutText(&r, gReadoutTexts[field]); });
 }
 
 /* The current field drawn by the entry record over its rectangle. */

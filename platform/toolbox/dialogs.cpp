@@ -451,8 +451,9 @@ void SetDialogItemText(DialogPtr theDialog, short itemNo, ConstStringPtr text) {
   if (!p) return;
   std::string now = tbui::fromPascal(text);
   /* A static text given the text it holds is drawn as it is: drawn again over itself (static
-     text is not erased before it is drawn) it would print darker. */
-  if (base(*p) == statText && now == p->text) return;
+     text is not erased before it is drawn) it would print darker. One that shows parameters
+     (^0 to ^3) may read differently now and is drawn anew. */
+  if (base(*p) == statText && now == p->text && now.find('^') == std::string::npos) return;
   Rect r = p->rBox;
   if (base(*p) == statText && p->bVisible && theDialog->bVisible) {
     /* Static text is drawn over what its box holds: the old text goes now, as the dialog

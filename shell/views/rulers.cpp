@@ -16,6 +16,7 @@
 #include "patmodel/docview.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "patmodel/textstate.h"
 #include "patmodel/tracking.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/cursors.h"
@@ -188,15 +189,30 @@ void drawReadoutField(WindowPtr window, int k) {
   Rect port;
   GetWindowPortBounds(window, &port);
   if (r.left >= port.right) return;
-  RGBColor back;
+  drawReadoutText(&r, gReadoutTexts[k]);
+}
+
+}  // namespace
+
+void drawReadoutText(const Rect *r, ConstStringPtr text) {
+  RGBColor back, fore;
   GetBackColor(&back);
+  GetForeColor(&fore);
+  TextStateRec held;
+  saveTextState(&held);
   BackColor(whiteColor);
-  EraseRect(&r);
+  EraseRect(r);
   ForeColor(blackColor);
-  MoveTo((short)(r.left + 2), (short)(r.bottom - 5));
-  DrawString(gReadoutTexts[k]);
+  TextFont((short)gScreenFont);
+  TextSize(gLabelSizeLarge);
+  MoveTo((short)(r->left + 2), (short)(r->bottom - 5));
+  DrawString(text);
+  restoreTextState(&held);
+  RGBForeColor(&fore);
   RGBBackColor(&back);
 }
+
+namespace {
 
 void readoutCore(ReadoutState &state, int drag, int force, DPoint start, DPoint current) {
   WindowPtr window = gCurPatWindow;

@@ -73,6 +73,10 @@ bool dragAngle(DPoint start, DPoint current, double *degrees);
 /* The text field k (0 to 6) of the read-out bar, window coordinates: the palette layout's field
    k + 1 (gReadoutRects, shell/windows/furniture.h); an empty rectangle for another k. */
 void readoutFieldRect(int k, Rect *out);
+/* A read-out text in its field r (window coordinates of the current port): the field erased
+   white, the text in black in the bar's font at the place every read-out uses. The port's
+   font and colours are as they were afterwards. */
+void drawReadoutText(const Rect *r, ConstStringPtr text);
 
 /* ---- Page ---- */
 long doPageSizeDialog(void);

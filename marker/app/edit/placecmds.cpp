@@ -88,7 +88,10 @@ int noCutOrderPoint(Point) {
   traceHookDefault("cutOrderFromPoint");
   return 0;
 }
-double noLaneMargin(MrkDoc **) { return 0; }
+/* The lane margin of the marker's parameters (the settings dialog's item 72), centimetres. */
+double markerLaneMargin(MrkDoc **doc) {
+  return doc && (*doc)->params ? (*(*doc)->params)->laneMargin : 0;
+}
 int noDialog419(void) {
   traceHookDefault("selectionDialog419");
   return 0;
@@ -172,7 +175,7 @@ long runPlacementCommand(const char *zName, int32_t arg) {
 MrkPlaceHooks gMrkPlaceHooks = {noPaletteEntry,  allowExtraPiece,  noPane,
                                 scaledToModel,   scaledToWindow,   noDrag,
                                 matchCorrection, noDuplicate,      tracePrepareFold,
-                                traceRevertFold, noCutOrderPoint,  noLaneMargin,
+                                traceRevertFold, noCutOrderPoint,  markerLaneMargin,
                                 noDialog419};
 
 /* ---------------------------------------------------------------- the commands */

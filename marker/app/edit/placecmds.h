@@ -67,8 +67,8 @@ struct MrkPlaceHooks {
   void (*revertSetAsideFold)(MrkDoc **doc);
   /* The cut order set from the clicked point: 1 when it changed. Default: 0. */
   int (*cutOrderFromPoint)(Point where);
-  /* The marker's lane margin in centimetres, which sets the gap of a split. Default: 0 (no
-     margin known: a split then cuts once). */
+  /* The marker's lane margin in centimetres, which sets the gap of a split (0: a split cuts
+     once). Default: the lane margin of the marker's parameters. */
   double (*laneMargin)(MrkDoc **doc);
   /* Dialog 419 on the selection: a marker-made piece round the selected pieces (the marker's
      files install it); 1 when one was made. Default: 0. */

@@ -825,9 +825,29 @@ TEST_F(Placement, SplitHalvesReachBeyondTheLineAndGoTogether) {
   checkBooks("both halves back");
 }
 
+// The gap of a split is five times the marker's lane margin, as the marker's settings give it.
+TEST_F(Placement, TheSplitGapIsTheMarkersLaneMargin) {
+  struct Case {
+    double laneCm, gap;
+  } cases[] = {{2.0, 10}, {0.5, 2.5}, {0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.laneCm);
+    PatInstance **p = piece(entry(100, 100), 0, 0);
+    (*(*m->doc)->params)->laneMargin = c.laneCm;
+    gSplitSide = 1;
+    gSplitPos = 50;
+    select({p});
+    PatInstance **a = nullptr, **b = nullptr;
+    ASSERT_EQ(splitPieceInTwo(p, &a, &b), 1);
+    EXPECT_NEAR((*a)->splitGap, c.gap, 1e-9);
+    EXPECT_NEAR((*(*a)->outline)->box[1], 50 - c.gap, 1e-6);
+  }
+}
+
 TEST_F(Placement, SplitWithoutAGapCutsOnce) {
   MPieceRec **big = entry(100, 60);
   PatInstance **p = piece(big, 0, 0);
+  (*(*m->doc)->params)->laneMargin = 0;  /* no lane margin */
   gSplitSide = 3;
   gSplitPos = 30;
   select({p});
