@@ -154,14 +154,17 @@ void hpglOptionsDlgProc(DialogPtr dialog) {
   }
 }
 
+int hpglOptionsTemplateFound(void) {
+  if (GetResource(FOUR_CC('D', 'L', 'O', 'G'), hpglOptionsDialogId())) return 1;
+  internalMessageC("The HP-GL import options dialog is missing from the resource file.");
+  return 0;
+}
+
 int runHpglOptionsDialog(void) {
   gHpglOptionsAccepted = 0;
   /* A resource file without the template (an older or damaged one) refuses the import with a
      message instead of stopping the program. */
-  if (!GetResource(FOUR_CC('D', 'L', 'O', 'G'), hpglOptionsDialogId())) {
-    internalMessageC("The HP-GL import options dialog is missing from the resource file.");
-    return 0;
-  }
+  if (!hpglOptionsTemplateFound()) return 0;
   runModalDialog(hpglOptionsDialogId(), hpglOptionsDlgProc);
   return gHpglOptionsAccepted;
 }

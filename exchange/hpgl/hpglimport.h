@@ -67,6 +67,9 @@ extern HpglReadInfo gHpglLastRead;
 short hpglOptionsDialogId(void);
 /* Runs the options dialog: 1 accepted, 0 cancelled (or the template is missing: a message). */
 int runHpglOptionsDialog(void);
+/* 1 when the resource file holds the options dialog's template; otherwise an internal message
+   says so (an older or damaged resource file) and 0. */
+int hpglOptionsTemplateFound(void);
 void hpglOptionsDlgProc(DialogPtr dialog);
 void setupHpglOptionsDlg(DialogPtr dialog);
 /* 1 when the dialog's values were taken; 0 with the options unchanged when a number is bad. */

@@ -41,7 +41,6 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
-#include "platform/toolbox/resources.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/alerts.h"
 #include "services/ui/dialogrunner.h"
@@ -507,10 +506,7 @@ long importHpglMarkerCmd(void) {
   if (!gCurMarker) return 0;
   /* A resource file without the template (an older or damaged one) refuses the import with a
      message instead of stopping the program. */
-  if (!GetResource(FOUR_CC('D', 'L', 'O', 'G'), hpglOptionsDialogId())) {
-    internalMessageC("The HP-GL import options dialog is missing from the resource file.");
-    return 0;
-  }
+  if (!hpglOptionsTemplateFound()) return 0;
   if (runDialogWithProc(hpglOptionsDialogId(), hpglImportOptionsProc) != 1) return 0;
   Str255 name;
   short vol = 0;
