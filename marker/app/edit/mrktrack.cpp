@@ -70,7 +70,8 @@ void scrollRecorded(WindowPtr, int32_t dh, int32_t dv) {
 }
 int addNotBuilt(PatRec **, PatDoc **, const char *) {
   traceHookDefault("gMrkTrackHooks.addNotBuilt");
-  return (int)notBuiltCmd("addDrawnPattern");
+  traceCmd("addDrawnPattern", 0, 0, 0, 0);
+  return 0;
 }
 void defaultDrawnName(char *out) {
   traceHookDefault("gMrkTrackHooks.defaultDrawnName");

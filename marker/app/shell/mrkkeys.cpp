@@ -25,24 +25,26 @@ void jobKeyNotBuilt(const EventRecord *e) {
   traceCmd("nestJobKey", (int32_t)(e->message & 0xFFFF), 0, 0, 0);
 }
 long bumpNotBuilt(short key, int shift, int against) {
-  return notBuiltCmd("doBumpKey", key, shift, against);
+  traceCmd("doBumpKey", key, shift, against, 0);
+  return 0;
 }
 void valueKeyRecorded(short ch, short keyCode) {
   traceHookDefault("gMrkKeyHooks.valueKeyRecorded");
   traceCmd("valueEntryKey", ch, keyCode, 0, 0);
 }
-void zoomNotBuilt(int in, int wheel) { notBuiltCmd("zoomStep", in, wheel); }
+void zoomNotBuilt(int in, int wheel) { traceCmd("zoomStep", in, wheel, 0, 0); }
 void startNotBuilt(void) {
   traceHookDefault("gMrkKeyHooks.startNotBuilt");
-  notBuiltCmd("scrollToStart");
+  traceCmd("scrollToStart", 0, 0, 0, 0);
 }
 void endNotBuilt(void) {
   traceHookDefault("gMrkKeyHooks.endNotBuilt");
-  notBuiltCmd("scrollToEnd");
+  traceCmd("scrollToEnd", 0, 0, 0, 0);
 }
 int handNotBuilt(Point p) {
   traceHookDefault("gMrkKeyHooks.handNotBuilt");
-  return (int)notBuiltCmd("trackHandScroll", p.h, p.v);
+  traceCmd("trackHandScroll", p.h, p.v, 0, 0);
+  return 0;
 }
 
 MrkStateRec *stateOf(MrkDoc **doc) {

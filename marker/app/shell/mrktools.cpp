@@ -37,32 +37,39 @@ namespace {
 
 long dragNotBuilt(Point p) {
   traceHookDefault("gMrkToolCmdHooks.dragNotBuilt");
-  return notBuiltCmd("dragSelectionCmd", p.h, p.v);
+  traceCmd("dragSelectionCmd", p.h, p.v, 0, 0);
+  return 0;
 }
 long flipNotBuilt(int axis) {
   traceHookDefault("gMrkToolCmdHooks.flipNotBuilt");
-  return notBuiltCmd("flipSelectionCmd", axis);
+  traceCmd("flipSelectionCmd", axis, 0, 0, 0);
+  return 0;
 }
 long rotateNotBuilt(double c, double s) {
   traceHookDefault("gMrkToolCmdHooks.rotateNotBuilt");
-  return notBuiltCmd("rotateSelectionCmd", (int32_t)lround(c * 1e6), (int32_t)lround(s * 1e6));
+  traceCmd("rotateSelectionCmd", (int32_t)lround(c * 1e6), (int32_t)lround(s * 1e6), 0, 0);
+  return 0;
 }
 long foldNotBuilt(int sides) {
   traceHookDefault("gMrkToolCmdHooks.foldNotBuilt");
-  return notBuiltCmd("foldSelectionCmd", sides);
+  traceCmd("foldSelectionCmd", sides, 0, 0, 0);
+  return 0;
 }
 long guideNotBuilt(Point p, int along, int flag) {
   traceHookDefault("gMrkToolCmdHooks.guideNotBuilt");
   traceCmd("addGuideLineCmd", along, flag, p.v, p.h);
-  return notBuiltCmd("addGuideLineCmd", along, flag);
+  return 0;
 }
-long bumpNotBuilt(Point p, int press) { return notBuiltCmd("bumpTool", press, p.h, p.v); }
+long bumpNotBuilt(Point p, int press) {
+  traceCmd("bumpTool", press, p.h, p.v, 0);
+  return 0;
+}
 long cutOrderNotBuilt(Point p, int a, int b) {
   traceHookDefault("gMrkToolCmdHooks.cutOrderNotBuilt");
   traceCmd("setCutOrderCmd", a, b, p.v, p.h);
-  return notBuiltCmd("setCutOrderCmd", a, b);
+  return 0;
 }
-void zoomNotBuilt(const Rect *r) { notBuiltCmd("zoomIntoRect", r->left, r->top, r->right); }
+void zoomNotBuilt(const Rect *r) { traceCmd("zoomIntoRect", r->left, r->top, r->right, 0); }
 /* Delete and group are menu commands too: one routine, the menus' (notBuiltCmd until the
    placement commands install theirs). */
 long deleteByMenuCommand(void) { return gMrkCmdHooks.run("deleteSelectionCmd", 0); }
@@ -80,7 +87,8 @@ int noBand(Point, Rect *, int) {
 }
 int noPolyline(Point p) {
   traceHookDefault("gMrkToolCmdHooks.noPolyline");
-  return (int)notBuiltCmd("trackPolyline", p.h, p.v);
+  traceCmd("trackPolyline", p.h, p.v, 0, 0);
+  return 0;
 }
 void waitTicks(uint32_t ticks) {
   uint32_t end = 0;

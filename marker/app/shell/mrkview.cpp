@@ -63,15 +63,15 @@ void noPaletteBars(WindowPtr) {
 }
 void valueEntryNotBuilt(void) {
   traceHookDefault("gMrkViewHooks.valueEntryNotBuilt");
-  notBuiltCmd("startValueEntry");
+  traceCmd("startValueEntry", 0, 0, 0, 0);
 }
 void valueClickNotBuilt(const EventRecord *e) {
   traceHookDefault("gMrkViewHooks.valueClickNotBuilt");
-  notBuiltCmd("valueEntryClick", e->where.h, e->where.v);
+  traceCmd("valueEntryClick", e->where.h, e->where.v, 0, 0);
 }
 void finishEntryNotBuilt(void) {
   traceHookDefault("gMrkViewHooks.finishEntryNotBuilt");
-  notBuiltCmd("finishValueEntry");
+  traceCmd("finishValueEntry", 0, 0, 0, 0);
 }
 
 MrkStateRec *stateOf(MrkDoc **doc) {
