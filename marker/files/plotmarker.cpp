@@ -578,6 +578,7 @@ long runPlotCommand(const char *zName, int32_t arg) {
 }  // namespace
 
 void installMarkerPlotCommands(void) {
+  gMarkerPrinterAnnotSlot = printAnnotTextIfOn;
   if (gMrkCmdHooks.run == runPlotCommand) return;
   sOtherCommands = gMrkCmdHooks.run;
   gMrkCmdHooks.run = runPlotCommand;

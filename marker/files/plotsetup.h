@@ -87,4 +87,12 @@ MrkPlotOptions *plotOptionsOf(PlotConfig **config);
 /* The options of gCurPlotConfig, nil when it is not a marker's. */
 MrkPlotOptions *curPlotOptions(void);
 
+/* The marker's annotation-text slot of the printer: the printer's printAnnotText with the same
+   arguments while the current configuration plots the internal lines of pieces (the pass that
+   carries their text annotations), else nothing. installMarkerPlotCommands puts it into the
+   printer's slot (gMarkerPrinterAnnotSlot). */
+struct AnnotRec;
+void printAnnotTextIfOn(AnnotRec *annot, int32_t x, int32_t y, DPoint offset, int32_t height,
+                        int32_t width);
+
 #endif
