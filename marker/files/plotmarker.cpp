@@ -22,6 +22,7 @@
 #include "marker/files/plotpages.h"
 #include "marker/files/plotsetup.h"
 #include "marker/model/guidelines.h"
+#include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/overlapcheck.h"
@@ -579,6 +580,7 @@ long runPlotCommand(const char *zName, int32_t arg) {
 
 void installMarkerPlotCommands(void) {
   gMarkerPrinterAnnotSlot = printAnnotTextIfOn;
+  gMrkShellHooks.sectionSpacing = markerSectionSpacing;
   if (gMrkCmdHooks.run == runPlotCommand) return;
   sOtherCommands = gMrkCmdHooks.run;
   gMrkCmdHooks.run = runPlotCommand;

@@ -123,3 +123,9 @@ void printAnnotTextIfOn(AnnotRec *annot, int32_t x, int32_t y, DPoint offset, in
   const MrkPlotOptions *o = curPlotOptions();
   if (o && o->plotInternalRingsOpt) printAnnotText(annot, x, y, offset, height, width);
 }
+
+double markerSectionSpacing(MrkDoc **doc) {
+  PlotConfig **config = mrkPlotConfig(doc);
+  const MrkPlotOptions *o = config ? plotOptionsOf(config) : nullptr;
+  return o ? o->splitMarkMargin : 0.0;
+}

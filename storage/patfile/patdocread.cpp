@@ -397,8 +397,10 @@ static int readAnnots(short ref) {
   return seekBehindList(l, ref);
 }
 
+int (*gReadConstrLinesHook)(short ref) = readConstrLines;
+
 int readObjLists(short ref) {
-  return readConstrLines(ref) && readImages(ref) && readAnnots(ref);
+  return gReadConstrLinesHook(ref) && readImages(ref) && readAnnots(ref);
 }
 
 /* ---- Links ---- */
