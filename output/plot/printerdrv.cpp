@@ -263,10 +263,6 @@ void printAnnotText(AnnotRec *annot, int32_t, int32_t, DPoint offset, int32_t, i
   gPageInked = 1;
 }
 
-namespace {
-
-}  // namespace
-
 /* ---------------------------------------------------------------- the record */
 
 int initPrintRec(int report) {
