@@ -15,6 +15,7 @@
 #include "design/exchange/dxfexport.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxfmessages.h"
+#include "design/exchange/dxftranslate.h"
 #include "design/exchange/dxfwarnshow.h"
 #include "design/exchange/dxfwriter.h"
 #include "design/exchange/rulfile.h"
@@ -36,6 +37,7 @@
 #include "patmodel/patsizes.h"
 #include "patmodel/patxform.h"
 #include "patmodel/proprules.h"
+#include "patmodel/ringcopy.h"
 #include "patmodel/ringutil.h"
 #include "patmodel/seamupkeep.h"
 #include "patmodel/sizelists.h"
@@ -304,6 +306,15 @@ int exportCopy(PatRec **src, PatRec **copy, const char *blockName) {
   if (r == -1) reportSeamError(copy, -1);
   else if (r == -2 && swapped && sRun.mode >= 2) reportSeamError(copy, -3);
   if (gDxfCutLineInternal && (*copy)->cutLine) copyFromSplitOrCut(copy, 1, 0);
+  /* With the cut line as the boundary the sew line of a piece with a seam allowance goes out
+     on the sew line's layer (14), as the format has it, instead of being left out. */
+  if (gDxfCutLineBoundary && ((*copy)->seamMode & kSeamExchanged) && (*copy)->cutLine) {
+    VertexRec *sew = copyBoundWithRules((*copy)->cutLine, copy);
+    if (!sew || !addLinkedCopy(copy, sew, 1, kDxfLinkSewLine, 0)) {
+      dxfOutOfMemory();
+      return 0;
+    }
+  }
   scalePatAll(copy, sRun.k, sRun.k, sRun.mode != 3, 1, 0);
   if (!(*copy)->gradedBounds && findPatGRule(copy, kGRuleSetCurrent)) buildGradedBounds(copy);
   updatePatAfterEdit(copy);

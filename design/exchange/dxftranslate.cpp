@@ -638,6 +638,13 @@ void notchesFromSlots(PatRec **pat, const DxfBlock *block, int boundary, const D
         if (!onInternalVertex(block, q)) dxfWarn(block, kDxfMsgNotchOffBoundary);
         continue;
       }
+      /* A notch given on both lines (the cut line's beside the sew line's) is one notch. */
+      bool given = false;
+      if (d > tol)
+        forRing((*pat)->outline, [&](VertexRec *v) {
+          given |= isNotch(v) && hypot(v->pos.x - foot.x, v->pos.y - foot.y) <= tol;
+        });
+      if (given) continue;
       VertexRec *v = placeNotchVertex(pat, edge, vertex, foot, tol);
       if (!v) continue;
       makeNotch(v, q, slot);

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads a DXF file with ezdxf, an independent reader, and prints what it found as one JSON line:
 the audit's unfixed errors, the inserts, and per block its name and the entities of each kind
-with their layers (points and lines also with their coordinates); texts are listed with their
+with their layers (points, with their angle, and lines also with their coordinates); texts are listed with their
 values; and each insert's block as the insert places it."""
 import json
 import sys
@@ -51,7 +51,7 @@ def main(path):
             elif kind == "POINT":
                 b["points"][layer] = b["points"].get(layer, 0) + 1
                 p = e.dxf.location
-                b["pointsXY"].setdefault(layer, []).append([p.x, p.y])
+                b["pointsXY"].setdefault(layer, []).append([p.x, p.y, e.dxf.get("angle", 0.0)])
             elif kind == "TEXT":
                 b["texts"].setdefault(layer, []).append(e.dxf.text)
             elif kind == "LINE":

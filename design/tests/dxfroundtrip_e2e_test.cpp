@@ -35,6 +35,8 @@ std::string foldedHalf() {
   b.point("4", {254, 300}, 5, 225);    // on a vertex
   b.point("80", {254, 150}, 6, 180);   // T
   b.point("82", {127, 300}, 5, 270, 3);  // check, 3 mm wide
+  b.point("81", {60, 300}, 4, 270, 5);    // castle, 5 mm wide
+  b.point("83", {200, 0}, 4, 90);         // U
   b.line("4", {254, 60}, {248, 60});   // slit drawn as a line
   b.point("4", {254, 100}, 5, 180);    // two notches 10 mm apart
   b.point("4", {254, 110}, 5, 180);
@@ -129,6 +131,9 @@ struct BlockShape {
   size_t vertices = 0;
   std::vector<std::vector<double>> boundary;  /* relative to the corner */
   std::map<std::string, std::vector<std::vector<double>>> points, lines;
+  /* The polylines of the other layers (internal lines, sew lines, cut-outs), each its vertices
+     relative to the corner, sorted. */
+  std::map<std::string, std::vector<std::vector<std::vector<double>>>> others;
 };
 
 std::map<std::string, BlockShape> shapes(const json &e) {
@@ -149,9 +154,19 @@ std::map<std::string, BlockShape> shapes(const json &e) {
     for (const json &pl : b["polylines"])
       if (pl["layer"] == "1")
         for (const json &p : pl["xy"]) s.boundary.push_back({p[0].get<double>() - x0, p[1].get<double>() - y0});
+    for (const json &pl : b["polylines"]) {
+      if (pl["layer"] == "1") continue;
+      std::vector<std::vector<double>> xy;
+      for (const json &p : pl["xy"]) xy.push_back({p[0].get<double>() - x0, p[1].get<double>() - y0});
+      std::sort(xy.begin(), xy.end());
+      s.others[pl["layer"].get<std::string>()].push_back(xy);
+    }
+    for (auto &kv : s.others) std::sort(kv.second.begin(), kv.second.end());
+    /* Points with their angle (a notch's direction; 0 for points that have none). */
     for (auto it = b["pointsXY"].begin(); it != b["pointsXY"].end(); ++it)
       for (const json &p : it.value())
-        s.points[it.key()].push_back({p[0].get<double>() - x0, p[1].get<double>() - y0});
+        s.points[it.key()].push_back({p[0].get<double>() - x0, p[1].get<double>() - y0,
+                                      p.size() > 2 ? p[2].get<double>() : 0.0});
     for (auto it = b["linesXY"].begin(); it != b["linesXY"].end(); ++it)
       for (const json &l : it.value())
         s.lines[it.key()].push_back({l[0].get<double>() - x0, l[1].get<double>() - y0,
@@ -199,7 +214,27 @@ void expectSameShapes(const json &a, const json &b, double tol) {
         const auto &other = py.at(layer);
         ASSERT_EQ(list.size(), other.size());
         for (size_t i = 0; i < list.size(); i++)
-          for (size_t k = 0; k < list[i].size(); k++) EXPECT_NEAR(list[i][k], other[i][k], tol);
+          for (size_t k = 0; k < list[i].size(); k++)
+            EXPECT_NEAR(list[i][k], other[i][k], k < 2 || which == &BlockShape::lines ? tol : 0.01)
+                << (k == 2 ? "the angle" : "");
+      }
+    }
+    // The internal lines, sew lines and cut-outs, vertex by vertex.
+    ASSERT_EQ(x.others.size(), y.others.size());
+    for (const auto &[layer, list] : x.others) {
+      SCOPED_TRACE("polylines of layer " + layer);
+      ASSERT_EQ(y.others.count(layer), 1u);
+      const auto &other = y.others.at(layer);
+      ASSERT_EQ(list.size(), other.size());
+      for (size_t i = 0; i < list.size(); i++) {
+        if (respline) {
+          expectPointsAmong(list[i].size() < other[i].size() ? list[i] : other[i],
+                            list[i].size() < other[i].size() ? other[i] : list[i], tol);
+          continue;
+        }
+        ASSERT_EQ(list[i].size(), other[i].size());
+        for (size_t k = 0; k < list[i].size(); k++)
+          for (size_t j = 0; j < 2; j++) EXPECT_NEAR(list[i][k][j], other[i][k][j], tol);
       }
     }
   }
