@@ -1220,7 +1220,9 @@ int cutLineInternal(InternalRun *run, DxfLayerSet *set) {
   DxfPatInfo *info = dxfPatInfo(cut, 1);
   if (!info) return 0;
   info->marks |= kDxfPatCutLine;
-  run->counter--;  /* the internals proper are numbered as without it */
+  /* No piece name: the sizes of a nest are matched by piece name, and the cut line is no
+     internal to grade with them (the seam allowance it becomes follows the graded sew line). */
+  info->texts[kDxfInfoPieceName][0] = 0;
   return 1;
 }
 
@@ -1274,6 +1276,13 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
   if (block->name) setPatName(pat, block->name);
   /* 3. Notches. */
   notchesFromSlots(pat, block, 1, cutLine);
+  /* The notches of a sew line stay on it: the seam allowance's builder carries a point whose
+     direction is set to the cut line along that direction, which for a notch pointing into
+     the piece is the far side of the cut line. */
+  if (cutLine)
+    forRing((*pat)->outline, [](VertexRec *v) {
+      if (isNotch(v)) v->dirMode = 0;
+    });
   /* 4. Piece attributes. */
   DxfLayerSet *attrs = slotSet(block, kDxfSlotBoundary);
   for (int32_t i = 0; attrs && i < attrs->texts.count; i++) {

@@ -104,6 +104,34 @@ std::string fifteenSizes() {
   return b.text();
 }
 
+/* A piece 120 by 80 mm cut, its sew line 10 mm inside on layer 14, three sizes of a block
+   each, with notches on the cut line (one on a corner, one mid-edge, a T), a drill hole, an
+   internal line and a grain line. */
+std::string cutAndSew() {
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.header("Sample Size: M");
+  b.header("Style Name: seam");
+  const char *sizes[] = {"S", "M", "L"};
+  for (int i = 0; i < 3; i++) {
+    const double d = 6.0 * (i - 1);
+    b.beginBlock(std::string("P_") + sizes[i]);
+    b.polyline("1", {{0, 0}, {120 + d, 0}, {120 + d, 80 + d}, {0, 80 + d}}, true);
+    b.polyline("14", {{10, 10}, {110 + d, 10}, {110 + d, 70 + d}, {10, 70 + d}}, true);
+    b.point("4", {120 + d, 0}, 6, 135);
+    b.point("4", {60, 0}, 6, 90);
+    b.point("80", {120 + d, 40}, 5, 180);
+    b.point("13", {40, 40});
+    b.line("8", {30, 20}, {30, 60});
+    b.line("7", {60, 20}, {60, 60});
+    b.text("1", {50, 50}, "Piece Name: P");
+    b.text("1", {50, 50}, std::string("Size: ") + sizes[i]);
+    b.endBlock();
+    b.insert(std::string("P_") + sizes[i], {0, 0});
+  }
+  return b.text();
+}
+
 /* A drawing program's R12 export: CR LF line ends, its model and paper space blocks, and a
    skirt piece 300 by 600 mm whose grain runs along y. */
 std::string r12Skirt() {
@@ -159,6 +187,12 @@ std::map<std::string, BlockShape> shapes(const json &e) {
       std::vector<std::vector<double>> xy;
       for (const json &p : pl["xy"]) xy.push_back({p[0].get<double>() - x0, p[1].get<double>() - y0});
       std::sort(xy.begin(), xy.end());
+      /* A closed polyline repeats its first vertex, which need not be the same one each time. */
+      xy.erase(std::unique(xy.begin(), xy.end(),
+                           [](const std::vector<double> &a, const std::vector<double> &b) {
+                             return fabs(a[0] - b[0]) < 1e-6 && fabs(a[1] - b[1]) < 1e-6;
+                           }),
+               xy.end());
       s.others[pl["layer"].get<std::string>()].push_back(xy);
     }
     for (auto &kv : s.others) std::sort(kv.second.begin(), kv.second.end());
@@ -245,6 +279,8 @@ struct Case {
   std::string text;
   double tol;          /* the file's tolerance, file units */
   size_t blocks[3];    /* blocks written in formats 1, 2, 3 */
+  std::vector<std::string> importArgs = {};  /* added to both imports */
+  std::vector<std::string> exportArgs = {};  /* added to both exports */
 };
 
 /* The file imported, exported in each format, read by ezdxf, imported and exported again. */
@@ -255,15 +291,20 @@ void roundTrip(const Case &c) {
     SCOPED_TRACE(std::string("format ") + format);
     const std::string stem = std::string(c.name) + format;
     const std::string out1 = folder.path(stem + "A.DXF"), out2 = folder.path(stem + "B.DXF");
-    ImportRun first = runDesign(folder, {"--import", folder.path(std::string(c.name) + ".dxf"),
-                                         "--print-summary", "--export-dxf", out1, "--format", format});
+    auto args = [&](std::vector<std::string> a) {
+      a.insert(a.end(), c.importArgs.begin(), c.importArgs.end());
+      a.insert(a.end(), c.exportArgs.begin(), c.exportArgs.end());
+      return a;
+    };
+    ImportRun first = runDesign(folder, args({"--import", folder.path(std::string(c.name) + ".dxf"),
+                                              "--print-summary", "--export-dxf", out1, "--format", format}));
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const json s1 = summaryOf(first);
     const json e1 = ezdxfRead(folder, out1);
     EXPECT_EQ(e1["unfixed"], 0);
     EXPECT_EQ(e1["blocks"].size(), c.blocks[format[0] - '1']) << e1.dump();
-    ImportRun again = runDesign(folder, {"--import", out1, "--print-summary", "--export-dxf", out2,
-                                         "--format", format});
+    ImportRun again = runDesign(folder, args({"--import", out1, "--print-summary", "--export-dxf", out2,
+                                              "--format", format}));
     ASSERT_EQ(again.exitCode, 0) << again.err;
     const json s2 = summaryOf(again);
     // Clean files, and our own exports of them, import without a warning.
@@ -300,12 +341,38 @@ void roundTrip(const Case &c) {
     // What the file had is in the first export.
     for (const json &b : e1["blocks"]) {
       SCOPED_TRACE(b["name"].get<std::string>());
-      if (std::string(c.name) == "fold") {
+      if (std::string(c.name) == "seam") {
+        // The cut line on layer 1, the sew line 10 mm inside it on layer 14, the notches of
+        // the cut line on both.
+        const std::string name = b["name"].get<std::string>();
+        const BlockShape piece = shapes(e1).at(name);
+        const double d = name.size() > 2 && name.substr(name.size() - 2) == "_S"   ? -6.0
+                         : name.size() > 2 && name.substr(name.size() - 2) == "_L" ? 6.0
+                                                                                    : 0.0;
+        EXPECT_NEAR(piece.w, 120 + d, 0.152);
+        EXPECT_NEAR(piece.h, 80 + d, 0.152);
+        ASSERT_EQ(piece.others.count("14"), 1u) << "the sew line";
+        double sx0 = 1e9, sx1 = -1e9, sy0 = 1e9, sy1 = -1e9;
+        for (const std::vector<double> &p : piece.others.at("14")[0]) {
+          sx0 = std::min(sx0, p[0]), sx1 = std::max(sx1, p[0]);
+          sy0 = std::min(sy0, p[1]), sy1 = std::max(sy1, p[1]);
+        }
+        EXPECT_NEAR(sx0, 10, 0.152);
+        EXPECT_NEAR(sx1, 110 + d, 0.152);
+        EXPECT_NEAR(sy0, 10, 0.152);
+        EXPECT_NEAR(sy1, 70 + d, 0.152);
+        EXPECT_EQ(b["points"].value("4", 0), 4) << "two notches on each line";
+        EXPECT_EQ(b["points"].value("80", 0), 2) << "the T notch on each line";
+        EXPECT_EQ(b["points"].value("13", 0), 1) << "the drill hole";
+        EXPECT_EQ(b["lines"].value("7", 0), 1) << "the grain line";
+      } else if (std::string(c.name) == "fold") {
         EXPECT_EQ(b["lines"].value("6", 0), 1) << "the fold line";
         EXPECT_EQ(b["points"].value("4", 0), 4) << "the layer-4 notch points";
         EXPECT_EQ(b["lines"].value("4", 0), 1) << "the slit";
         EXPECT_EQ(b["points"].value("80", 0), 1) << "the T notch";
         EXPECT_EQ(b["points"].value("82", 0), 1) << "the check notch";
+        EXPECT_EQ(b["points"].value("81", 0), 1) << "the castle notch";
+        EXPECT_EQ(b["points"].value("83", 0), 1) << "the U notch";
         EXPECT_EQ(b["points"].value("13", 0), 1) << "the drill hole";
         long internals = 0;
         for (const json &pl : b["polylines"]) internals += pl["layer"] == "8";
@@ -331,6 +398,15 @@ void roundTrip(const Case &c) {
     // The style name the file gave, or its name.
     const std::string style = std::string("Style Name: ") +
                               (c.name[0] == 'f' ? "FOLDED" : c.name[0] == 'i' ? "CUFFS" : c.name);
+    if (std::string(c.name) == "seam") {
+      // Both imports: the sew line the outline, the cut line its seam allowance.
+      for (const json *s : {&s1, &s2}) {
+        ASSERT_EQ((*s)["pieces"].size(), 1u);
+        EXPECT_NEAR((*s)["pieces"][0]["w"].get<double>(), 10, 0.02) << s->dump();
+        EXPECT_NEAR((*s)["pieces"][0]["h"].get<double>(), 6, 0.02) << s->dump();
+        EXPECT_EQ((*s)["pieces"][0]["internals"], 1) << "the internal line alone";
+      }
+    }
     bool styled = false;
     for (const json &t : e1["texts"]) styled = styled || t == style;
     EXPECT_TRUE(styled) << e1["texts"].dump();
@@ -406,6 +482,9 @@ TEST(DxfRoundTrip, AHalfPieceChainedWithItsFoldLineAndEveryNotchKind) {
 TEST(DxfRoundTrip, InchPiecesOfOneSizeOneInsertedTurned) { roundTrip({"inch", inchPieces(), 0.006, {2, 2, 2}}); }
 TEST(DxfRoundTrip, AFifteenSizeNestWithCurvePoints) {
   roundTrip({"sizes", fifteenSizes(), 0.152, {1, 15, 1}});
+}
+TEST(DxfRoundTrip, ACutLineAndItsSewLineAsTheOutlineWithItsSeamAllowance) {
+  roundTrip({"seam", cutAndSew(), 0.152, {1, 3, 1}, {"--sew-lines", "outline"}, {"--cut-line", "boundary"}});
 }
 TEST(DxfRoundTrip, ADrawingProgramsR12FileWithLayoutBlocks) { roundTrip({"r12", r12Skirt(), 0.152, {1, 1, 1}}); }
 
