@@ -982,14 +982,25 @@ void textsToAnnots(const DxfBlock *block, PatRec **pat, bool plain) {
     }
     if (plain && !gImportInternalLines) continue;
     if (o == kDxfOriginGerber && strcmp(t->string, "ANNOTATION") == 0) continue;
-    if (key == kDxfAttrAnnotation) {
-      if (o == kDxfOriginAssyst || o == kDxfOriginBrowzwear || o == kDxfOriginGerber) continue;
+    /* A piece's texts are linked so that the export writes them back on this layer, the
+       ANNOTATION and CATEGORY values with their keys. */
+    auto mark = [&](AttachLinkRec *before, uint8_t bits) {
+      if (pat && !plain && (*pat)->annotLinks && (*pat)->annotLinks != before)
+        (*pat)->annotLinks->linkFlags |= (uint8_t)(kDxfLinkPieceText | bits);
+    };
+    AttachLinkRec *before = pat ? (*pat)->annotLinks : nullptr;
+    if (key == kDxfAttrAnnotation || (key == kDxfAttrCategory && !plain)) {
+      if (key == kDxfAttrAnnotation &&
+          (o == kDxfOriginAssyst || o == kDxfOriginBrowzwear || o == kDxfOriginGerber))
+        continue;
       if (o == kDxfOriginTravenix || !value || !value[0]) continue;
       DxfText copy = *t;
       copy.string = const_cast<char *>(value);
       textToAnnot(&copy, pat);
+      mark(before, key == kDxfAttrAnnotation ? kDxfLinkAnnotationKey : kDxfLinkCategoryKey);
     } else if (key == kDxfAttrNone) {
       textToAnnot(t, pat);
+      mark(before, 0);
     }
   }
 }

@@ -84,8 +84,16 @@ enum {
 };
 
 /* Bit of an internal's link flags: the internal is the piece's sew line (layer 14); of an
-   annotation's: the annotation was a text of the internal lines' layer (8). */
-enum { kDxfLinkSewLine = 0x01, kDxfLinkInternalText = 0x01 };
+   annotation's: the annotation was a text of the internal lines' layer (8), or a text of the
+   boundary's layer (1): a free text, or the value of its ANNOTATION or CATEGORY text. The
+   export writes each back on its layer, with its key. */
+enum {
+  kDxfLinkSewLine = 0x01,
+  kDxfLinkInternalText = 0x01,
+  kDxfLinkPieceText = 0x02,
+  kDxfLinkAnnotationKey = 0x04,
+  kDxfLinkCategoryKey = 0x08
+};
 
 /* The import information of one pattern: blocks[0] of its PatInfoBlock. */
 struct DxfPatInfo {

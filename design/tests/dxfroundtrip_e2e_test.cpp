@@ -48,6 +48,9 @@ std::string foldedHalf() {
   b.line("7", {120, 50}, {120, 250});  // grain along y
   b.text("1", {100, 100}, "Piece Name: HALF");
   b.text("1", {100, 100}, "Size: M");
+  b.text("1", {150, 220}, "Annotation: LEFT FRONT");  // the piece texts, each where it stands
+  b.text("1", {150, 240}, "Category: SHELL");
+  b.text("1", {150, 260}, "FUSED");
   b.endBlock();
   b.insert("HALF", {0, 0});
   return b.text();
@@ -328,14 +331,18 @@ void roundTrip(const Case &c) {
     // The texts of the internal lines and the annotations come back (the rule labels
     // beside them are numbered afresh by each export).
     auto plainTexts = [](const json &b, const char *layer) {
-      json out = json::array();
+      std::vector<std::string> kept;
       for (const json &t : b["texts"].value(layer, json::array()))
-        if (t.get<std::string>().rfind("#", 0) != 0) out.push_back(t);
-      return out;
+        if (t.get<std::string>().rfind("#", 0) != 0) kept.push_back(t.get<std::string>());
+      std::sort(kept.begin(), kept.end());  /* in no particular order */
+      return json(kept);
     };
-    for (size_t i = 0; i < e1["blocks"].size() && i < e2["blocks"].size(); i++)
-      for (const char *layer : {"8", "15"})
-        EXPECT_EQ(plainTexts(e1["blocks"][i], layer), plainTexts(e2["blocks"][i], layer));
+    for (const json &b1 : e1["blocks"])
+      for (const json &b2 : e2["blocks"]) {
+        if (b1["name"] != b2["name"]) continue;
+        for (const char *layer : {"1", "8", "15"})
+          EXPECT_EQ(plainTexts(b1, layer), plainTexts(b2, layer)) << b1["name"] << " layer " << layer;
+      }
     const double cm = std::string(c.name) == "inch" ? 1 / 2.54 : 10.0;
     expectSameShapes(e1, e2, std::max(c.tol, 0.01 * cm));
     // What the file had is in the first export.
@@ -382,6 +389,11 @@ void roundTrip(const Case &c) {
         EXPECT_EQ(sew, 1) << "the sew line";
         EXPECT_EQ(plainTexts(b, "8"), json::array({"POCKET"})) << "the internal line's text";
         EXPECT_EQ(plainTexts(b, "15"), json::array({"CUT 2"})) << "the annotation";
+        // The piece texts on the boundary's layer, the keyed ones with their keys.
+        const json pieceTexts = plainTexts(b, "1");
+        for (const char *t : {"Annotation: LEFT FRONT", "Category: SHELL", "FUSED"})
+          EXPECT_NE(std::find(pieceTexts.begin(), pieceTexts.end(), t), pieceTexts.end())
+              << t << " in " << pieceTexts.dump();
       } else {
         EXPECT_EQ(b["points"].value("4", 0), c.name[0] == 'i' ? 2 : 1);
       }
