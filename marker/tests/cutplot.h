@@ -15,6 +15,16 @@
 
 namespace cutplot {
 
+/* The event script that opens the marker in its window, writes its cut file (Output item 10,
+   the placement check answered, the name given) and plots it to a file (File > Plot, the
+   device dialog and the plot settings taken as they are, the name given). */
+inline std::string cutAndPlotScript(const std::string &marker, const std::string &cut, const std::string &plot) {
+  return "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + marker + "\"\nkey return\nwait asleep\n"
+         "menu 1007 10\nwait asleep\nkey return\nwait asleep\ntext \"" + cut + "\"\nkey return\nwait asleep\n"
+         "key p cmd\nwait asleep\nkey return\nwait asleep\nkey return\nwait asleep\ntext \"" + plot +
+         "\"\nkey return\nwait file " + plot + "\nwait asleep\n";
+}
+
 struct Pt {
   double x, y;
 };

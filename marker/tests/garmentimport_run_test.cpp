@@ -294,12 +294,7 @@ TEST_P(ImportedGarment, IsLaidCutAndPlottedPieceByPieceAsDesignHoldsIt) {
 
   /* The cut file and the plot of the nested marker, from its window. */
   const std::string cut = base + ".ICT", plot = base + ".PLT";
-  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + base +
-                            ".MRK\"\nkey return\nwait asleep\n"
-                            "menu 1007 10\nwait asleep\nkey return\nwait asleep\ntext \"" + cut +
-                            "\"\nkey return\nwait asleep\n"
-                            "key p cmd\nwait asleep\nkey return\nwait asleep\nkey return\nwait asleep\ntext \"" +
-                            plot + "\"\nkey return\nwait file " + plot + "\nwait asleep\n");
+  run.put("script.txt", cutplot::cutAndPlotScript(base + ".MRK", cut, plot));
   const pid_t gui = run.start(run.at("script.txt"), {});
   ASSERT_EQ(markerrun::exitCode(gui), 0) << run.errors(gui);
   EXPECT_EQ(run.errors(gui), "") << "every wait met";

@@ -65,12 +65,7 @@ TEST(MarkerSizesRun, EverySizeOfAPieceIsCutAndPlottedWithTheSameNotches) {
   }
   ASSERT_EQ(check.value("sizes", 0), 4);
 
-  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + marker +
-                            "\"\nkey return\nwait asleep\n"
-                            "menu 1007 10\nwait asleep\nkey return\nwait asleep\ntext \"" + cut +
-                            "\"\nkey return\nwait asleep\n"
-                            "key p cmd\nwait asleep\nkey return\nwait asleep\nkey return\nwait asleep\ntext \"" +
-                            plot + "\"\nkey return\nwait file " + plot + "\nwait asleep\n");
+  run.put("script.txt", cutplot::cutAndPlotScript(marker, cut, plot));
   pid = run.start(run.at("script.txt"), {});
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_EQ(run.errors(pid), "") << "every wait met";
