@@ -83,6 +83,40 @@ TEST(GerberImportCommandLine, DataFileCutShortExitsWithANamedAlert) {
   EXPECT_NE(r.err.find("SLEEVE: Object not in file - piece001.pce"), std::string::npos) << r.err;
 }
 
+/* A model imported with --out keeps its garment beside the document, its articles naming the
+   document, so that marker can make a marker of it; a run that fails leaves no garment file. */
+TEST(GerberImportCommandLine, AModelSavedWithOutKeepsItsGarmentBesideTheDocument) {
+  RunFolder folder("gerber_cli_garment");
+  CliRun r = runImport(folder, {"--import", shirtArea(), "--kind", "gerber", "--out", folder.path("SHIRT.PAT")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int16_t vol = 0;
+  int32_t dirID = 0;
+  ASSERT_EQ(PathToDirID(folder.root.c_str(), &vol, &dirID), noErr);
+  Str255 name;
+  CopyCStringToPascal("SHIRT.GAR", name);
+  short ref = 0;
+  ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenRead, kBufNone), 1) << "no SHIRT.GAR";
+  ASSERT_EQ(initSizeTables(), 1);
+  GarmentRec **saved = gCurGarment;
+  gCurGarment = newGarment(1);
+  int converted = 0;
+  EXPECT_EQ(readGarment(ref, &converted), 1);
+  closeDocFile(ref, vol);
+  EXPECT_EQ((*gCurGarment)->articleCount, 4);
+  for (ArticleRec **a = (*gCurGarment)->articles; a; a = (*a)->next) {
+    const unsigned char *f = (*a)->fileInfo.name;
+    EXPECT_EQ(std::string((const char *)f + 1, f[0]), "SHIRT.PAT") << (*a)->name;
+  }
+  disposeGarment(gCurGarment);
+  gCurGarment = saved;
+
+  std::filesystem::copy(shirtArea(), folder.path("CUT"), std::filesystem::copy_options::recursive);
+  std::filesystem::resize_file(folder.path("CUT/piece001.pce"), 900);
+  r = runImport(folder, {"--import", folder.path("CUT"), "--kind", "gerber", "--out", folder.path("CUT.PAT")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder.path("CUT.GAR"))) << "the failed run's garment is left";
+}
+
 TEST(GerberImportE2E, ModelThroughTheImportMenuBecomesAGarmentAndAlterationsFollow) {
   RunFolder folder("gerberimport");
   namespace fs = std::filesystem;
