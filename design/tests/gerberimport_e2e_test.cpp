@@ -89,26 +89,14 @@ TEST(GerberImportCommandLine, AModelSavedWithOutKeepsItsGarmentBesideTheDocument
   RunFolder folder("gerber_cli_garment");
   CliRun r = runImport(folder, {"--import", shirtArea(), "--kind", "gerber", "--out", folder.path("SHIRT.PAT")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  int16_t vol = 0;
-  int32_t dirID = 0;
-  ASSERT_EQ(PathToDirID(folder.root.c_str(), &vol, &dirID), noErr);
-  Str255 name;
-  CopyCStringToPascal("SHIRT.GAR", name);
-  short ref = 0;
-  ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenRead, kBufNone), 1) << "no SHIRT.GAR";
-  ASSERT_EQ(initSizeTables(), 1);
-  GarmentRec **saved = gCurGarment;
-  gCurGarment = newGarment(1);
-  int converted = 0;
-  EXPECT_EQ(readGarment(ref, &converted), 1);
-  closeDocFile(ref, vol);
-  EXPECT_EQ((*gCurGarment)->articleCount, 4);
-  for (ArticleRec **a = (*gCurGarment)->articles; a; a = (*a)->next) {
+  GarmentRec **garment = patfixture::readGarmentFile(folder.path("SHIRT.GAR"));
+  ASSERT_NE(garment, nullptr) << "no SHIRT.GAR";
+  EXPECT_EQ((*garment)->articleCount, 4);
+  for (ArticleRec **a = (*garment)->articles; a; a = (*a)->next) {
     const unsigned char *f = (*a)->fileInfo.name;
     EXPECT_EQ(std::string((const char *)f + 1, f[0]), "SHIRT.PAT") << (*a)->name;
   }
-  disposeGarment(gCurGarment);
-  gCurGarment = saved;
+  disposeGarment(garment);
 
   std::filesystem::copy(shirtArea(), folder.path("CUT"), std::filesystem::copy_options::recursive);
   std::filesystem::resize_file(folder.path("CUT/piece001.pce"), 900);
