@@ -695,7 +695,8 @@ int32_t legality_settle_offsets(const PlacementRec *pPlaz, double length_limit, 
     const double reach = e->has_contour ? SETTLE_REACH_CONTOUR : SETTLE_REACH;
     const double *b = e->shape.box;
     double dx = 0.0, dy = 0.0;
-    if (b[0] < sb->min_x - tol && b[0] >= sb->min_x - reach && b[1] + (sb->min_x - b[0]) <= length_limit)
+    if (b[0] < sb->min_x - tol && b[0] >= sb->min_x - reach &&
+        b[1] + (sb->min_x - b[0]) <= length_limit)
       dx = sb->min_x - b[0];
     int32_t bBelow = b[2] < sb->min_y - tol, bAbove = b[3] > sb->max_y + tol;
     if (bBelow && !bAbove && b[2] >= sb->min_y - reach && b[3] + (sb->min_y - b[2]) <= sb->max_y)

@@ -132,8 +132,8 @@ static int32_t copy_placement_in(const PlacementRec *pPlaz) {
 }
 
 /* Shifts the entries of pPlaz that lie a hair beyond the surface back onto it, within the
-   length the layout is taken with, and the configuration's instances with them. 0, 99 when memory is short
-   (nothing moved). */
+   length the layout is taken with, and the configuration's instances with them. 0, 99 when
+   memory is short (nothing moved). */
 static int32_t settle_on_surface(PlacementRec *pPlaz, double length_limit) {
   double *offsets = (double *)ne_malloc(2 * ((size_t)pPlaz->count + 1) * sizeof(double));
   if (offsets == NULL) return 99;
@@ -165,8 +165,9 @@ static int32_t settle_on_surface(PlacementRec *pPlaz, double length_limit) {
 }
 
 /* Lays the configuration's layout into pPlaz, puts pieces a hair beyond the surface back onto
-   it within the given length and tests it from scratch: *pLegal 1 when it passed; a layout that fails is taken back, the placement then is bit for bit as before.
-   0, or 99 when memory is short (the placement is unchanged). */
+   it within the given length and tests it from scratch: *pLegal 1 when it passed; a layout
+   that fails is taken back, the placement then is bit for bit as before. 0, or 99 when memory
+   is short (the placement is unchanged). */
 static int32_t take_configuration(PlacementRec *pPlaz, double length, int32_t *pLegal) {
   NEST_COUNT_CALL();
   *pLegal = 0;
