@@ -92,6 +92,21 @@ void mergeLegs(PatRec **pat, VertexRec *ls, VertexRec *le, VertexRec **gone, Edg
   makeCornerVertex(keep);
 }
 
+/* Fits the remembered curves of memo.end's two edges to the ends those edges have now; frees
+   the copies. 1, 0 when a curve cannot be fitted. */
+int fitRunEndCurves(RunEndMemo *m) {
+  VertexRec *end = m->end;
+  int ok = 1;
+  if (m->inCopy)
+    ok &= fitEdgeCurveToEnds(m->inCopy, m->inStart, m->inEnd, end->inEdge, end->inEdge->start, end,
+                             kFitSameDir, 1);
+  if (m->outCopy)
+    ok &= fitEdgeCurveToEnds(m->outCopy, m->outStart, m->outEnd, end->outEdge, end,
+                             end->outEdge->end, kFitSameDir, 1);
+  freeMemo(m);
+  return ok;
+}
+
 }  // namespace
 
 int refitRunEndSplines(RunEndMemo *m, VertexRec *tip) {
@@ -103,15 +118,7 @@ int refitRunEndSplines(RunEndMemo *m, VertexRec *tip) {
     return 0;
   }
   moveVertexWithSplineEnds(end, p.x - end->pos.x, p.y - end->pos.y);
-  int ok = 1;
-  if (m->inCopy)
-    ok &= fitEdgeCurveToEnds(m->inCopy, m->inStart, m->inEnd, end->inEdge, end->inEdge->start, end,
-                             kFitSameDir, 1);
-  if (m->outCopy)
-    ok &= fitEdgeCurveToEnds(m->outCopy, m->outStart, m->outEnd, end->outEdge, end,
-                             end->outEdge->end, kFitSameDir, 1);
-  freeMemo(m);
-  return ok;
+  return fitRunEndCurves(m);
 }
 
 int openDartRun(VertexRec *tip, VertexRec *a, VertexRec *b, VertexRec *copy, VertexRec *end,
@@ -296,7 +303,10 @@ int closeDart(DartRec *dart, VertexRec *v1, VertexRec *v2, int side, int *code, 
     disposeEdge(join);
     return kDartNothing;
   }
-  for (int i = 0; spline && i < nRuns; i++) refitRunEndSplines(&memos[i], tip);
+  /* The vertices closed between stay where they are: only the curves next to them are fitted
+     to the turned runs' new ends (moving them to keep their edges' lengths would pull the rest
+     of the outline out of shape). */
+  for (int i = 0; spline && i < nRuns; i++) fitRunEndCurves(&memos[i]);
   PatRec **pat = mid->owner;
   EdgeRec *in = mid->inEdge, *out = mid->outEdge;
   keepStart(pat, mid, mid->prev);

@@ -14,6 +14,7 @@
 #include "garmentfixture.h"
 #include "geometry/bound.h"
 #include "geometry/dartgeom.h"
+#include "geometry/seamwidth.h"
 #include "marker/model/bundles.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -30,6 +31,7 @@
 #include "patmodel/tests/seamtest.h"
 #include "patmodel/grule.h"
 #include "patmodel/patattrs.h"
+#include "patmodel/seam.h"
 #include "patmodel/sizelists.h"
 #include "patmodel/sizename.h"
 #include "services/ui/messages.h"
@@ -269,10 +271,9 @@ TEST_F(RefreshTest, RebuildKeepsARecordAnotherEntryStillNames) {
 
 /* A piece with a dart (legs at (10,0) and (20,0), tip (15,10)) has it closed in its working ring
    by the marker's dart parameter: the legs meet on the dart's centre line at the leg's length
-   below the tip, two vertices fewer. The outline turns about the tip on each side as far as
-   the first vertex at least 5 x the parameter along the outline from each leg (that vertex
-   moving on its circle about the tip to keep its edge's length); every turned vertex keeps its
-   distance from the tip and the rest stays put. A reach that would meet itself round the piece
+   below the tip, two vertices fewer. The outline turns about the tip on each side up to the
+   first vertex at least 5 x the parameter along the outline from each leg, which stays where
+   it is with the rest; every turned vertex keeps its distance from the tip. A reach that would meet itself round the piece
    leaves the dart open. The pattern itself keeps its outline and its dart. */
 TEST_F(RefreshTest, DartsAreClosedInTheWorkingRingOnly) {
   PatRec **pat = addPattern({{-20, 0}, {0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 30}, {-20, 30}},
@@ -292,8 +293,8 @@ TEST_F(RefreshTest, DartsAreClosedInTheWorkingRingOnly) {
     std::vector<DPoint> fixed;  /* vertices that stay where they were */
     std::vector<DPoint> turned; /* vertices that move about the tip */
   } cases[] = {
-      {0, own.size() - 2, {{-20, 0}, {30, 30}, {-20, 30}}, {{0, 0}, {30, 0}}},
-      {2.5, own.size() - 2, {{-20, 30}}, {{0, 0}, {30, 0}, {-20, 0}, {30, 30}}},
+      {0, own.size() - 2, {{-20, 0}, {0, 0}, {30, 0}, {30, 30}, {-20, 30}}, {}},
+      {2.5, own.size() - 2, {{-20, 0}, {30, 30}, {-20, 30}}, {{0, 0}, {30, 0}}},
       {40, own.size(), {{0, 0}, {10, 0}, {20, 0}, {30, 0}}, {}},
   };
   for (const Case &c : cases) {
@@ -360,4 +361,62 @@ TEST_F(RefreshTest, DartsAreClosedInTheWorkingRingOnly) {
   EXPECT_TRUE(near(corner)) << "the legs meet";
   EXPECT_TRUE(near({35, 35})) << "graded";
   EXPECT_EQ(ringPoints((*pat)->outline).size(), own.size());
+}
+
+namespace {
+
+bool hasPoint(const std::vector<DPoint> &ring, DPoint p) {
+  for (DPoint q : ring)
+    if (std::hypot(q.x - p.x, q.y - p.y) < 1e-9) return true;
+  return false;
+}
+
+}  // namespace
+
+/* A pentagon with a dart inserted in its lower edge (legs at (40,20) and (45,20), tip (42.5,30))
+   and a 1 cm seam. At the marker's dart parameter 0 only the legs turn: they meet on the dart's
+   centre line and every other corner of the piece stays where it was, so the piece outline is
+   the pentagon with its dart closed, with that pentagon's box and area. */
+TEST_F(RefreshTest, ClosedDartKeepsThePieceItsShape) {
+  const std::vector<DPoint> corners = {{20, 20}, {65, 30}, {63, 72}, {15, 70}};
+  const DPoint merged = {42.5, 30 - std::sqrt(2.5 * 2.5 + 10 * 10)};
+  PatRec **pat = addPattern({{20, 20}, {40, 20}, {45, 20}, {65, 30}, {63, 72}, {15, 70}},
+                            "DARTED", false);
+  VertexRec *tip = addPatPoint(42.5, 30, pat);
+  ASSERT_NE(tip, nullptr);
+  int code = 0;
+  ASSERT_NE(addDartAtLegs(tip, nthVertex((*pat)->outline, 1), nthVertex((*pat)->outline, 2), 0,
+                          &code),
+            nullptr)
+      << code;
+  (*pat)->upkeep |= kUpkeepHasSeam;
+  setRingSeamWidth((*pat)->outline, 1);
+  commitPatSeamWidths(pat);
+  (*pat)->status |= kStatusSeamShown;
+  ASSERT_EQ(refreshCutLine(pat), 1);
+
+  VertexRec *ring = nullptr, *inner = nullptr;
+  ASSERT_EQ(makeSizeRing(pat, &ring, &inner, 0, 1, 0), 1);
+  const std::vector<DPoint> closed = ringPoints(ring);
+  disposeBound(ring);
+  disposeVertexRing(inner);
+  EXPECT_EQ(closed.size(), corners.size() + 1) << "the legs merge, the cap goes";
+  for (DPoint p : corners) EXPECT_TRUE(hasPoint(closed, p)) << p.x << "," << p.y << " stays";
+  EXPECT_TRUE(hasPoint(closed, merged)) << "the legs meet on the dart's centre line";
+
+  /* The piece outline is that ring, moved to its first vertex. */
+  const double d[4] = {0, 0, 0, 0};
+  PieceOutlineRec **rec = buildSizeOutline(pat, 0, 0, d);
+  ASSERT_NE(rec, nullptr);
+  const PiecePolyRec *poly = (*rec)->main;
+  ASSERT_EQ(poly->count, (long)closed.size());
+  std::vector<DPoint> shifted;
+  for (DPoint p : closed) shifted.push_back({p.x - closed[0].x, p.y - closed[0].y});
+  /* The polygon holds its points to 1e-4. */
+  EXPECT_NEAR((*rec)->box[2] - (*rec)->box[0], 50, 1e-3) << "15 to 65 across";
+  EXPECT_NEAR((*rec)->box[3] - (*rec)->box[1], 72 - merged.y, 1e-3) << "the merged corner up";
+  const double area = std::fabs(shoelace2(shifted.data(), (long)shifted.size()));
+  EXPECT_NEAR(std::fabs(shoelace2(polyPoints(poly), poly->count)), area, 1e-5 * area);
+  freeOutlineData(rec);
+  DisposeHandle((Handle)rec);
 }
