@@ -498,6 +498,45 @@ TEST(DxfRoundTrip, AFifteenSizeNestWithCurvePoints) {
 TEST(DxfRoundTrip, ACutLineAndItsSewLineAsTheOutlineWithItsSeamAllowance) {
   roundTrip({"seam", cutAndSew(), 0.152, {1, 3, 1}, {"--sew-lines", "outline"}, {"--cut-line", "boundary"}});
 }
+/* The sizes picked of the fifteen, each to a file of its own (format 1 with sizes): each
+   file reads with no audit error and holds that size's piece, which imports again without a
+   word as the one size it is, its boundary the size's within the tolerance. */
+TEST(DxfRoundTrip, PickedSizesOfTheFifteenGoToFilesOfTheirOwnAndComeBack) {
+  RunFolder folder("dxfroundtrip_picked");
+  folder.write("sizes.dxf", fifteenSizes());
+  ImportRun first = runDesign(folder, {"--import", folder.path("sizes.dxf"), "--print-summary",
+                                       "--export-dxf", folder.path("OUT.DXF"), "--format", "1",
+                                       "--sizes", "34,40,60"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(summaryOf(first)["exported"].size(), 3u) << summaryOf(first).dump();
+  for (const auto &[size, index] : {std::pair<const char *, int>{"34", 1}, {"40", 4}, {"60", 14}}) {
+    SCOPED_TRACE(size);
+    const std::string file = folder.path(std::string("OUT-") + size + ".DXF");
+    const json e = ezdxfRead(folder, file);
+    EXPECT_EQ(e["unfixed"], 0);
+    ASSERT_EQ(e["blocks"].size(), 1u) << e.dump();
+    std::vector<AamaPt> got;
+    double x0 = 1e18, y0 = 1e18;
+    for (const json &pl : e["blocks"][0]["polylines"])
+      if (pl["layer"] == "1")
+        for (const json &p : pl["xy"]) {
+          got.push_back({p[0].get<double>(), p[1].get<double>()});
+          x0 = std::min(x0, got.back().x), y0 = std::min(y0, got.back().y);
+        }
+    for (AamaPt w : sizeOutline(index)) {
+      double best = 1e18;
+      for (AamaPt g : got) best = std::min(best, hypot(g.x - x0 - w.x, g.y - y0 - w.y));
+      EXPECT_LT(best, 0.152) << w.x << "," << w.y;
+    }
+    ImportRun again = runDesign(folder, {"--import", file, "--print-summary"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.err.find("WARNING"), std::string::npos) << again.err;
+    const json s = summaryOf(again);
+    ASSERT_EQ(s["pieces"].size(), 1u) << s.dump();
+    EXPECT_EQ(s["pieces"][0]["size"], size);
+    EXPECT_EQ(s["garment"]["sizes"], 1);
+  }
+}
 TEST(DxfRoundTrip, ADrawingProgramsR12FileWithLayoutBlocks) { roundTrip({"r12", r12Skirt(), 0.152, {1, 1, 1}}); }
 
 }  // namespace
