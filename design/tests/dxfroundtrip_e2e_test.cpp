@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "design/exchange/tests/aamabuilder.h"
 #include "importrun.h"
@@ -215,6 +216,15 @@ std::map<std::string, BlockShape> shapes(const json &e) {
   return out;
 }
 
+/* The lower left corner of a block's boundary (layer 1). */
+std::vector<double> corner(const json &b) {
+  double x0 = 1e18, y0 = 1e18;
+  for (const json &pl : b["polylines"])
+    if (pl["layer"] == "1")
+      for (const json &p : pl["xy"]) x0 = std::min(x0, p[0].get<double>()), y0 = std::min(y0, p[1].get<double>());
+  return {x0, y0};
+}
+
 /* Every point of from lies within tol of one of to. */
 void expectPointsAmong(const std::vector<std::vector<double>> &from,
                        const std::vector<std::vector<double>> &to, double tol) {
@@ -394,6 +404,18 @@ void roundTrip(const Case &c) {
         for (const char *t : {"Annotation: LEFT FRONT", "Category: SHELL", "FUSED"})
           EXPECT_NE(std::find(pieceTexts.begin(), pieceTexts.end(), t), pieceTexts.end())
               << t << " in " << pieceTexts.dump();
+        // Each where the file had it, from the piece's corner, within a millimetre (the frame
+        // of a text of a piece the export turns back is turned in whole units).
+        for (const json *e : {&e1})
+          for (const json &bb : (*e)["blocks"])
+            for (const auto &[text, x, y] : {std::tuple<const char *, double, double>{"Annotation: LEFT FRONT", 150, 220},
+                                             {"Category: SHELL", 150, 240}, {"FUSED", 150, 260}, {"CUT 2", 60, 200}}) {
+              SCOPED_TRACE(text);
+              const json &at = bb["textsXY"].value(text, json());
+              ASSERT_TRUE(at.is_array()) << bb["textsXY"].dump();
+              EXPECT_NEAR(at[0].get<double>() - corner(bb)[0], x, 1.1);
+              EXPECT_NEAR(at[1].get<double>() - corner(bb)[1], y, 1.1);
+            }
       } else {
         EXPECT_EQ(b["points"].value("4", 0), c.name[0] == 'i' ? 2 : 1);
       }
