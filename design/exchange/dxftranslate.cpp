@@ -1349,6 +1349,11 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
       dxfWarn(block, kDxfMsgMirrorOffVertices);
     }
   }
+  /* A notch of an exchange file cuts into its piece: a direction the file gives pointing out
+     of the cut line (an angle of the other sense, a slit line drawn outward), or the default
+     direction of a ring running the other way round, is turned in about the notch, with its
+     curves in place so that the test is against the outline as cut. */
+  turnRingNotchesInward((*pat)->outline);
   /* 9. Drill holes. */
   if (DxfLayerSet *holes = slotSet(block, kDxfSlotDrillHoles)) {
     for (int32_t i = 0; i < holes->points.count; i++) {

@@ -108,6 +108,7 @@ std::string notchedBox(AamaPt farNotch) {
   b.line("4", {50, 0}, {50, 6});             // a line drawing the point notch below: no second
   b.point("4", {100, 0}, 5, 270);            // two notches 10 mm apart
   b.point("4", {110, 0}, 5, 270);
+  b.point("4", {150, 0}, 5, 90);             // an angle into the box
   b.point("4", {200, 100});                  // on a vertex, as before
   b.point("4", farNotch);
   b.text("1", {50, 50}, "Piece Name: BOX");
@@ -120,21 +121,24 @@ TEST_F(DxfKeepTest, NotchesBetweenVerticesComeInWithTheirKindAngleAndWidth) {
   ASSERT_EQ(import(notchedBox({210, 50})), 1);
   PatRec **p = pat("BOX");
   ASSERT_NE(p, nullptr);
-  // Still in file units (y reversed); every notch is on the boundary, a vertex made there.
-  EXPECT_EQ(notches(p).size(), 8u);
+  // Still in file units (y reversed); every notch is on the boundary, a vertex made there. A
+  // notch cuts into its piece: a file angle pointing out of the box keeps its line and is
+  // turned in; one pointing in stays as it is.
+  EXPECT_EQ(notches(p).size(), 9u);
   struct Case {
     double x, y;
     int kind;        /* the file's notch kind */
     double dx, dy;   /* the direction point, from the vertex */
     double width;    /* curveParam, cm, or -1 not checked */
   } cases[] = {
-      {50, 0, kDxfNotchPoint, 0, 6, -1},           // 270 in the file: out of the box (y down here)
+      {50, 0, kDxfNotchPoint, 0, -6, -1},          // 270 in the file: out of the box (y down here)
       {50, -100, kDxfNotchPoint, 0, 0, -1},         // the default direction
-      {200, -40, kDxfNotchT, 5, 0, -1},
-      {120, -100, kDxfNotchCheck, 0, -4, 0.3},
+      {200, -40, kDxfNotchT, -5, 0, -1},            // 0 in the file: out of the box
+      {120, -100, kDxfNotchCheck, 0, 4, 0.3},       // 90 in the file: out of the box
       {0, -30, kDxfNotchSlitLine, 6, 0, -1},
-      {100, 0, kDxfNotchPoint, 0, 5, -1},
-      {110, 0, kDxfNotchPoint, 0, 5, -1},
+      {100, 0, kDxfNotchPoint, 0, -5, -1},
+      {110, 0, kDxfNotchPoint, 0, -5, -1},
+      {150, 0, kDxfNotchPoint, 0, -5, -1},          // 90 in the file: into the box, kept
       {200, -100, kDxfNotchPoint, 0, 0, -1},
   };
   for (const Case &c : cases) {
