@@ -376,6 +376,27 @@ bool seamFromCutLine(PatRec **pat, PatRec **cut, double tol) {
   return true;
 }
 
+/* The texts of the pieces where the file put them, to the model unit: their frames took
+   whole file units until the scaling. A text no longer attached to a pattern of the document
+   is left alone. */
+void restoreTextRemainders(void) {
+  for (long i = 0; i < dxfTextRemainderCount(); i++) {
+    PatRec **pat = nullptr;
+    AnnotRec *annot = nullptr;
+    DPoint rest;
+    if (!dxfTextRemainderAt(i, &pat, &annot, &rest)) continue;
+    bool listed = false;
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p && !listed; p = (*p)->next) listed = p == pat;
+    bool attached = false;
+    for (AttachLinkRec *l = listed ? (*pat)->annotLinks : nullptr; l && !attached; l = l->next)
+      attached = l->object == annot;
+    if (!attached) continue;
+    const double s = scaleOf(pat, gDxfImport.scale);
+    offsetAnnot(annot, makeDPt(rest.x * s, rest.y * s));
+  }
+  clearDxfTextRemainders();
+}
+
 }  // namespace
 
 void seamsFromFileCutLines(void) {
@@ -592,6 +613,7 @@ void finishDXFImport(short vol, long dirID) {
        about it, and the export writes it back as the fold line. */
     scaleImportedPats(gDxfImport.scale, gDxfImport.rulResult < 1);
     seamsFromFileCutLines();
+    restoreTextRemainders();
     beginTwinMoves();
     gDxfArrangePatsHook(1, 1);
     endTwinMoves();
@@ -607,6 +629,7 @@ void finishDXFImport(short vol, long dirID) {
   garmentFromImport(vol, dirID);
   gDxfLastInfoHook();
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) disposePatInfoBlock(p);
+  clearDxfTextRemainders();
   closeProgressDlog();
   invalSelSummary();
   /* What the import met that the user must know (a fold line off its piece, a notch too far

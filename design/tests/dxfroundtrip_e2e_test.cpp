@@ -72,6 +72,7 @@ std::string inchPieces() {
     b.line("7", {1, 1}, {w - 1, 1});
     b.text("1", {1, 1}, std::string("Piece Name: ") + name);
     b.text("1", {1, 1}, "Size: 50");
+    if (name[0] == 'C') b.text("1", {5.3, 1.7}, "FUSED");  // a piece text between whole inches
     b.endBlock();
     b.insert(name, {name[0] == 'C' ? 0.0 : 20.0, 0}, name[0] == 'C' ? 0.0 : 90.0);  // BAND turned
   }
@@ -451,6 +452,16 @@ void roundTrip(const Case &c) {
     }
     if (std::string(c.name) == "inch") {
       EXPECT_EQ(s1["garment"]["sizes"], 1) << "the file's one size";
+      // The cuff's text where the file had it, from the piece's corner (the export writes
+      // the document's millimetres), to a model unit (2 mm: a text's frame is held in whole
+      // model units).
+      for (const json &bb : e1["blocks"]) {
+        if (bb["name"].get<std::string>().rfind("CUFF", 0) != 0) continue;
+        const json &at = bb["textsXY"].value("FUSED", json());
+        ASSERT_TRUE(at.is_array()) << bb["textsXY"].dump();
+        EXPECT_NEAR(at[0].get<double>() - corner(bb)[0], 5.3 * 25.4, 2.0);
+        EXPECT_NEAR(at[1].get<double>() - corner(bb)[1], 1.7 * 25.4, 2.0);
+      }
       // The pieces lie as the file placed them, the turned one turned: the exports' inserts
       // place their unturned blocks back (one grain along y, the other along x).
       const json source = ezdxfRead(folder, folder.path("inch.dxf"));
