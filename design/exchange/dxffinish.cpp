@@ -34,6 +34,7 @@
 #include "design/tools/hiding.h"
 #include "design/tools/selection.h"
 #include "exchange/hpgl/plotcleanup.h"
+#include "geometry/bound.h"
 #include "geometry/edge.h"
 #include "geometry/edgemeasure.h"
 #include "geometry/lines.h"
@@ -352,18 +353,20 @@ bool seamFromCutLine(PatRec **pat, PatRec **cut, double tol) {
   (*pat)->seamMode &= (uint8_t)~kSeamExchanged;
   const int built = buildCutLine(pat, pat, 0, 0, 0);
   bool same = built > 0 && (*pat)->cutLine;
-  /* Each line's vertices on the other. */
-  for (VertexRec *c = (*cut)->outline; same && c;) {
-    const DPoint p = makeDPt(c->pos.x + shift.x, c->pos.y + shift.y);
-    same = distToRing(p, (*pat)->cutLine, makeDPt(0, 0)) <= tol;
-    if ((c = c->next) == (*cut)->outline) break;
-  }
+  /* Each line's points on the other: the file's vertices on the built line as drawn (its
+     curves through their evaluated points), the built line's on the file's. */
+  VertexRec *drawn = same ? copyBound((*pat)->cutLine, pat) : nullptr;
+  same = same && drawn && flattenSplineEdges(drawn);
   const DPoint back = makeDPt(-shift.x, -shift.y);
-  for (VertexRec *c = (*pat)->cutLine; same && c;) {
-    const DPoint p = makeDPt(c->pos.x + back.x, c->pos.y + back.y);
-    same = distToRing(p, (*cut)->outline, makeDPt(0, 0)) <= tol;
-    if ((c = c->next) == (*pat)->cutLine) break;
+  for (VertexRec *rings[2] = {(*cut)->outline, drawn}, **r = rings; same && r < rings + 2; r++) {
+    VertexRec *other = r == rings ? drawn : (*cut)->outline;
+    const DPoint by = r == rings ? shift : back;
+    for (VertexRec *c = *r; same && c;) {
+      same = distToRing(makeDPt(c->pos.x + by.x, c->pos.y + by.y), other, makeDPt(0, 0)) <= tol;
+      if ((c = c->next) == *r) break;
+    }
   }
+  disposeBound(drawn);
   if (!same) {
     disposeCutLine(pat, 0);
     clearSeamWidths(pat, 1);
