@@ -40,6 +40,7 @@
 #include "geometry/lines.h"
 #include "geometry/ringedit.h"
 #include "geometry/seamwidth.h"
+#include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
@@ -411,7 +412,11 @@ void seamsFromFileCutLines(void) {
   }
   for (PatRec **cut : cuts) {
     PatRec **pat = (*cut)->parent;
-    const double tol = dxfFileTolerance() * scaleOf(pat, gDxfImport.scale);
+    /* Twice the file's tolerance, and half a millimetre at least: a curve's offset is a
+       spline fitted to it, good to about that, and a cut line refused here loses the piece
+       its allowance. */
+    const double tol = std::max(2 * dxfFileTolerance() * scaleOf(pat, gDxfImport.scale),
+                                0.05 * kModelUnitsPerCm);
     /* A cut line the widths cannot give stays, as an internal line of the piece. */
     if (!seamFromCutLine(pat, cut, tol)) continue;
     deletePat(cut, 1);
