@@ -214,15 +214,15 @@ static int32_t pair_fit_add(int32_t k, const PairFitEntry *pEntry) {
   return 0;
 }
 
-/* Entries for every member of k's group naming every member of c's group at the angle. */
+/* Entries for every member of k's group naming the head of c's group (c itself) at the angle:
+   the readers only take a partner that heads its group, so naming its copies too would only
+   make the lists copies squared long. */
 static int32_t pair_fit_add_groups(int32_t k, int32_t c, PairFitEntry sEntry) {
-  const StencilRec *pK = &stencil_table[k], *pC = &stencil_table[c];
+  const StencilRec *pK = &stencil_table[k];
+  sEntry.partner = c;
   for (int32_t a = 0; a < (pK->equal_count > 0 ? pK->equal_count : 1); a++) {
     int32_t m = pK->equal_count > 0 ? pK->equal_members[a] : k;
-    for (int32_t b = 0; b < (pC->equal_count > 0 ? pC->equal_count : 1); b++) {
-      sEntry.partner = pC->equal_count > 0 ? pC->equal_members[b] : c;
-      if (pair_fit_add(m, &sEntry) != 0) return 99;
-    }
+    if (pair_fit_add(m, &sEntry) != 0) return 99;
   }
   return 0;
 }

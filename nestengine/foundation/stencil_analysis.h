@@ -25,7 +25,8 @@ typedef struct StencilNameKey {
                                     matches */
 } StencilNameKey;
 
-/* One stencil whose shape resembles this one's (pair_fits, sorted by partner) */
+/* One group of stencils whose shape resembles this one's, named by its head (pair_fits, sorted
+   by partner) */
 typedef struct PairFitEntry {
   int32_t partner;      /* the other stencil */
   int32_t flag;         /* the shape comparison's flag */

@@ -28,6 +28,7 @@
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/surface_limits.h"
 #include "nestengine/hodographs/hodo_cache.h"
+#include "nestengine/hodographs/placed_window.h"
 #include "nestengine/hodographs/polygon_set_union.h"
 #include "nestengine/hodographs/proximity_growth.h"
 #include "nestengine/hodographs/solution_space.h"
@@ -628,26 +629,6 @@ static int32_t add_splice_bands(Call *c, RegionList *l) {
 
 /* ---- the placed stencils ---- */
 
-static void placed_bbox(const PlacementRec *st, int32_t j, double *b) {
-  const double *pts = st->outline ? st->outline[j] : nullptr;
-  int32_t n = st->outline_count ? st->outline_count[j] : 0;
-  if (!pts || n <= 0) {
-    b[0] = b[2] = 1e99;
-    b[1] = b[3] = -1e99;
-    return;
-  }
-  if (st->min_x_vertex && st->max_x_vertex && st->min_y_vertex && st->max_y_vertex &&
-      st->min_x_vertex[j] >= 0 && st->max_x_vertex[j] >= 0 && st->min_y_vertex[j] >= 0 &&
-      st->max_y_vertex[j] >= 0) {
-    b[0] = pts[2 * st->min_x_vertex[j]];
-    b[1] = pts[2 * st->max_x_vertex[j]];
-    b[2] = pts[2 * st->min_y_vertex[j] + 1];
-    b[3] = pts[2 * st->max_y_vertex[j] + 1];
-    return;
-  }
-  bbox_of(pts, n, b);
-}
-
 typedef struct Pocket {
   double *pts;
   double area;
@@ -835,7 +816,7 @@ static int32_t proximity_attempt(Call *c, const HgRegionSet *res, double g, Work
     if (cx == 0.0) cx = small;
     if (cy == 0.0) cy = small;
     double pb[4];
-    placed_bbox(c->st, pslot, pb);
+    placed_entry_box(c->st, pslot, pb);
     double pcx = (pb[0] + pb[1]) / 2, pcy = (pb[2] + pb[3]) / 2;
     double ccx = (c->xmin_c + c->xmax_c) / 2, ccy = (c->ymin_c + c->ymax_c) / 2;
     double right = c->ref_x - c->xmin_c + pb[1], left = c->ref_x - c->xmax_c + pb[0];
@@ -1135,6 +1116,7 @@ static int32_t bookkeeping(void) {
   if (nest_request_number > nRememberedRequest) {
     nRememberedRequest = nest_request_number;
     nRememberedPass = -2147483647;
+    free_placed_window_index();
     ne_free(pBoundBlock);
     pBoundBlock = (int32_t *)ne_calloc(1, sizeof(int32_t));
     if (nStoreHandle != -1) hg_region_store.remove(nStoreHandle);
@@ -1330,14 +1312,28 @@ int32_t hg_bestimme_hodo_bzgl_aller_plaz_schabl(
       goto done;
     }
     int32_t pm_cand = c.pair_mode;
-    for (int32_t j = 1; j <= pState->count; j++) {
+    /* With a window, only the placed entries whose boxes meet it, in rising order: the
+       index finds them without measuring every placed entry. */
+    const int32_t *aNear = nullptr;
+    int32_t nNear = 0, bListed = 0;
+    if (use_window == 1) {
+      int32_t rcw = placed_entries_in_window(pState, c.ext_lo - distance_max,
+                                             c.ext_hi + distance_max, &aNear, &nNear);
+      if (rcw == 99) {
+        result = 1;
+        goto done;
+      }
+      bListed = rcw == 0;
+    }
+    for (int32_t q = 0; q < (bListed ? nNear : pState->count); q++) {
+      int32_t j = bListed ? aNear[q] : q + 1;
       if (!pState->placed || !pState->placed[j]) continue;
       if (bStored && contained && contained[j]) continue;
       int32_t pm_j = pState->dl_role ? pState->dl_role[j] : 0;
       if ((layer_type == 1 || layer_type == 2) && pm_j == 2 && pm_cand == 1) continue;
-      if (use_window == 1) {
+      if (use_window == 1 && !bListed) {
         double b[4];
-        placed_bbox(pState, j, b);
+        placed_entry_box(pState, j, b);
         if (!(b[1] >= c.ext_lo - distance_max && b[0] <= c.ext_hi + distance_max)) continue;
       }
       int32_t rc = hg_bestimme_hodo_zweier_plaz_umrisse(

@@ -966,16 +966,9 @@ static int32_t apply_holes(UnionWork *w, double distance, double *pOrigin) {
   if (sort_records(w->aSorted, w->nSorted,
                    w->direction == kDirectionLeftward ? compare_hole_xmin : compare_hole_xmax))
     return 99;
-  for (int32_t s = 0; s < w->nSlots; s++) {
-    UnionSlot *slot = &w->aSlots[s];
-    if (slot->capHandled < total + 8) {
-      int64_t *a = (int64_t *)ne_realloc(slot->aHandled, (size_t)(total + 8) * sizeof(int64_t));
-      if (!a) return 99;
-      slot->aHandled = a;
-      slot->capHandled = total + 8;
-    }
-    slot_set_extreme(w, s);
-  }
+  /* The handled lists grow as holes are applied (a list sized for every hole in advance made
+     each union take slots times holes of memory, most of it never touched). */
+  for (int32_t s = 0; s < w->nSlots; s++) slot_set_extreme(w, s);
   double origin = kNotComputed;
   for (int32_t r = 0; r < w->nSorted; r++) {
     HoleRecord *rec = &w->aSorted[r];

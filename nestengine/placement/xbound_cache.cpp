@@ -161,6 +161,63 @@ static int32_t nCacheRun = -2147483647;
 static int32_t nCachePhase = 0;
 static double frontEnd = 0.0, frontStripWidth = 0.0;
 
+/* The entries by the head of their stencil's equal group, so that a query reads only the
+   records of the groups that fit its stencil instead of every record: the entries of head h
+   are aGroupEntries[aGroupStart[h] .. aGroupStart[h + 1]), in rising order. Made for one
+   run of one request and one entry count (the entries' stencils stay for a request). */
+static int32_t *aGroupStart = nullptr;  /* 1 .. nGroupStencils + 1 */
+static int32_t *aGroupEntries = nullptr;
+static int32_t nGroupStencils = 0;
+static int32_t nGroupRequest = -1;
+static int32_t nGroupRun = -2147483647;
+static int32_t nGroupCount = -1;
+
+static void free_group_index(void) {
+  ne_free(aGroupStart);
+  ne_free(aGroupEntries);
+  aGroupStart = aGroupEntries = nullptr;
+  nGroupStencils = 0;
+  nGroupRequest = -1;
+  nGroupRun = -2147483647;
+  nGroupCount = -1;
+}
+
+/* The index for p's entries 1 .. n; 0, or 99 when memory is short (no index then). */
+static int32_t ensure_group_index(const PlacementRec *p, int32_t n) {
+  if (nGroupRequest == nest_request_number && nGroupRun == nCacheRun && nGroupCount == n &&
+      nGroupStencils == stencil_count && aGroupStart)
+    return 0;
+  free_group_index();
+  aGroupStart = (int32_t *)ne_calloc((size_t)stencil_count + 2, sizeof(int32_t));
+  aGroupEntries = (int32_t *)ne_malloc((size_t)(n > 0 ? n : 1) * sizeof(int32_t));
+  if (!aGroupStart || !aGroupEntries) {
+    free_group_index();
+    return 99;
+  }
+  for (int32_t j = 1; j <= n; j++) {
+    int32_t sj = p->stencil[j];
+    if (sj >= 1 && sj <= stencil_count) aGroupStart[stencil_group_head(sj) + 1]++;
+  }
+  for (int32_t h = 1; h <= stencil_count; h++) aGroupStart[h + 1] += aGroupStart[h];
+  aGroupStart[0] = 0;
+  int32_t *aFill = (int32_t *)ne_malloc(((size_t)stencil_count + 1) * sizeof(int32_t));
+  if (!aFill) {
+    free_group_index();
+    return 99;
+  }
+  memcpy(aFill, aGroupStart, ((size_t)stencil_count + 1) * sizeof(int32_t));
+  for (int32_t j = 1; j <= n; j++) {
+    int32_t sj = p->stencil[j];
+    if (sj >= 1 && sj <= stencil_count) aGroupEntries[aFill[stencil_group_head(sj)]++] = j;
+  }
+  ne_free(aFill);
+  nGroupStencils = stencil_count;
+  nGroupRequest = nest_request_number;
+  nGroupRun = nCacheRun;
+  nGroupCount = n;
+  return 0;
+}
+
 void free_xbound_cache(void) {
   ne_free(aRecords);
   aRecords = nullptr;
@@ -169,6 +226,7 @@ void free_xbound_cache(void) {
   nCacheRun = -2147483647;
   free_saves();
   nSaveRequest = -1;
+  free_group_index();
 }
 
 static void clear_record(XboundRec *r) {
@@ -255,13 +313,21 @@ static void query(const PlacementRec *p, int32_t e, int32_t flip, double angle, 
   int32_t s = p->stencil[e];
   const StencilRec *pS = &stencil_table[s];
   /* What the stencils that fit this one's shape learned, turned onto this angle. */
+  int32_t nEntries = nRecords < p->count ? nRecords : p->count;
+  int32_t bIndexed = pS->pair_fit_count > 0 && ensure_group_index(p, nEntries) == 0;
   for (int32_t i = 0; i < pS->pair_fit_count; i++) {
     int32_t t = pS->pair_fits[i].partner;
     double a = pS->pair_fits[i].angle;
     if (t < 1 || t > stencil_count || stencil_group_head(t) != t) continue;
-    for (int32_t j = 1; j <= nRecords && j <= p->count; j++) {
+    int32_t first = 1, last = nEntries;
+    if (bIndexed) {
+      first = aGroupStart[t];
+      last = aGroupStart[t + 1] - 1;
+    }
+    for (int32_t m = first; m <= last; m++) {
+      int32_t j = bIndexed ? aGroupEntries[m] : m;
       int32_t sj = p->stencil[j];
-      if (sj < 1 || sj > stencil_count || stencil_group_head(sj) != t) continue;
+      if (!bIndexed && (sj < 1 || sj > stencil_count || stencil_group_head(sj) != t)) continue;
       const XboundRec *r = &aRecords[j];
       for (int32_t k = 0; k < r->slot_count; k++) {
         if (r->flip[k] != flip || !turn_matches(r->angle[k], angle, a)) continue;

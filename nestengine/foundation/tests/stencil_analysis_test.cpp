@@ -122,25 +122,29 @@ TEST_F(StencilAnalysis, AreaOrderAndEqualGroups) {
 TEST_F(StencilAnalysis, PairFitsOfEqualGroupsAndPairClasses) {
   ASSERT_EQ(build_equal_groups(), 0);
   ASSERT_EQ(build_pair_fits(), 0);
-  // Stencils 1 and 4 form one group: each lists both, sorted by partner, at the full turn,
-  // and the 2 x 1 box 3 (area and scale ratios 0.5, at the limit). The 3 x 1 box 2 is too
-  // long for the unit boxes (ratios 1/3) but fits box 3 (2/3).
+  // Stencils 1 and 4 form one group, named by its head 1: each member lists it, at the full
+  // turn, and the 2 x 1 box 3 (area and scale ratios 0.5, at the limit), sorted by partner.
+  // The 3 x 1 box 2 is too long for the unit boxes (ratios 1/3) but fits box 3 (2/3). A copy
+  // is never named: the lists grow with the groups that fit, not with their copies.
   for (int32_t k : {1, 4}) {
     const StencilRec &s = stencil_table[k];
-    ASSERT_EQ(s.pair_fit_count, 3) << k;
+    ASSERT_EQ(s.pair_fit_count, 2) << k;
     EXPECT_EQ(s.pair_fits[0].partner, 1);
     EXPECT_EQ(s.pair_fits[1].partner, 3);
-    EXPECT_EQ(s.pair_fits[2].partner, 4);
     EXPECT_DOUBLE_EQ(s.pair_fits[0].angle, 2.0 * M_PI);
     EXPECT_EQ(s.pair_fits[0].score, 1.0);
     EXPECT_DOUBLE_EQ(s.pair_fits[1].score, 0.75);  // (2 x 1 + 0.5 + 0.5) / 4
   }
   const StencilRec &s3 = stencil_table[3];
-  ASSERT_EQ(s3.pair_fit_count, 4);
-  for (int32_t i = 0; i < 4; i++) EXPECT_EQ(s3.pair_fits[i].partner, i + 1);
+  ASSERT_EQ(s3.pair_fit_count, 3);
+  for (int32_t i = 0; i < 3; i++) EXPECT_EQ(s3.pair_fits[i].partner, i + 1);
   EXPECT_EQ(s3.pair_fits[0].angle, 0.0);
   EXPECT_DOUBLE_EQ(s3.pair_fits[1].area_ratio, 2.0 / 3.0);
   ASSERT_EQ(stencil_table[2].pair_fit_count, 2);
+  for (int32_t k = 1; k <= stencil_count; k++)
+    for (int32_t i = 0; i < stencil_table[k].pair_fit_count; i++)
+      EXPECT_EQ(stencil_group_head(stencil_table[k].pair_fits[i].partner),
+                stencil_table[k].pair_fits[i].partner) << k;
 
   assign_pair_classes();
   EXPECT_EQ(pair_class_count, 2);

@@ -116,6 +116,48 @@ TEST_F(XboundCache, RecordedEdgesReachTheSameShapeThroughThePairTable) {
   EXPECT_EQ(xbound_cache_record(1)->slot_count, 0);
 }
 
+TEST_F(XboundCache, EveryStencilOfAGroupLendsItsEdgesWhereverItsEntriesStand) {
+  // A request of its own: stencils 1 and 3 are the same 10 x 5 rectangle (one group, head 1)
+  // with the 4 x 4 box 2 between them, so the group's entries 1, 2 and 4 are not adjacent.
+  plaz_free(p);
+  free_all_stencils();
+  nest_request_number++;
+  plazfix::table(3);
+  plazfix::stencil(1, rect(0, 0, 10, 5), 2);
+  plazfix::stencil(2, rect(0, 0, 4, 4), 1);
+  plazfix::stencil(3, rect(0, 0, 10, 5), 1);
+  ASSERT_EQ(plaz_alloc(p), 0);
+  ASSERT_EQ(plaz_reset_entries(p), 0);
+  for (int32_t k : {1, 3}) {  // the group as the shape comparison of whole outlines makes it
+    StencilRec *s = &stencil_table[k];
+    s->equal_count = 2;
+    s->equal_members = (int32_t *)ne_malloc(2 * sizeof(int32_t));
+    s->equal_swappable = (int32_t *)ne_malloc(2 * sizeof(int32_t));
+    s->equal_members[0] = 1;
+    s->equal_members[1] = 3;
+    s->equal_swappable[0] = s->equal_swappable[1] = 1;
+  }
+  ASSERT_EQ(build_pair_fits(), 0);  // each group fits itself
+  ASSERT_EQ(p->stencil[4], 3);
+  record(4, 30.0, 80.0, XBOUND_RECORD_NARROW);
+  for (int32_t e : {1, 2, 4}) {
+    auto [lo, hi] = query(e);
+    EXPECT_DOUBLE_EQ(lo, 30.0) << e;
+    EXPECT_DOUBLE_EQ(hi, 80.0) << e;
+  }
+  EXPECT_TRUE(open_below(query(3).first));
+  // The tightest edges of the group win, whichever entry recorded them.
+  record(2, 40.0, 70.0, XBOUND_RECORD_NARROW);
+  record(3, 50.0, 60.0, XBOUND_RECORD_NARROW);  // another shape: no say
+  EXPECT_DOUBLE_EQ(query(4).first, 40.0);
+  EXPECT_DOUBLE_EQ(query(4).second, 70.0);
+  // A new run starts from nothing, and its records are found again.
+  g_run_number = 2;
+  EXPECT_TRUE(open_below(query(1).first));
+  record(1, 10.0, 90.0, XBOUND_RECORD_NARROW);
+  EXPECT_DOUBLE_EQ(query(4).first, 10.0);
+}
+
 TEST_F(XboundCache, AFifthAngleAndFlipReplacesOneOfFourSlots) {
   const double aAngles[4] = {0.0, NEST_HALF_PI, NEST_PI, 1.5 * NEST_PI};
   std::set<int32_t> replaced;
