@@ -14,11 +14,17 @@
 
 #include "marker/tests/markerrun.h"
 #include "platform/base/tests/commandoutput.h"
+#include "platform/base/tests/plotlabels.h"
 
 using markerrun::clickAt;
 using markerrun::inDialog;
+using markerrun::inPrintDialog;
+using markerrun::printTo;
 using markerrun::RunFolder;
-using markerrun::Spot;
+using markerrun::kCostW;
+using markerrun::kCostH;
+using markerrun::kListsW;
+using markerrun::kListsH;
 
 namespace {
 
@@ -56,22 +62,6 @@ std::string namedDxf() {
   s += groups({{0, "INSERT"}, {8, "1"}, {2, kAnsiAll}, {10, "400"}, {20, "0"}});
   s += groups({{0, "TEXT"}, {8, "1"}, {10, "0"}, {20, "-50"}, {40, "2"}, {1, "UNITS: METRIC"}});
   return s + groups({{0, "ENDSEC"}, {0, "EOF"}});
-}
-
-constexpr int kCostW = 644, kCostH = 460, kListsW = 360, kListsH = 200;
-Spot inPrintDialog(int h, int v) { return Spot{80 + h, 80 + v}; }
-std::string printTo(const std::string &pdf) {
-  std::string out = clickAt(inPrintDialog(415, 119));
-  for (int i = 0; i < 120; i++) out += "key delete\n";
-  return out + "text \"" + pdf + "\"\n" + clickAt(inPrintDialog(385, 190)) + "wait asleep\n";
-}
-
-/* The texts of an HP-GL plot's labels (LB ... ETX). */
-std::vector<std::string> plotLabels(const std::string &plt) {
-  std::vector<std::string> labels;
-  for (size_t at = plt.find("LB"); at != std::string::npos; at = plt.find("LB", at + 2))
-    labels.push_back(plt.substr(at + 2, plt.find('\x03', at) - at - 2));
-  return labels;
 }
 
 }  // namespace
@@ -132,14 +122,10 @@ TEST(MarkerNamesRun, EveryOutputReadsTheNamesBackAsTheyWere) {
   /* The plot's labels in the plotter's ASCII, the letters it lacks spelled out. */
   const std::string plt = markerrun::contents(plot);
   ASSERT_FALSE(plt.empty()) << trace;
-  const std::vector<std::string> labels = plotLabels(plt);
+  const std::vector<std::string> labels = testplot::labels(plt);
   for (const std::string &l : labels)
     for (unsigned char ch : l) EXPECT_LT(ch, 0x80) << l;
-  auto has = [&](const std::string &want) {
-    for (const std::string &l : labels)
-      if (l.find(want) != std::string::npos) return true;
-    return false;
-  };
+  auto has = [&](const std::string &want) { return testplot::anyHolds(labels, want); };
   EXPECT_TRUE(has("AERMELSS")) << plt.substr(0, 3000);
   EXPECT_TRUE(has("AEOEUeaeoeuesseec"));
   EXPECT_TRUE(has("Lage-AEOEUeaeoeuesseec.MRK"));
