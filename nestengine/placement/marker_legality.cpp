@@ -39,8 +39,12 @@ static const char *const kLegalityName = "hg_teste_plaz_auf_legalitaet";
 static int32_t nLegalityCalls = 0;
 
 /* Tolerances of the tests */
-#define SURFACE_SLACK 0.1          /* the outline against the surface edges */
-#define SURFACE_SLACK_CONTOUR 0.001 /* a base contour against the surface edges */
+#define SURFACE_EDGE_SHARE 1e-10   /* of the surface's width: how far a shape may reach beyond
+                                      the surface's edges (the strip-packing driver checks its
+                                      layouts to 1e-9 of the width, the marker to 1e-6 units on
+                                      widths of a few thousand: the test is stricter than both) */
+#define SETTLE_REACH 0.1           /* an outline this far beyond an edge can be put back */
+#define SETTLE_REACH_CONTOUR 0.001 /* a base contour likewise */
 #define OVERLAP_AREA_LIMIT 1e-5    /* common area that counts as an overlap */
 #define OVERLAP_AREA_FLOOR 1e-6    /* on the first outlines: the absolute floor */
 #define POSE_ANGLE_TOLERANCE 1e-6
@@ -345,11 +349,17 @@ static const char *stencil_name(int32_t k) { return stencil_table[k].name; }
 
 /* ---- The tests of one entry ---- */
 
+double legality_surface_tolerance(void) {
+  double w = g_surface_box.max_y - g_surface_box.min_y;
+  if (!(w > 0.0)) w = g_surface_width;
+  return w > 0.0 ? SURFACE_EDGE_SHARE * w : 0.0;
+}
+
 /* 0 when the entry lies on the surface (or need not be tested), 1 when it does not. */
 static int32_t test_surface(LegalityRun *r, LegalityPairCache *c, int32_t i) {
   LegalityEntry *e = &r->e[i];
   if (e->fixed_point || cache_holds(c, r->p, i, i)) return 0;
-  double slack = e->has_contour ? SURFACE_SLACK_CONTOUR : SURFACE_SLACK;
+  double slack = legality_surface_tolerance();
   const double *b = e->shape.box;
   if (b[0] < g_surface_box.min_x - slack || b[3] > g_surface_box.max_y + slack ||
       b[2] < g_surface_box.min_y - slack) {
@@ -662,6 +672,48 @@ static int32_t test_marker(LegalityRun *r, LegalityPairCache *c) {
     }
   }
   return 0;
+}
+
+int32_t legality_settle_offsets(const PlacementRec *pPlaz, double length_limit, double *offsets,
+                                int32_t *pMoved) {
+  *pMoved = 0;
+  if (pPlaz == NULL || pPlaz->count < 1 || pPlaz->placed == NULL) return 0;
+  for (int32_t i = 0; i <= pPlaz->count; i++) offsets[2 * i] = offsets[2 * i + 1] = 0.0;
+  LegalityRun r;
+  r.p = pPlaz;
+  r.out_of_memory = 0;
+  r.e = (LegalityEntry *)ne_calloc((size_t)pPlaz->count + 1, sizeof(LegalityEntry));
+  if (r.e == NULL) return 99;
+  survey_entries(&r);
+  const double tol = legality_surface_tolerance();
+  const SurfaceBox *sb = &g_surface_box;
+  for (int32_t i = 1; i <= pPlaz->count && !r.out_of_memory; i++) {
+    LegalityEntry *e = &r.e[i];
+    if (e->state == ENTRY_NO_SHAPE || e->fixed_point || (pPlaz->fixed && pPlaz->fixed[i]) ||
+        stencil_table[pPlaz->stencil[i]].fixed_position_count > 0 || !entry_ready(&r, i))
+      continue;
+    const double reach = e->has_contour ? SETTLE_REACH_CONTOUR : SETTLE_REACH;
+    const double *b = e->shape.box;
+    double dx = 0.0, dy = 0.0;
+    if (b[0] < sb->min_x - tol && b[0] >= sb->min_x - reach &&
+        b[1] + (sb->min_x - b[0]) <= length_limit)
+      dx = sb->min_x - b[0];
+    int32_t bBelow = b[2] < sb->min_y - tol, bAbove = b[3] > sb->max_y + tol;
+    if (bBelow && !bAbove && b[2] >= sb->min_y - reach && b[3] + (sb->min_y - b[2]) <= sb->max_y)
+      dy = sb->min_y - b[2];
+    else if (bAbove && !bBelow && b[3] <= sb->max_y + reach &&
+             b[2] + (sb->max_y - b[3]) >= sb->min_y)
+      dy = sb->max_y - b[3];
+    if (dx != 0.0 || dy != 0.0) {
+      offsets[2 * i] = dx;
+      offsets[2 * i + 1] = dy;
+      (*pMoved)++;
+    }
+  }
+  int32_t rc = r.out_of_memory ? 99 : 0;
+  free_entries(&r);
+  if (rc != 0) *pMoved = 0;
+  return rc;
 }
 
 int32_t hg_teste_plaz_auf_legalitaet(const PlacementRec *pPlaz, LegalityPairCache *pPairCache) {

@@ -58,6 +58,23 @@ extern int32_t g_legality_pair_tests;
    in x and y, an open spacing (RUN_DISTANCE_OPEN or more) counting 0. */
 double legality_min_distance(void);
 
+/* How far a placed shape may reach beyond the surface's edges (its left end, bottom and top):
+   a small share of the surface's width, below what a host that checks the layout on its own
+   allows, so that no marker the engine keeps leaves the surface for its host. */
+double legality_surface_tolerance(void);
+
+/* The shifts that put entries a hair outside the surface back onto it: for every placed entry
+   (fixed ones apart) whose shape reaches beyond the left end, the bottom or the top by more
+   than the tolerance but by at most 0.1 (a base contour 0.001), offsets[2 e], offsets[2 e + 1]
+   get the shift that lays that edge of the shape on the surface's edge; a shift to the right
+   only when the shape's right end then stays at or below length_limit, one across only when
+   the shape then fits the width. Other entries get (0, 0). offsets holds 2 (count + 1)
+   doubles; *pMoved the entries with a shift. Nothing is moved: the caller moves the entries
+   and tests the placement again (a shifted entry may meet another). 0, 99 when memory is
+   short (*pMoved is then 0). */
+int32_t legality_settle_offsets(const PlacementRec *pPlaz, double length_limit, double *offsets,
+                                int32_t *pMoved);
+
 /* Tests the placement: 0 legal, 1 not legal (also when the test cannot be carried out). The
    cache may be null; one whose entry count differs from the placement's is not used. */
 int32_t hg_teste_plaz_auf_legalitaet(const PlacementRec *pPlaz, LegalityPairCache *pPairCache);

@@ -131,10 +131,44 @@ static int32_t copy_placement_in(const PlacementRec *pPlaz) {
   return 0;
 }
 
-/* Lays the configuration's layout into pPlaz and tests it from scratch: *pLegal 1 when it
-   passed; a layout that fails is taken back, the placement then is bit for bit as before.
-   0, or 99 when memory is short (the placement is unchanged). */
-static int32_t take_configuration(PlacementRec *pPlaz, int32_t *pLegal) {
+/* Shifts the entries of pPlaz that lie a hair beyond the surface back onto it, within the
+   length the layout is taken with, and the configuration's instances with them. 0, 99 when
+   memory is short (nothing moved). */
+static int32_t settle_on_surface(PlacementRec *pPlaz, double length_limit) {
+  double *offsets = (double *)ne_malloc(2 * ((size_t)pPlaz->count + 1) * sizeof(double));
+  if (offsets == NULL) return 99;
+  int32_t moved = 0;
+  if (legality_settle_offsets(pPlaz, length_limit, offsets, &moved) != 0) {
+    ne_free(offsets);
+    return 99;
+  }
+  AnnealConfRec *c = &g_sa_conf;
+  for (int32_t s = 1; moved > 0 && s <= stencil_count && s <= pPlaz->stencil_count; s++) {
+    for (int32_t k = 0; k < stencil_table[s].copies && k < pPlaz->stencil_entry_counts[s]; k++) {
+      int32_t i = c->stencil_instances[s][k];
+      int32_t e = pPlaz->stencil_entries[s][k];
+      double dx = offsets[2 * e], dy = offsets[2 * e + 1];
+      if (dx == 0.0 && dy == 0.0) continue;
+      double x = pPlaz->position[2 * e], y = pPlaz->position[2 * e + 1];
+      move_entry_outline(pPlaz, e, x, y, pPlaz->flip[e], pPlaz->angle[e], x + dx, y + dy,
+                         pPlaz->flip[e], pPlaz->angle[e]);
+      pPlaz->position[2 * e] = x + dx;
+      pPlaz->position[2 * e + 1] = y + dy;
+      if ((c->flags[i] & 0xff) == 0) {
+        c->pos_x[i] = x + dx;
+        c->pos_y[i] = y + dy;
+      }
+    }
+  }
+  ne_free(offsets);
+  return 0;
+}
+
+/* Lays the configuration's layout into pPlaz, puts pieces a hair beyond the surface back onto
+   it within the given length and tests it from scratch: *pLegal 1 when it passed; a layout
+   that fails is taken back, the placement then is bit for bit as before. 0, or 99 when memory
+   is short (the placement is unchanged). */
+static int32_t take_configuration(PlacementRec *pPlaz, double length, int32_t *pLegal) {
   NEST_COUNT_CALL();
   *pLegal = 0;
   const AnnealConfRec *c = &g_sa_conf;
@@ -161,6 +195,15 @@ static int32_t take_configuration(PlacementRec *pPlaz, int32_t *pLegal) {
         pPlaz->placed[e] = 0;
       }
     }
+  }
+  /* The annealing's moves may leave a piece a hair beyond the surface's edges; such a piece is
+     put back onto the edge (the configuration with it, so that a following pass starts from
+     where the marker's pieces are) and the test below measures it afresh against the rest. */
+  if (settle_on_surface(pPlaz, length) != 0) {
+    backup_restore(&backup, pPlaz);
+    backup_free(&backup);
+    append_error_entry("sa_compaction_main", dl, nCallCount, "out of memory");
+    return 99;
   }
   if (hg_teste_plaz_auf_legalitaet(pPlaz, &g_pair_cache) == 0) {
     *pLegal = 1;
@@ -242,7 +285,7 @@ static int32_t anneal_marker(PlacementRec *pPlaz, double *pLength, double *pLeng
     return 0;
 
   int32_t legal = 0;
-  if (take_configuration(pPlaz, &legal) != 0) return 99;
+  if (take_configuration(pPlaz, g_sa.length, &legal) != 0) return 99;
   if (legal) {
     *pLength = g_sa.length;
     *pLength2 = g_sa.length;
@@ -415,7 +458,7 @@ static int32_t shrink_marker(PlacementRec *pPlaz, double *pLength, double *pLeng
       if (removed == 0) {
         double len = configuration_length(c);
         int32_t legal = 0;
-        if (len < best && len < given && take_configuration(pPlaz, &legal) != 0) {
+        if (len < best && len < given && take_configuration(pPlaz, len, &legal) != 0) {
           rc = 99;
           break;
         }

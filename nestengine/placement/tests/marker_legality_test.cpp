@@ -75,24 +75,28 @@ class Legality : public ::testing::Test {
   LegalityPairCache cache = {};
 };
 
-TEST_F(Legality, SurfaceEdgesHaveATenthOfSlack) {
+TEST_F(Legality, SurfaceEdgesAreHeldToAShareOfTheWidth) {
+  // The tolerance is 1e-10 of the width (1e-8 here): below what a host checking the layout on
+  // its own allows. A piece 6.6e-3 below the strip (what a compaction once handed the
+  // strip-packing driver) is off the surface.
   make({rect(0, 0, 10, 10), rect(0, 0, 10, 10)});
-  put(1, 5, -0.05);
+  put(1, 5, -5e-9);
   put(2, 50, 0);
   EXPECT_EQ(test(), 0);
   EXPECT_EQ(error_list.count, 0);
-  put(1, 5, -0.2);
+  put(1, 5, -0.0066);
   EXPECT_EQ(test(), 1);
   EXPECT_EQ(last_text(), "Best marker contains overlap with surface (Snr=1)");
   EXPECT_EQ(g_legality_pair_tests, 0);  // at once: no pair is looked at
   EXPECT_STREQ(error_list.entries[0]->function_name, "hg_teste_plaz_auf_legalitaet");
   // The width and the left end likewise; the right end is open.
-  put(1, 5, 90.15);
+  put(1, 5, 90 + 2e-8);
   EXPECT_EQ(test(), 1);
-  put(1, -0.15, 0);
+  put(1, -2e-8, 0);
   EXPECT_EQ(test(), 1);
-  put(1, 995, 90.05);
+  put(1, 995, 90 + 5e-9);
   EXPECT_EQ(test(), 0);
+  EXPECT_DOUBLE_EQ(legality_surface_tolerance(), 1e-8);
 }
 
 TEST_F(Legality, BaseContourIsHeldToTheSurfaceClosely) {
@@ -101,13 +105,56 @@ TEST_F(Legality, BaseContourIsHeldToTheSurfaceClosely) {
   s->base_contour = (StencilOutlineRec *)ne_calloc(1, sizeof(StencilOutlineRec));
   init_outline(s->base_contour);
   plazfix::fill_outline(s->base_contour, rect(0, 0, 10, 5));
-  put(1, 5, -0.002);
-  EXPECT_EQ(test(), 1);
   put(1, 5, -0.0005);
+  EXPECT_EQ(test(), 1);
+  put(1, 5, -5e-9);
   EXPECT_EQ(test(), 0);
   free_outline(s->base_contour);
   ne_free(s->base_contour);
   s->base_contour = nullptr;
+}
+
+// Entries a hair beyond an edge get the shift onto it; nothing moves beyond the reach, for a
+// fixed entry, past the length limit or for a piece wider than the surface.
+TEST_F(Legality, SettleOffsetsPutAPieceAHairOutsideBackOnTheEdge) {
+  make({rect(0, 0, 10, 10), rect(0, 0, 10, 10), rect(0, 0, 10, 10), rect(0, 0, 10, 120)});
+  struct Case {
+    double x, y, length_limit;
+    double dx, dy;
+  } cases[] = {
+      {13.157, -0.0066, 1e99, 0.0, 0.0066},   // below the strip
+      {40.0, 90.05, 1e99, 0.0, -0.05},        // above it
+      {-0.03, 20.0, 1e99, 0.03, 0.0},         // left of its start
+      {-0.03, 20.0, 9.99, 0.0, 0.0},          // the shift would end it past the length limit
+      {5.0, -0.2, 1e99, 0.0, 0.0},            // beyond the reach: the test refuses it
+      {5.0, -5e-9, 1e99, 0.0, 0.0},           // within the tolerance: left as it is
+  };
+  for (const Case &k : cases) {
+    put(1, k.x, k.y);
+    put(2, 300, 0);
+    double off[10] = {};
+    int32_t moved = -1;
+    ASSERT_EQ(legality_settle_offsets(&plaz, k.length_limit, off, &moved), 0);
+    EXPECT_NEAR(off[2], k.dx, 1e-12) << k.x << " " << k.y;
+    EXPECT_NEAR(off[3], k.dy, 1e-12) << k.x << " " << k.y;
+    EXPECT_EQ(moved, k.dx != 0.0 || k.dy != 0.0 ? 1 : 0);
+    EXPECT_EQ(off[4], 0.0);
+    EXPECT_EQ(off[5], 0.0);
+    if (moved == 1) {
+      EXPECT_EQ(test(), 1);
+      put(1, k.x + off[2], k.y + off[3]);
+      EXPECT_EQ(test(), 0) << last_text();
+    }
+  }
+  // A fixed entry stays; a piece higher than the surface has no place across it.
+  put(1, 5, -0.0066);
+  plaz.fixed[1] = 1;
+  put(4, 500, -0.05);
+  double off[10] = {};
+  int32_t moved = -1;
+  ASSERT_EQ(legality_settle_offsets(&plaz, 1e99, off, &moved), 0);
+  EXPECT_EQ(moved, 0);
+  plaz.fixed[1] = 0;
 }
 
 TEST_F(Legality, SharedEdgeIsLegalATinyOverlapIsNot) {

@@ -166,6 +166,18 @@ class Anneal : public ::testing::Test {
       }
     return worst;
   }
+  // How far the furthest placed vertex lies beyond the strip's start, bottom or top.
+  double strip_excess() const {
+    double worst = 0.0;
+    for (int32_t e = 1; e <= plaz.count; e++) {
+      if (!plaz.placed[e]) continue;
+      std::vector<double> p = shape(e);
+      for (size_t i = 0; i + 1 < p.size(); i += 2)
+        worst = std::max({worst, g_surface_box.min_x - p[i], g_surface_box.min_y - p[i + 1],
+                          p[i + 1] - g_surface_box.max_y});
+    }
+    return worst;
+  }
   // Lays the pieces in two rows of square cells of side `cell`, each turned by a quarter turn
   // and flipped as rng draws, compacts, and checks the result; true when it got shorter.
   bool compact_grid(std::mt19937 &rng, const std::vector<std::vector<double>> &o, double cell,
@@ -202,6 +214,7 @@ class Anneal : public ::testing::Test {
     }
     EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0) << trial;
     EXPECT_LT(worst_overlap(), 1e-6 * cell * cell) << trial;
+    EXPECT_LE(strip_excess(), 1e-9 * g_surface_width) << trial;  // the driver's own bound
     EXPECT_LE(l1, l0 + 1e-9) << trial;
     EXPECT_LE(length(), l1 + 1e-6 * cell) << trial;
     return l1 < l0 - 0.01 * cell;
