@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "design/exchange/gerberimport.h"
+#include "design/exchange/importsummary.h"
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
 #include "patmodel/grule.h"
@@ -152,6 +153,13 @@ long answerImportGarment(ConstStringPtr fileName) {
 
 namespace {
 
+/* The model's garment, with --out in its file beside the document, as every import run keeps
+   it: the import saves it, and the document's Save As gives its articles the document's name
+   and saves it again. */
+long answerRunGarment(ConstStringPtr fileName) {
+  return answerImportGarment(fileName) && makeRunGarment(sArgs.out);
+}
+
 int answerFile(short, ConstStringPtr, FileReplyRec *reply, Boolean) {
   memcpy(reply->name, sFileName, (size_t)sFileName[0] + 1);
   reply->vol = sVol;
@@ -253,19 +261,21 @@ int runGerberImportArgs(int argc, char **argv) {
     sDirID = d;
     gGerberAskFolderHook = answerFolder;
     setImportChooserAnswer(sArgs.names);
-    gGerberNewGarmentHook = answerImportGarment;
+    gGerberNewGarmentHook = answerRunGarment;
     result = importGerberCmd(sArgs.kind);
   }
   const bool ok = result && gGerberImport.failed == 0;
   const bool shown = alertLogCount() > 0;
   flushImportAlerts();
   if (!ok) {
+    deleteMadeGarmentFile();
     if (!shown) fprintf(stderr, "design: %s was not imported\n", sArgs.target);
     return 1;
   }
   if (sArgs.out) {
     /* The save dialog of Save As answers the --out file. */
     if (!gCurPatWindow || !setImportFileAnswer(sArgs.out) || !saveAsPatternCmd(gCurPatWindow)) {
+      deleteMadeGarmentFile();
       flushImportAlerts();
       fprintf(stderr, "design: %s could not be written\n", sArgs.out);
       return 1;

@@ -1,11 +1,12 @@
 /*
  * gerberrun.h: the Gerber import from the command line, without a person at the screen:
  *   design --import FOLDER --kind gerber [--choose all|NAME,...] [--models|--pieces]
- *          [--print-summary]
- *   design --import FILE.pce [--print-summary]
+ *          [--print-summary] [--out DOC.PAT]
+ *   design --import FILE.pce [--print-summary] [--out DOC.PAT]
  * The folder, the chooser and the garment's file are answered from the options (every entry
- * and the models by default; the garment stays in memory) and the import runs by the road of
- * the Import menu (importGerberCmd, importGerberPieceFileCmd). Alerts go to standard error.
+ * and the models by default; a model's garment is saved beside the --out document as DOC.GAR,
+ * without --out it stays in memory) and the import runs by the road of the Import menu
+ * (importGerberCmd, importGerberPieceFileCmd). Alerts go to standard error.
  *
  * --print-summary prints one JSON line:
  *   {"patterns":N,"pieces":[{"name":"FRONT","sizes":4},...],

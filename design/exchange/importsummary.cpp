@@ -296,9 +296,11 @@ std::string garmentSummary(void) {
          ",\"sizes\":" + std::to_string((*gCurGarment)->sizeCount) + "}";
 }
 
+}  // namespace
+
 /* The garment file the run made (there was none of that name before), removed again when the
    run ends without its document (deleteMadeGarmentFile): a failed import leaves nothing. */
-struct MadeGarmentFile {
+static struct MadeGarmentFile {
   bool made = false;
   Str255 name;
   short vol = 0;
@@ -308,6 +310,11 @@ struct MadeGarmentFile {
 void deleteMadeGarmentFile(void) {
   if (!sMadeGarment.made) return;
   sMadeGarment.made = false;
+  /* The garment saved during the run keeps its file open, and an open file is not removed. */
+  if (gCurGarment && (*gCurGarment)->fileInfo.fileRef != 0) {
+    closeDocFile((short)(*gCurGarment)->fileInfo.fileRef, (short)(*gCurGarment)->fileInfo.vRefNum);
+    (*gCurGarment)->fileInfo.fileRef = 0;
+  }
   deleteDocFile(sMadeGarment.name, sMadeGarment.vol, sMadeGarment.dirID);
 }
 
@@ -339,6 +346,8 @@ int makeRunGarment(const char *out) {
   setFileInfoFolderFlags(&(*gCurGarment)->fileInfo, name, vol, dirID);
   return 1;
 }
+
+namespace {
 
 /* The sizes the pattern's grade rules carry; 1 for an ungraded pattern. */
 long gradedSizes(PatRec **pat) {

@@ -57,4 +57,12 @@ int beginImportCommandLine(int argc, char **argv);
 /* The run itself, after the program's services are installed; the exit code. */
 int runImportCommandLine(int argc, char **argv);
 
+/* The run's garment (a new one when there is none) and, with an --out path, its file beside
+   the document: the path's name with ".GAR" for its extension, made now and saved by the
+   import and the document's Save As. 0 when the garment or its file cannot be made. */
+int makeRunGarment(const char *out);
+/* Removes the garment file makeRunGarment made, when there was none of that name before: a
+   run that ends without its document leaves nothing. */
+void deleteMadeGarmentFile(void);
+
 #endif

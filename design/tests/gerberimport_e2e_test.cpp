@@ -83,6 +83,28 @@ TEST(GerberImportCommandLine, DataFileCutShortExitsWithANamedAlert) {
   EXPECT_NE(r.err.find("SLEEVE: Object not in file - piece001.pce"), std::string::npos) << r.err;
 }
 
+/* A model imported with --out keeps its garment beside the document, its articles naming the
+   document, so that marker can make a marker of it; a run that fails leaves no garment file. */
+TEST(GerberImportCommandLine, AModelSavedWithOutKeepsItsGarmentBesideTheDocument) {
+  RunFolder folder("gerber_cli_garment");
+  CliRun r = runImport(folder, {"--import", shirtArea(), "--kind", "gerber", "--out", folder.path("SHIRT.PAT")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  GarmentRec **garment = patfixture::readGarmentFile(folder.path("SHIRT.GAR"));
+  ASSERT_NE(garment, nullptr) << "no SHIRT.GAR";
+  EXPECT_EQ((*garment)->articleCount, 4);
+  for (ArticleRec **a = (*garment)->articles; a; a = (*a)->next) {
+    const unsigned char *f = (*a)->fileInfo.name;
+    EXPECT_EQ(std::string((const char *)f + 1, f[0]), "SHIRT.PAT") << (*a)->name;
+  }
+  disposeGarment(garment);
+
+  std::filesystem::copy(shirtArea(), folder.path("CUT"), std::filesystem::copy_options::recursive);
+  std::filesystem::resize_file(folder.path("CUT/piece001.pce"), 900);
+  r = runImport(folder, {"--import", folder.path("CUT"), "--kind", "gerber", "--out", folder.path("CUT.PAT")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder.path("CUT.GAR"))) << "the failed run's garment is left";
+}
+
 TEST(GerberImportE2E, ModelThroughTheImportMenuBecomesAGarmentAndAlterationsFollow) {
   RunFolder folder("gerberimport");
   namespace fs = std::filesystem;
@@ -117,31 +139,19 @@ TEST(GerberImportE2E, ModelThroughTheImportMenuBecomesAGarmentAndAlterationsFoll
   EXPECT_EQ(altered, 6);  // points 3 and 4 of each piece in the alteration's two sizes
   disposePatDoc(doc);
 
-  int16_t vol = 0;
-  int32_t dirID = 0;
-  ASSERT_EQ(PathToDirID(folder.path("SHIRT").c_str(), &vol, &dirID), noErr);
-  Str255 name;
-  CopyCStringToPascal("shirt.GAR", name);
-  short ref = 0;
-  ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenRead, kBufNone), 1) << readFile(run.errPath);
-  ASSERT_EQ(initSizeTables(), 1);  // the size-name buffers reading a garment installs into
-  GarmentRec **saved = gCurGarment;
-  gCurGarment = newGarment(1);
-  int converted = 0;
-  EXPECT_EQ(readGarment(ref, &converted), 1);
-  closeDocFile(ref, vol);
-  ASSERT_EQ((*gCurGarment)->articleCount, 4);
+  GarmentRec **garment = patfixture::readGarmentFile(folder.path("SHIRT/shirt.GAR"));
+  ASSERT_NE(garment, nullptr) << readFile(run.errPath);
+  ASSERT_EQ((*garment)->articleCount, 4);
   const char *names[] = {"FRONT", "BACK", "SLEEVE", "SLEEVE"};
   const char *materials[] = {"1", "1", "1", "3"};
   const int32_t quantities[] = {1, 1, 2, 2};
   int i = 0;
-  for (ArticleRec **a = (*gCurGarment)->articles; a && i < 4; a = (*a)->next, i++) {
+  for (ArticleRec **a = (*garment)->articles; a && i < 4; a = (*a)->next, i++) {
     EXPECT_STREQ((*a)->name, names[i]);
     EXPECT_STREQ((*a)->text2, materials[i]);
     EXPECT_EQ((*a)->quantity, quantities[i]);
   }
-  disposeGarment(gCurGarment);
-  gCurGarment = saved;
+  disposeGarment(garment);
 }
 
 }  // namespace

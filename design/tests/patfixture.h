@@ -16,12 +16,15 @@
 #include "geometry/constrline.h"
 #include "geometry/vertex.h"
 #include "patmodel/current.h"
+#include "patmodel/garment.h"
 #include "patmodel/grule.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "patmodel/sizelists.h"
 #include "platform/toolbox/memory.h"
 #include "storage/files/tests/memfile.h"
+#include "storage/garfile/garfile.h"
 #include "storage/patfile/patdocfile.h"
 
 namespace patfixture {
@@ -125,6 +128,28 @@ inline PatDoc **readDocFile(const std::string &path) {
     return nullptr;
   }
   return doc;
+}
+
+/* The garment file at path read into a new garment (the current garment is kept), or nil when
+   it cannot be read; the caller disposes it. */
+inline GarmentRec **readGarmentFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty() || initSizeTables() != 1) return nullptr;  /* the size names it installs */
+  GarmentRec **kept = gCurGarment;
+  GarmentRec **garment = newGarment(1);
+  gCurGarment = garment;
+  int ok = 0, converted = 0;
+  {
+    MemFile f(bytes);
+    ok = readGarment(f.ref, &converted);
+  }
+  gCurGarment = kept;
+  if (ok != 1) {
+    disposeGarment(garment);
+    return nullptr;
+  }
+  return garment;
 }
 
 /* The rule of the outline vertex of doc at exactly (x, y), or nil. */

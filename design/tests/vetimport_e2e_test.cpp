@@ -62,29 +62,17 @@ TEST(VetImportE2E, CoatListThroughTheImportMenuBecomesASavedGarmentWithItsPatter
   EXPECT_EQ(names, (std::vector<std::string>{"BACK", "FRONT", "SLEEVE"}));
   disposePatDoc(doc);
 
-  int16_t vol = 0;
-  int32_t dirID = 0;
-  ASSERT_EQ(PathToDirID(folder.path("COAT").c_str(), &vol, &dirID), noErr);
-  Str255 name;
-  CopyCStringToPascal("COAT.GAR", name);
-  short ref = 0;
-  ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenRead, kBufNone), 1) << readFile(run.errPath);
-  ASSERT_EQ(initSizeTables(), 1);  // the size-name buffers reading a garment installs into
-  GarmentRec **saved = gCurGarment;
-  gCurGarment = newGarment(1);
-  int converted = 0;
-  EXPECT_EQ(readGarment(ref, &converted), 1);
-  closeDocFile(ref, vol);
-  ASSERT_EQ((*gCurGarment)->articleCount, 3);
+  GarmentRec **garment = patfixture::readGarmentFile(folder.path("COAT/COAT.GAR"));
+  ASSERT_NE(garment, nullptr) << readFile(run.errPath);
+  ASSERT_EQ((*garment)->articleCount, 3);
   const char *articles[] = {"FRONT", "BACK", "SLEEVE"};
-  EXPECT_EQ((*gCurGarment)->sizeCount, 7);
+  EXPECT_EQ((*garment)->sizeCount, 7);
   int i = 0;
-  for (ArticleRec **a = (*gCurGarment)->articles; a && i < 3; a = (*a)->next, i++) {
+  for (ArticleRec **a = (*garment)->articles; a && i < 3; a = (*a)->next, i++) {
     EXPECT_STREQ((*a)->name, articles[i]);
     EXPECT_EQ((*a)->quantity, 2);  // every entry of the list asks for two
   }
-  disposeGarment(gCurGarment);
-  gCurGarment = saved;
+  disposeGarment(garment);
 }
 
 }  // namespace

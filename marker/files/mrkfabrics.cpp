@@ -152,7 +152,7 @@ short runNameListDialog(short id, const Str255 *names, short count, short index,
                         const char *text) {
   positionDialogRes(FOUR_CC('D', 'L', 'O', 'G'), id);
   DialogPtr dialog = GetNewDialog(id, nullptr, (WindowPtr)-1);
-  if (!fatalIfNil(dialog)) return -1;
+  if (fatalIfNil(dialog)) return -1;
   fillPopupMenu(dialog, kNameListPopupItem, names, count, index);
   if (text) {
     Str255 t;

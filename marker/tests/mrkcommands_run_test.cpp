@@ -182,6 +182,23 @@ TEST(MarkerCommandTour, TakeBackSetAsideGarmentsTakesTheirPiecesOff) {
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "takeBackGarmentsCmd"), 1);
 }
 
+// Marker > Remove Garments... on a marker of three garments and no saved versions: its list
+// dialog shows with the first garment chosen, and Remove hands that garment to the removal,
+// which refuses it with error 52 while its pieces lie on the marker. (The dialog never showed:
+// the command ended as if cancelled.)
+TEST(MarkerCommandTour, RemoveGarmentsShowsItsListAndHandsOnTheChosenGarment) {
+  RunFolder run("removegarment");
+  const std::string three = run.at("three.MRK");
+  run.put("three.MRK", markerrun::contents(markerrun::sourceRoot() + "/marker/files/tests/fixtures/three-garments.MRK"));
+  run.put("script.txt", "drop " + three + "\nwait asleep\nmenu 1004 7\nwait asleep\nkey return\nwait asleep\n"
+                            "key return\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless", {"VESTAMO_ALERT_TRACE=" + run.at("alerts.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  EXPECT_NE(markerrun::contents(run.at("alerts.txt")).find("Error 52: The garment"), std::string::npos)
+      << markerrun::contents(run.at("alerts.txt"));
+}
+
 // Every tool in the marker pane and every key without the command key: each tool chosen by its
 // key, then a click on a piece, a drag from it, a double click and a click on the empty fabric;
 // then the zoom, nudge and delete keys. No input may reach a stand-in.
