@@ -3,6 +3,10 @@
  */
 #include "patmodel/notches.h"
 
+#include <math.h>
+
+#include <algorithm>
+
 #include "geometry/bound.h"
 #include "geometry/dirpoint.h"
 #include "geometry/edge.h"
@@ -145,11 +149,25 @@ int turnRingNotchesInward(VertexRec *ring) {
   int changed = 0;
   if (boundToCurvePts(ring, &n, h) && n > 2) {
     const DPoint *pts = (const DPoint *)*h;
+    /* The side a notch points to is read a short way along it (a hundredth of the ring's
+       size at most): a notch longer than its piece is narrow ends beyond the far side, and
+       during an import the ring may still be in file units while notch lengths are not. */
+    double x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+    for (long i = 1; i < n; i++) {
+      x0 = std::min(x0, pts[i].x), x1 = std::max(x1, pts[i].x);
+      y0 = std::min(y0, pts[i].y), y1 = std::max(y1, pts[i].y);
+    }
+    const double reach = 0.01 * std::hypot(x1 - x0, y1 - y0);
     VertexRec *v = ring;
     do {
-      if (isNotch(v) && v->dirPoint && ptInPolygonTol(*v->dirPoint, pts, n, kGeomTol) == kPolyOutside) {
-        turnNotchDirection(v);
-        changed = 1;
+      if (isNotch(v) && v->dirPoint) {
+        const double dx = v->dirPoint->x - v->pos.x, dy = v->dirPoint->y - v->pos.y;
+        const double len = std::hypot(dx, dy), f = len > reach && len > 0 ? reach / len : 1.0;
+        const DPoint probe = makeDPt(v->pos.x + dx * f, v->pos.y + dy * f);
+        if (ptInPolygonTol(probe, pts, n, kGeomTol) == kPolyOutside) {
+          turnNotchDirection(v);
+          changed = 1;
+        }
       }
       v = v->next;
     } while (v != ring);

@@ -153,7 +153,9 @@ void makeNotchPoint(DPoint pos, DPoint dirPt, int kind, double depthCm, int metr
   out->x = pos.x;
   out->y = pos.y;
   out->angle = angle * 180.0 / kPi;
-  out->z = len;  /* the copy is already in file units: converted once */
+  /* The copy's positions are in file units, but scaling moved each direction point with its
+     vertex without scaling its length: the length is still in model units. */
+  out->z = len * dxfExportUnitFactor(metric);
   out->elevation = 0.0;
   out->thickness = (kind == 2 || kind == 3) ? (metric ? depthCm * 10.0 : depthCm / 2.54) : 0.0;
 }
@@ -282,8 +284,11 @@ int addNotchPoints(DxfBlock *block, const VertexRec *first, int metric) {
   do {
     if (v->kind == kVertexCurve && v->dirPoint) {
       if (notchExchangeKind(v) == kDxfNotchSlitLine) {
-        /* A slit the file drew as a line goes back as that line. */
-        if (!addNotchLine(block, v->pos, *v->dirPoint)) return 0;
+        /* A slit the file drew as a line goes back as that line, its length (model units, as
+           scaling left it) in the file's units. */
+        const double f = dxfExportUnitFactor(metric);
+        const DPoint end{v->pos.x + (v->dirPoint->x - v->pos.x) * f, v->pos.y + (v->dirPoint->y - v->pos.y) * f};
+        if (!addNotchLine(block, v->pos, end)) return 0;
       } else {
         DxfPoint p;
         const int width = notchExchangeKind(v) == kDxfNotchCheck ? kNotchV : v->curveKind;

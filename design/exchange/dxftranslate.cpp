@@ -394,16 +394,16 @@ void makeNotch(VertexRec *v, const DxfPoint *q, int32_t slot) {
     L = q->elevation;
   if (!finiteCoord(L)) L = 0;
   double s = gDxfImport.scale;
-  /* The outline is still in file units and the finishing scales it, direction points with it:
-     the file's length stands as it is, the default length (model units) is brought into file
-     units. A length times the scale here would be scaled twice. */
-  const double defaultLen = (double)kModelUnitsPerCm * gNotchLength / (s > 0 ? s : 1.0);
+  /* The outline is still in file units; the finishing scales the positions, and a direction
+     point only moves with its vertex (scaling keeps its length). So the notch length is set in
+     model units here: the file's length times the import scale, or the default length. */
+  const double defaultLen = (double)kModelUnitsPerCm * gNotchLength;
   if (!angleGiven) {
     setDefaultNotchDir(v, v->inEdge);
-    setDirPointDist(v, fabs(L) >= 0.0001 ? L : defaultLen);
+    setDirPointDist(v, fabs(L) >= 0.0001 ? L * s : defaultLen);
   } else {
     double a = angle * kPi / 180.0;
-    double d = L;
+    double d = L * s;
     if (fabs(L) < 0.0001) {
       d = defaultLen;
       dxfWarn(nullptr, kDxfMsgNotchZeroLength);

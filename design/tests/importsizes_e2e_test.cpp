@@ -9,7 +9,10 @@
 #include "design/tests/patfixture.h"
 #include "design/tests/programrun.h"
 
+#include <math.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include <filesystem>
 
@@ -289,6 +292,83 @@ TEST(ImportSizesE2E, APieceTextLandsWhereTheFileHasIt) {
     }
     EXPECT_EQ(texts, 2 * 4);  /* each piece's, its twins' and its ungraded copy's */
     disposePatDoc(doc);
+  }
+}
+
+// A notch keeps the depth the file gives it, in millimetres and in inches: the design piece's
+// notch is as long as the file's, and the export writes that length back in the file's units.
+// The import took the file's length as model units (twice as deep in a millimetre file, a
+// twelfth of it in an inch file: a 1/4" V cut 0.5 mm deep), and the export wrote model units
+// as file units. A notch with no length gets the default length, 1 cm.
+TEST(ImportSizesE2E, ANotchIsAsDeepAsTheFileHasIt) {
+  for (const bool inches : {false, true}) {
+    SCOPED_TRACE(inches ? "inches" : "millimetres");
+    RunFolder folder("importnotchdepth");
+    const double f = inches ? 1 / 25.4 : 1.0;  /* file units per millimetre */
+    const double depth = inches ? 0.25 : 8.0;  /* file units */
+    auto num = [](double v) { return std::to_string(v); };
+    std::string t = "0\nSECTION\n2\nBLOCKS\n";
+    auto text = [&t](const std::string &s) { t += "0\nTEXT\n8\n1\n10\n0\n20\n0\n1\n" + s + "\n"; };
+    const char *sizes[] = {"S", "M", "L"};
+    for (int s = 0; s < 3; s++) {
+      const double w = (400 + 20 * s) * f, h = 600 * f;
+      t += std::string("0\nBLOCK\n8\n1\n2\nFRONT_") + sizes[s] + "\n70\n0\n10\n0\n20\n0\n";
+      t += "0\nPOLYLINE\n8\n1\n66\n1\n70\n1\n";
+      for (auto v : {std::pair<double, double>{0, 0}, {w / 2, 0}, {w, 0}, {w, h}, {0, h}})
+        t += "0\nVERTEX\n8\n1\n10\n" + num(v.first) + "\n20\n" + num(v.second) + "\n";
+      t += "0\nSEQEND\n8\n1\n";
+      /* A V notch into the piece with its depth (Z) and one with neither angle nor length. */
+      t += "0\nPOINT\n8\n4\n10\n" + num(w / 2) + "\n20\n0\n30\n" + num(depth) + "\n50\n90\n39\n" + num(depth) + "\n";
+      t += "0\nPOINT\n8\n4\n10\n" + num(w) + "\n20\n" + num(h) + "\n";
+      text("Piece Name: FRONT");
+      text(std::string("Size: ") + sizes[s]);
+      t += "0\nENDBLK\n";
+    }
+    t += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (const char *s : sizes) t += std::string("0\nINSERT\n8\n1\n2\nFRONT_") + s + "\n10\n0\n20\n0\n";
+    text(inches ? "UNITS: ENGLISH" : "UNITS: METRIC");
+    text("SAMPLE SIZE: M");
+    t += "0\nENDSEC\n0\nEOF\n";
+    folder.write("t.dxf", t);
+    ImportRun r = runDesign(folder, {"--import", folder.path("t.dxf"), "--out", folder.path("t.PAT")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    PatDoc **doc = patfixture::readDocFile(folder.path("t.PAT"));
+    ASSERT_NE(doc, nullptr);
+    const double given = depth / f / 10.0 * 5.0;  /* the file's depth in model units */
+    int pieces = 0;
+    for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+      SCOPED_TRACE((*p)->name ? (*p)->name : "");
+      std::vector<double> lengths;
+      for (VertexRec *v = (*p)->outline;;) {
+        if (v->kind == kVertexCurve && v->dirPoint)
+          lengths.push_back(hypot(v->dirPoint->x - v->pos.x, v->dirPoint->y - v->pos.y));
+        if ((v = v->next) == (*p)->outline) break;
+      }
+      std::sort(lengths.begin(), lengths.end());
+      ASSERT_EQ(lengths.size(), 2u);
+      EXPECT_NEAR(lengths[0], std::min(given, 5.0), 1e-6) << "the file's depth, or 1 cm";
+      EXPECT_NEAR(lengths[1], std::max(given, 5.0), 1e-6) << "the file's depth, or 1 cm";
+      pieces++;
+    }
+    EXPECT_GE(pieces, 3);
+    disposePatDoc(doc);
+
+    /* The export gives the file's depth back, in the file's units. */
+    r = runDesign(folder, {"--import", folder.path("t.dxf"), "--export-dxf", folder.path("o.dxf"), "--format", "3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string o = readFile(folder.path("o.dxf"));
+    std::vector<double> zs;
+    for (size_t at = o.find("POINT\n  8\n4\n"); at != std::string::npos; at = o.find("POINT\n  8\n4\n", at + 1)) {
+      const size_t z = o.find("\n 30\n", at), end = o.find("\n  0\n", at);
+      if (z != std::string::npos && z < end) zs.push_back(atof(o.c_str() + z + 5));
+    }
+    ASSERT_EQ(zs.size(), 2u) << o;
+    std::sort(zs.begin(), zs.end());
+    /* The export writes the document's units: millimetres, or inches when it says so. */
+    const double out = o.find("UNITS: ENGLISH") != std::string::npos ? 1 / 25.4 : 1.0;  /* per mm */
+    const double depthOut = depth / f * out, defaultOut = 10.0 * out;
+    EXPECT_NEAR(zs[0], std::min(depthOut, defaultOut), 1e-3);
+    EXPECT_NEAR(zs[1], std::max(depthOut, defaultOut), 1e-3);
   }
 }
 

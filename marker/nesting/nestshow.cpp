@@ -44,7 +44,8 @@ void recordShown(MrkDoc **doc, MrkVersionRec *v, int32_t number, double minutes)
   MrkVersionKept k = mrkVersionKept(v, n);
   k.minutes = minutes;
   k.value2 = number;
-  k.efficiency = nestMarkerEfficiency(doc);
+  /* The marker's statistics, as the window's strip, the report and the summary show them. */
+  k.efficiency = calcMarkerEfficiency(doc);
   k.value4 = shownLength(doc);
   setMrkVersionKept(v, n, k);
   nameMarkerVersionOf(doc, v, n);

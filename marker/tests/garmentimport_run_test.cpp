@@ -144,6 +144,13 @@ Fixture twoFabrics() {
   return {"fabrics", {body, cuff, band}, {{"CUFF", "RIB", 6, 12, 72, 0, 0}, {"BAND", "RIB", 4, 30, 120, 0, 0}}, "RIB"};
 }
 
+/* A piece of fractional millimetres (a trapezoid 123.7 x 80.3 mm): its placed box does not end
+   on a whole marker unit, so a yield taken from the rounded box differs from the marker's. */
+Fixture fractional() {
+  Block yoke{"YOKE", "", polyline(1, {{0, 0}, {123.7, 0}, {118.3, 80.3}, {3.1, 80.3}}, true)};
+  return {"fractional", {yoke}, {{"YOKE", "", 8.03, 12.37, 95.918, 0, 0}}, nullptr};
+}
+
 /* ---- Runs ---- */
 
 struct ProgramRun {
@@ -278,6 +285,11 @@ TEST_P(ImportedGarment, IsLaidCutAndPlottedPieceByPieceAsDesignHoldsIt) {
   const double length = nest.value("length", 0.0);
   ASSERT_GT(length, 0);
   EXPECT_NEAR(nest.value("efficiency", 0.0), laid * 100 / (length * 150), 0.01) << nested.out;
+  /* The saved placement is the best version: the yield that version lists is the efficiency
+     (the versions took theirs from the rightmost piece's rounded box before). */
+  double best = 0;
+  for (const auto &y : yields) best = std::max(best, y.get<double>());
+  EXPECT_NEAR(best, nest.value("efficiency", 0.0), 0.006) << nested.out;
   if (f.halves) {
     bool anyHalf = false;
     for (const auto &p : summary["pieces"]) anyHalf |= p.value("mirror", false);
@@ -316,7 +328,7 @@ TEST_P(ImportedGarment, IsLaidCutAndPlottedPieceByPieceAsDesignHoldsIt) {
   EXPECT_EQ(outlines, pieces) << "one outline per placed piece";
 }
 
-INSTANTIATE_TEST_SUITE_P(Structures, ImportedGarment, ::testing::Values(tankTop, oneSize, skirt, twoFabrics),
+INSTANTIATE_TEST_SUITE_P(Structures, ImportedGarment, ::testing::Values(tankTop, oneSize, skirt, twoFabrics, fractional),
                          [](const ::testing::TestParamInfo<Fixture (*)()> &info) {
                            return std::string(info.param().name);
                          });

@@ -84,13 +84,14 @@ TEST(DxfExportNotches, DirectionLengthAndDepthInBothUnitSystems) {
   EXPECT_EQ(p.angle, 0) << "a notch without length points nowhere in particular";
   EXPECT_EQ(p.thickness, 0) << "kind 1 has no depth";
 
-  // A notch 1.2 cm long and 0.4 cm deep: the copy was scaled by k before, so its length goes
-  // out as it stands, and the import (length times its scale, depth times scale / 5) gives the
-  // same notch back.
+  // A notch 1.2 cm long and 0.4 cm deep: the copy was scaled by k before, which moved its
+  // direction point with the vertex and kept its length in model units, so the length goes out
+  // converted to the file's units, and the import (length times its scale, depth times
+  // scale / 5) gives the same notch back.
   for (int metric : {1, 0}) {
     const double k = dxfExportUnitFactor(metric);
     const double lengthModel = 1.2 * 5.0, depthCm = 0.4;
-    makeNotchPoint({0, 0}, {lengthModel * k, 0}, 3, depthCm, metric, &p);
+    makeNotchPoint({0, 0}, {lengthModel, 0}, 3, depthCm, metric, &p);
     EXPECT_NEAR(p.z, metric ? 12.0 : 1.2 / 2.54, 1e-12);
     EXPECT_NEAR(p.thickness, metric ? 4.0 : 0.4 / 2.54, 1e-12) << metric;
     const double importScale = 1.0 / k;

@@ -22,8 +22,9 @@ TEST_F(DxfExportRing, ImportedNotchesAndTurnPointsComeBackAsTheFileHadThem) {
   ASSERT_EQ(import(readFixture("aama_piece.dxf")), 1);
   PatRec **front = pat("FRONT");
   ASSERT_NE(front, nullptr);
-  // What the export's copy is: y up again (the mirror); positions and notch lengths are both
-  // still in file units here, as the export's copy has them after its scale by k.
+  // What the export's copy is: y up again (the mirror); positions still in file units here, as
+  // the export's copy has them after its scale by k, notch lengths in model units (a scale
+  // moves a direction point with its vertex and keeps its length).
   VertexRec *copy = (*front)->outline;
   for (VertexRec *v : ring(copy)) {
     if (v->dirPoint) {

@@ -131,14 +131,14 @@ TEST_F(DxfKeepTest, NotchesBetweenVerticesComeInWithTheirKindAngleAndWidth) {
     double dx, dy;   /* the direction point, from the vertex */
     double width;    /* curveParam, cm, or -1 not checked */
   } cases[] = {
-      {50, 0, kDxfNotchPoint, 0, -6, -1},          // 270 in the file: out of the box (y down here)
+      {50, 0, kDxfNotchPoint, 0, -6 * 0.5, -1},    // 270 in the file: out of the box (y down here)
       {50, -100, kDxfNotchPoint, 0, 0, -1},         // the default direction
-      {200, -40, kDxfNotchT, -5, 0, -1},            // 0 in the file: out of the box
-      {120, -100, kDxfNotchCheck, 0, 4, 0.3},       // 90 in the file: out of the box
-      {0, -30, kDxfNotchSlitLine, 6, 0, -1},
-      {100, 0, kDxfNotchPoint, 0, -5, -1},
-      {110, 0, kDxfNotchPoint, 0, -5, -1},
-      {150, 0, kDxfNotchPoint, 0, -5, -1},          // 90 in the file: into the box, kept
+      {200, -40, kDxfNotchT, -5 * 0.5, 0, -1},      // 0 in the file: out of the box
+      {120, -100, kDxfNotchCheck, 0, 4 * 0.5, 0.3}, // 90 in the file: out of the box
+      {0, -30, kDxfNotchSlitLine, 6 * 0.5, 0, -1},
+      {100, 0, kDxfNotchPoint, 0, -5 * 0.5, -1},
+      {110, 0, kDxfNotchPoint, 0, -5 * 0.5, -1},
+      {150, 0, kDxfNotchPoint, 0, -5 * 0.5, -1},    // 90 in the file: into the box, kept
       {200, -100, kDxfNotchPoint, 0, 0, -1},
   };
   for (const Case &c : cases) {
@@ -147,7 +147,8 @@ TEST_F(DxfKeepTest, NotchesBetweenVerticesComeInWithTheirKindAngleAndWidth) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(notchExchangeKind(v), c.kind);
     if (c.dx != 0 || c.dy != 0) {
-      // In millimetres, as the outline still is before the finishing scales both.
+      // The file's millimetres in model units (x 0.5): the finishing scales the positions
+      // and only moves the direction points with them.
       EXPECT_NEAR(v->dirPoint->x - v->pos.x, c.dx, 1e-6);
       EXPECT_NEAR(v->dirPoint->y - v->pos.y, c.dy, 1e-6);
     }

@@ -43,18 +43,19 @@ TEST_F(DxfTranslateTest, AamaPieceTakesEveryLayer) {
   ASSERT_NE(front, nullptr);
 
   // The notch of layer 4 with angle 90 and Z 5: 5 mm along the file's Y (up, which is -y
-  // here); the outline is still in millimetres, and the finishing scales both together.
+  // here), in model units (5 x scale) while the outline is still in millimetres: the
+  // finishing scales positions and only moves direction points with their vertices.
   VertexRec *b = vertexAt(front, 50, 0);
   ASSERT_NE(b, nullptr);
   ASSERT_EQ(b->kind, kVertexCurve);
   EXPECT_NEAR(b->dirPoint->x, 50, 1e-9);
-  EXPECT_NEAR(b->dirPoint->y, -5, 1e-9);
-  // Neither angle nor length: the outline's default direction at the default length, in
-  // millimetres (0.5 model units each) until the finishing scales it.
+  EXPECT_NEAR(b->dirPoint->y, -2.5, 1e-9);
+  // Neither angle nor length: the outline's default direction at the default length (model
+  // units).
   VertexRec *d = vertexAt(front, 100, -60);
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->kind, kVertexCurve);
-  EXPECT_NEAR(dist(*d->dirPoint, d->pos), 5 * gNotchLength / 0.5, 1e-6);
+  EXPECT_NEAR(dist(*d->dirPoint, d->pos), 5 * gNotchLength, 1e-6);
 
   // The two layer-3 points became the interior nodes of one curve from D to G.
   EXPECT_EQ(vertexAt(front, 60, -90), nullptr);

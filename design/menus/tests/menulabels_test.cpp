@@ -3,7 +3,9 @@
 // command the dispatcher gives its place, so a moved or renamed item shows here.
 #include "menustate.h"
 
+#include <algorithm>
 #include <map>
+#include <regex>
 #include <utility>
 
 #include "platform/toolbox/resources.h"
@@ -222,7 +224,7 @@ const ItemLabel kaItemLabel[] = {
     {19, 4, "Close Dart", "setupCloseDart"},
     {19, 5, "Dart Shape...", "dartCmd"},
     {19, 6, "Dart Cap...", "dartCmd"},
-    {19, 7, "Move Dart", "edit mode 64"},
+    {19, 7, "Insert Dart", "edit mode 64"},
     {20, 1, "Grade as Dart Point", "dartPointCmd(1)"},
     {20, 2, "Grade as Plain Point", "dartPointCmd(0)"},
     {22, 1, "General...", "doPrefsDialog: general"},
@@ -332,6 +334,41 @@ TEST_F(MenuLabels, EveryItemTextOfTheEnablingNamesItsCommand) {
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(text + 1), text[0]), l.label)
         << "entry " << l.entry << ", " << l.item;
   }
+}
+
+/* Every "Menu > Item" the help file names (Grading > Show Graded Outlines) begins with the text
+   of an item of that menu of the bar: the help sent users to "Grading > Build Graded Outlines"
+   and "Pattern > Seam Allowance...", which no menu has. */
+TEST_F(MenuLabels, EveryMenuPathOfTheHelpNamesAnItem) {
+  std::map<std::string, MenuHandle> titled;
+  const std::string menus = menutest::readSource("menus.txt");
+  const std::regex title("'MENU' (\\d+) \"[^\"]*\" \\{\\s*title \"([^\"]*)\"");
+  for (std::sregex_iterator it(menus.begin(), menus.end(), title), end; it != end; ++it) {
+    const int id = std::stoi((*it)[1]);
+    if (id < 1001 || id > 1011) continue;
+    for (MenuHandle m : gMenus)
+      if (GetMenuID(m) == id) titled[(*it)[2]] = m;
+  }
+  ASSERT_EQ(titled.size(), 11u);
+  std::string help = menutest::readSource("help/help.txt");
+  std::replace(help.begin(), help.end(), '\n', ' ');
+  int paths = 0;
+  for (const auto &[name, m] : titled) {
+    const std::string lead = name + " > ";
+    for (size_t at = help.find(lead); at != std::string::npos; at = help.find(lead, at + 1)) {
+      if (at > 0 && isalpha((unsigned char)help[at - 1])) continue;
+      const std::string rest = help.substr(at + lead.size(), 80);
+      bool found = false;
+      for (short i = 1; i <= CountMItems(m) && !found; i++) {
+        std::string item = menutest::itemText(m, i);
+        while (!item.empty() && item.back() == '.') item.pop_back();
+        found = item != "-" && !item.empty() && rest.compare(0, item.size(), item) == 0;
+      }
+      EXPECT_TRUE(found) << "the help names \"" << lead << rest.substr(0, rest.find_first_of(",;\n")) << "\"";
+      paths++;
+    }
+  }
+  EXPECT_GE(paths, 8) << "the help names menu paths";
 }
 
 }  // namespace
