@@ -303,8 +303,8 @@ void setAnnotBounds(AnnotRec *annot, uint8_t rebuild) {
   }
   restoreTextState(&saved);
   double height = (double)lines * lineH;
-  if (width < 16.0) width = 16.0;
-  if (height < 16.0) height = 16.0;
+  if (width < kAnnotMinFrame) width = kAnnotMinFrame;
+  if (height < kAnnotMinFrame) height = kAnnotMinFrame;
   annot->textRect.bottom = (short)(annot->textRect.top + roundAway(height));
   annot->textRect.right = (short)(annot->textRect.left + roundAway(width) + 5);
   if (rebuild && (annot->flags & kAnnotRotated))

@@ -95,6 +95,8 @@ int rotateAnnot(AnnotRec *annot, double cosA, double sinA, int32_t force);
 /* Releases the rotated picture, if any, and clears kAnnotRotated; the rectangles stay. */
 void releaseAnnotPicture(AnnotRec *annot);
 /* Bottom and right of textRect from the text; rebuild also remakes a rotated picture. */
+/* The frame is at least kAnnotMinFrame units wide and high, whatever its text. */
+constexpr double kAnnotMinFrame = 16.0;
 void setAnnotBounds(AnnotRec *annot, uint8_t rebuild);
 
 /* ---- Text measuring and drawing ---- */

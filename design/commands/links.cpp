@@ -4,6 +4,7 @@
 #include "design/commands/links.h"
 
 #include "design/commands/cmdregister.h"
+#include <algorithm>
 #include <vector>
 
 #include "design/commands/editmodes.h"
@@ -14,6 +15,7 @@
 #include "design/tools/selsummary.h"
 #include "geometry/edge.h"
 #include "geometry/hittest.h"
+#include "geometry/tolerances.h"
 #include "geometry/vertex.h"
 #include "output/draw/outputcmds.h"
 #include "patmodel/altsets.h"
@@ -241,6 +243,33 @@ int32_t linkSelToPickedPat(PatRec **parent) {
   return doRegisteredCmd(kCodeLink, kFormUsual, args);
 }
 
+namespace {
+
+/* The visible pattern whose outline has, in one of its sizes, a vertex where v lies: an
+   import hides each size of a piece as a twin drawn where that size of the visible graded
+   piece lies. Nil when there is none. */
+PatRec **visiblePatOfSizeVertex(const VertexRec *v) {
+  const DPoint at = {v->pos.x + (*v->owner)->pendingOffset.x, v->pos.y + (*v->owner)->pendingOffset.y};
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (isHidden(p) || isCopy(p) || !isPatVisible(p) || !(*p)->outline) continue;
+    int32_t count = 0, base = 0;
+    char **names = nullptr;
+    getPatSizes(p, &count, &base, &names);
+    const DPoint off = (*p)->pendingOffset;
+    const VertexRec *w = (*p)->outline;
+    do {
+      for (int32_t s = 0; s < std::max<int32_t>(count, 1); s++) {
+        const DPoint q = gradedVertexPos(w, s);
+        if (distSqDPt(DPoint{q.x + off.x, q.y + off.y}, at) < kSamePointSq) return p;
+      }
+      w = w->next;
+    } while (w && w != (*p)->outline);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int32_t doLinkSelToPickedPat(void) {
   if (!gCurPatDoc) return 0;
   setEditMode(kModeLinkPick, 0);
@@ -251,7 +280,12 @@ int32_t doLinkSelToPickedPat(void) {
   DPoint pt;
   viewPtToModel(where, &pt);
   VertexRec *v = findBoundVertexAtPt(pt);
-  return linkSelToPickedPat(v ? v->owner : nullptr);
+  PatRec **picked = v ? v->owner : nullptr;
+  /* A size outline drawn by an import's hidden twin stands for its piece: the link goes to
+     the pattern the user sees, never to the twin, which takes none. */
+  if (picked && isHidden(picked))
+    if (PatRec **piece = visiblePatOfSizeVertex(v)) picked = piece;
+  return linkSelToPickedPat(picked);
 }
 
 /* ---- Unlinking ---- */

@@ -7,6 +7,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxftranslate.h"
 #include "patmodel/importnums.h"
@@ -381,7 +383,17 @@ int addAnnotText(DxfBlock *block, int slot, const AnnotRec *annot, const char *k
   if (!block || !annot) return 1;
   const bool alternate = (annot->flags & kAnnotRotated) != 0;
   double x = alternate ? annot->rotRect.left : annot->textRect.left;
-  const double y = alternate ? annot->rotRect.top : annot->textRect.top;
+  double y = alternate ? annot->rotRect.top : annot->textRect.top;
+  /* An upright text that the export's mirroring turned over stands in the file on its
+     baseline, as the import reads it: the mirrored frame's edge less the frame's height at
+     scale 1 (at least kAnnotMinFrame, as the frame is made), scaled as the text is. Its turned
+     frame would move it by that difference at every round trip. */
+  if (alternate && fabs(annot->rotSin) < 1e-6 && annot->rotCos < 0) {
+    const double vs = annot->vScale > 0 ? annot->vScale : 1.0;
+    const double h = (double)annot->textRect.bottom - annot->textRect.top;
+    x = annot->textRect.left;
+    y = annot->textRect.bottom - std::max(kAnnotMinFrame, h / vs) * vs;
+  }
   char text[kDxfLineBytes];
   cleanExportText(annot->text, text, sizeof text);
   if (key) {

@@ -34,11 +34,13 @@
 #include "design/tools/hiding.h"
 #include "design/tools/selection.h"
 #include "exchange/hpgl/plotcleanup.h"
+#include "geometry/bound.h"
 #include "geometry/edge.h"
 #include "geometry/edgemeasure.h"
 #include "geometry/lines.h"
 #include "geometry/ringedit.h"
 #include "geometry/seamwidth.h"
+#include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
@@ -352,18 +354,20 @@ bool seamFromCutLine(PatRec **pat, PatRec **cut, double tol) {
   (*pat)->seamMode &= (uint8_t)~kSeamExchanged;
   const int built = buildCutLine(pat, pat, 0, 0, 0);
   bool same = built > 0 && (*pat)->cutLine;
-  /* Each line's vertices on the other. */
-  for (VertexRec *c = (*cut)->outline; same && c;) {
-    const DPoint p = makeDPt(c->pos.x + shift.x, c->pos.y + shift.y);
-    same = distToRing(p, (*pat)->cutLine, makeDPt(0, 0)) <= tol;
-    if ((c = c->next) == (*cut)->outline) break;
-  }
+  /* Each line's points on the other: the file's vertices on the built line as drawn (its
+     curves through their evaluated points), the built line's on the file's. */
+  VertexRec *drawn = same ? copyBound((*pat)->cutLine, pat) : nullptr;
+  same = same && drawn && flattenSplineEdges(drawn);
   const DPoint back = makeDPt(-shift.x, -shift.y);
-  for (VertexRec *c = (*pat)->cutLine; same && c;) {
-    const DPoint p = makeDPt(c->pos.x + back.x, c->pos.y + back.y);
-    same = distToRing(p, (*cut)->outline, makeDPt(0, 0)) <= tol;
-    if ((c = c->next) == (*pat)->cutLine) break;
+  for (VertexRec *rings[2] = {(*cut)->outline, drawn}, **r = rings; same && r < rings + 2; r++) {
+    VertexRec *other = r == rings ? drawn : (*cut)->outline;
+    const DPoint by = r == rings ? shift : back;
+    for (VertexRec *c = *r; same && c;) {
+      same = distToRing(makeDPt(c->pos.x + by.x, c->pos.y + by.y), other, makeDPt(0, 0)) <= tol;
+      if ((c = c->next) == *r) break;
+    }
   }
+  disposeBound(drawn);
   if (!same) {
     disposeCutLine(pat, 0);
     clearSeamWidths(pat, 1);
@@ -374,6 +378,27 @@ bool seamFromCutLine(PatRec **pat, PatRec **cut, double tol) {
   (*pat)->status |= kStatusSeamShown;
   (*pat)->status &= (uint8_t)~kStatusSeamStale;
   return true;
+}
+
+/* The texts of the pieces where the file put them, to the model unit: their frames took
+   whole file units until the scaling. A text no longer attached to a pattern of the document
+   is left alone. */
+void restoreTextRemainders(void) {
+  for (long i = 0; i < dxfTextRemainderCount(); i++) {
+    PatRec **pat = nullptr;
+    AnnotRec *annot = nullptr;
+    DPoint rest;
+    if (!dxfTextRemainderAt(i, &pat, &annot, &rest)) continue;
+    bool listed = false;
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p && !listed; p = (*p)->next) listed = p == pat;
+    bool attached = false;
+    for (AttachLinkRec *l = listed ? (*pat)->annotLinks : nullptr; l && !attached; l = l->next)
+      attached = l->object == annot;
+    if (!attached) continue;
+    const double s = scaleOf(pat, gDxfImport.scale);
+    offsetAnnot(annot, makeDPt(rest.x * s, rest.y * s));
+  }
+  clearDxfTextRemainders();
 }
 
 }  // namespace
@@ -387,7 +412,11 @@ void seamsFromFileCutLines(void) {
   }
   for (PatRec **cut : cuts) {
     PatRec **pat = (*cut)->parent;
-    const double tol = dxfFileTolerance() * scaleOf(pat, gDxfImport.scale);
+    /* Twice the file's tolerance, and half a millimetre at least: a curve's offset is a
+       spline fitted to it, good to about that, and a cut line refused here loses the piece
+       its allowance. */
+    const double tol = std::max(2 * dxfFileTolerance() * scaleOf(pat, gDxfImport.scale),
+                                0.05 * kModelUnitsPerCm);
     /* A cut line the widths cannot give stays, as an internal line of the piece. */
     if (!seamFromCutLine(pat, cut, tol)) continue;
     deletePat(cut, 1);
@@ -592,6 +621,7 @@ void finishDXFImport(short vol, long dirID) {
        about it, and the export writes it back as the fold line. */
     scaleImportedPats(gDxfImport.scale, gDxfImport.rulResult < 1);
     seamsFromFileCutLines();
+    restoreTextRemainders();
     beginTwinMoves();
     gDxfArrangePatsHook(1, 1);
     endTwinMoves();
@@ -607,6 +637,7 @@ void finishDXFImport(short vol, long dirID) {
   garmentFromImport(vol, dirID);
   gDxfLastInfoHook();
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) disposePatInfoBlock(p);
+  clearDxfTextRemainders();
   closeProgressDlog();
   invalSelSummary();
   /* What the import met that the user must know (a fold line off its piece, a notch too far

@@ -62,7 +62,8 @@ extern void (*gDxfLastInfoHook)(void);
    an internal marked kDxfPatCutLine) gets the seam allowance between the two: each edge of the
    sew line the width to the cut line at its middle, the cut line built from those widths and
    shown, the file's ring dropped. A cut line the widths cannot give (the built one misses a
-   vertex of the file's by more than the file's tolerance) stays as an internal line. Run by
+   vertex of the file's by more than twice the file's tolerance, and half a millimetre at
+   least) stays as an internal line. Run by
    finishDXFImport after the scaling. */
 void seamsFromFileCutLines(void);
 

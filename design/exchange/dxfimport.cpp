@@ -108,6 +108,7 @@ uint8_t gDxfNewGarment = 1;
 
 int importDXFText(Ptr text, long size, ConstStringPtr name, short vol, long dirID, Boolean first) {
   if (!text) return 0;
+  if (first) clearDxfTextRemainders();
   beginDXFImport(name);
   Str255 title;
   GetIndString(title, kProgressTexts, kProgressDxfRead);

@@ -896,6 +896,29 @@ void ruleNumbersFromLabels(PatRec **pat, const DxfBlock *block, int32_t slot, in
 
 /* ---------------------------------------------------------------- texts */
 
+namespace {
+
+/* The part of a piece text's place that its frame, held in whole file units until the
+   finishing scales the piece, could not take; given back after the scaling. */
+struct TextRemainder {
+  PatRec **pat;
+  AnnotRec *annot;
+  DPoint rest;  /* file units */
+};
+std::vector<TextRemainder> sTextRemainders;
+
+}  // namespace
+
+void clearDxfTextRemainders(void) { sTextRemainders.clear(); }
+long dxfTextRemainderCount(void) { return (long)sTextRemainders.size(); }
+int dxfTextRemainderAt(long i, PatRec ***pat, AnnotRec **annot, DPoint *rest) {
+  if (i < 0 || i >= (long)sTextRemainders.size()) return 0;
+  *pat = sTextRemainders[(size_t)i].pat;
+  *annot = sTextRemainders[(size_t)i].annot;
+  *rest = sTextRemainders[(size_t)i].rest;
+  return 1;
+}
+
 int annotFromDxfText(const DxfText *text, PatRec **pat) {
   if (!text || !text->string || !gCurPatDoc) return 0;
   if (!finitePt(text->x, text->y)) return 0;
@@ -931,7 +954,12 @@ int annotFromDxfText(const DxfText *text, PatRec **pat) {
   if (pat && gDxfImport.scale > 0) height /= gDxfImport.scale;
   offsetAnnot(a, makeDPt(ins.x - a->textRect.left, ins.y - height - a->textRect.top));
   double rot = text->rotation;
-  if (isfinite(rot) && fabs(rot) >= 0.0001) {
+  const bool turned = isfinite(rot) && fabs(rot) >= 0.0001;
+  if (pat && !turned) {
+    const DPoint rest = makeDPt(ins.x - a->textRect.left, ins.y - height - a->textRect.top);
+    if (fabs(rest.x) > 1e-9 || fabs(rest.y) > 1e-9) sTextRemainders.push_back({pat, a, rest});
+  }
+  if (turned) {
     double t = -rot * kPi / 180.0;
     DPoint c = makeDPt(((double)a->textRect.left + a->textRect.right) / 2,
                        ((double)a->textRect.top + a->textRect.bottom) / 2);
@@ -1150,6 +1178,9 @@ bool isVerticalRotation(double c, double s) {
    not taken. */
 void placeAsInserted(PatRec **pat, const DxfInsert *ins) {
   const double sx = ins->xScale, sy = ins->yScale;
+  /* A piece the insert scales or turns keeps its texts' frames as they are turned with it. */
+  if (fabs(sx - 1) > 1e-9 || fabs(sy - 1) > 1e-9 || (isfinite(ins->rotation) && fabs(fmod(ins->rotation, 360.0)) >= 1e-9))
+    std::erase_if(sTextRemainders, [pat](const TextRemainder &r) { return r.pat == pat; });
   /* The scaled outline must stay within the coordinates the import takes at all. */
   double reach = 0;
   forRing((*pat)->outline, [&](VertexRec *v) { reach = fmax(reach, fmax(fabs(v->pos.x), fabs(v->pos.y))); });

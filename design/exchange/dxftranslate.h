@@ -27,6 +27,7 @@
 #include "geometry/dpoint.h"
 
 struct EdgeRec;
+struct AnnotRec;
 struct PatRec;
 struct VertexRec;
 
@@ -157,6 +158,14 @@ VertexRec *placeNotchVertex(PatRec **pat, EdgeRec *edge, VertexRec *vertex, DPoi
 /* The file's tolerance in file units: its TOLERANCE text when that holds a positive number,
    else 0.152 mm or 0.006 in. */
 double dxfFileTolerance(void);
+
+/* The texts of pieces whose frames (in whole file units until the finishing scales the
+   piece) could not stand exactly where the file put them: for each, its pattern, its
+   annotation and the rest in file units, which the finishing adds at the piece's scale.
+   Kept from the first file of an import command to its finishing. */
+void clearDxfTextRemainders(void);
+long dxfTextRemainderCount(void);
+int dxfTextRemainderAt(long i, PatRec ***pat, AnnotRec **annot, DPoint *rest);
 
 /* Rule numbers from the grade labels of slot that stand exactly on the pattern's outline
    vertices (inner set: its inner points) that have none yet. */

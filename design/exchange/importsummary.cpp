@@ -26,6 +26,7 @@
 #include "design/garments/sizepick.h"
 #include "patmodel/nodegrules.h"
 #include "services/ui/strutils.h"
+#include "services/util/progtext.h"
 #include "design/exchange/dxftranslate.h"
 #include "design/exchange/gerberrun.h"
 #include "design/exchange/pgsrun.h"
@@ -181,6 +182,15 @@ int answerOutPath(short, ConstStringPtr, FileReplyRec *reply, Boolean) {
 }
 
 std::string pstr(const unsigned char *s) { return std::string((const char *)s + 1, s[0]); }
+
+/* A garment's style name made from a file system name (UTF-8) in the program's text; nil
+   when memory is short. */
+char *styleFromFileName(const char *name) {
+  Str255 title;
+  CopyCStringToPascal(name, title);
+  fileNameToTitle(title, title);
+  return newCStrCopy(pstr(title).c_str());
+}
 
 /* The whole text of a message of the log, as the alert showed it. */
 std::string messageText(const AlertLogRec &rec) {
@@ -422,8 +432,7 @@ int runIbaOrVet(const char *path, bool vet, const char *out) {
     std::string base = pstr(name);
     if (base.size() > 4) base.erase(base.size() - 4);
     DisposePtr((*gCurGarment)->styleName);
-    (*gCurGarment)->styleName = NewPtrClear((Size)base.size() + 1);
-    if ((*gCurGarment)->styleName) memcpy((*gCurGarment)->styleName, base.data(), base.size());
+    (*gCurGarment)->styleName = styleFromFileName(base.c_str());
     return readVetFile(name, vol, dirID);
   }
   if (!newUntitledPWindow() || !gCurPatDoc) return 0;
@@ -711,10 +720,11 @@ int runImportCommandLine(int argc, char **argv) {
   }
   summary += "]";
   summary += ruleTableSummary();
-  /* The garment takes the import's name, as File > Import names the garment it makes. */
+  /* The garment takes the import's name, as File > Import names the garment it makes: the
+     file system's name in the program's text. */
   if (gCurGarment && (!(*gCurGarment)->styleName || !(*gCurGarment)->styleName[0])) {
     DisposePtr((*gCurGarment)->styleName);
-    (*gCurGarment)->styleName = newCStrCopy(gDxfImport.importName);
+    (*gCurGarment)->styleName = styleFromFileName(gDxfImport.importName);
   }
   gDxfLastInfoHook = keepSizeTexts;  /* the texts as the finishing leaves them */
   finishDxfImportRun(vol, dirID);

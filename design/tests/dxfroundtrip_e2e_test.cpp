@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "design/exchange/tests/aamabuilder.h"
 #include "importrun.h"
@@ -71,6 +72,7 @@ std::string inchPieces() {
     b.line("7", {1, 1}, {w - 1, 1});
     b.text("1", {1, 1}, std::string("Piece Name: ") + name);
     b.text("1", {1, 1}, "Size: 50");
+    if (name[0] == 'C') b.text("1", {5.3, 1.7}, "FUSED");  // a piece text between whole inches
     b.endBlock();
     b.insert(name, {name[0] == 'C' ? 0.0 : 20.0, 0}, name[0] == 'C' ? 0.0 : 90.0);  // BAND turned
   }
@@ -213,6 +215,15 @@ std::map<std::string, BlockShape> shapes(const json &e) {
     out[b["name"].get<std::string>()] = s;
   }
   return out;
+}
+
+/* The lower left corner of a block's boundary (layer 1). */
+std::vector<double> corner(const json &b) {
+  double x0 = 1e18, y0 = 1e18;
+  for (const json &pl : b["polylines"])
+    if (pl["layer"] == "1")
+      for (const json &p : pl["xy"]) x0 = std::min(x0, p[0].get<double>()), y0 = std::min(y0, p[1].get<double>());
+  return {x0, y0};
 }
 
 /* Every point of from lies within tol of one of to. */
@@ -394,6 +405,18 @@ void roundTrip(const Case &c) {
         for (const char *t : {"Annotation: LEFT FRONT", "Category: SHELL", "FUSED"})
           EXPECT_NE(std::find(pieceTexts.begin(), pieceTexts.end(), t), pieceTexts.end())
               << t << " in " << pieceTexts.dump();
+        // Each where the file had it, from the piece's corner, within a millimetre (the frame
+        // of a text of a piece the export turns back is turned in whole units).
+        for (const json *e : {&e1})
+          for (const json &bb : (*e)["blocks"])
+            for (const auto &[text, x, y] : {std::tuple<const char *, double, double>{"Annotation: LEFT FRONT", 150, 220},
+                                             {"Category: SHELL", 150, 240}, {"FUSED", 150, 260}, {"CUT 2", 60, 200}}) {
+              SCOPED_TRACE(text);
+              const json &at = bb["textsXY"].value(text, json());
+              ASSERT_TRUE(at.is_array()) << bb["textsXY"].dump();
+              EXPECT_NEAR(at[0].get<double>() - corner(bb)[0], x, 1.1);
+              EXPECT_NEAR(at[1].get<double>() - corner(bb)[1], y, 1.1);
+            }
       } else {
         EXPECT_EQ(b["points"].value("4", 0), c.name[0] == 'i' ? 2 : 1);
       }
@@ -429,6 +452,16 @@ void roundTrip(const Case &c) {
     }
     if (std::string(c.name) == "inch") {
       EXPECT_EQ(s1["garment"]["sizes"], 1) << "the file's one size";
+      // The cuff's text where the file had it, from the piece's corner (the export writes
+      // the document's millimetres), to a model unit (2 mm: a text's frame is held in whole
+      // model units).
+      for (const json &bb : e1["blocks"]) {
+        if (bb["name"].get<std::string>().rfind("CUFF", 0) != 0) continue;
+        const json &at = bb["textsXY"].value("FUSED", json());
+        ASSERT_TRUE(at.is_array()) << bb["textsXY"].dump();
+        EXPECT_NEAR(at[0].get<double>() - corner(bb)[0], 5.3 * 25.4, 2.0);
+        EXPECT_NEAR(at[1].get<double>() - corner(bb)[1], 1.7 * 25.4, 2.0);
+      }
       // The pieces lie as the file placed them, the turned one turned: the exports' inserts
       // place their unturned blocks back (one grain along y, the other along x).
       const json source = ezdxfRead(folder, folder.path("inch.dxf"));
@@ -497,6 +530,45 @@ TEST(DxfRoundTrip, AFifteenSizeNestWithCurvePoints) {
 }
 TEST(DxfRoundTrip, ACutLineAndItsSewLineAsTheOutlineWithItsSeamAllowance) {
   roundTrip({"seam", cutAndSew(), 0.152, {1, 3, 1}, {"--sew-lines", "outline"}, {"--cut-line", "boundary"}});
+}
+/* The sizes picked of the fifteen, each to a file of its own (format 1 with sizes): each
+   file reads with no audit error and holds that size's piece, which imports again without a
+   word as the one size it is, its boundary the size's within the tolerance. */
+TEST(DxfRoundTrip, PickedSizesOfTheFifteenGoToFilesOfTheirOwnAndComeBack) {
+  RunFolder folder("dxfroundtrip_picked");
+  folder.write("sizes.dxf", fifteenSizes());
+  ImportRun first = runDesign(folder, {"--import", folder.path("sizes.dxf"), "--print-summary",
+                                       "--export-dxf", folder.path("OUT.DXF"), "--format", "1",
+                                       "--sizes", "34,40,60"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(summaryOf(first)["exported"].size(), 3u) << summaryOf(first).dump();
+  for (const auto &[size, index] : {std::pair<const char *, int>{"34", 1}, {"40", 4}, {"60", 14}}) {
+    SCOPED_TRACE(size);
+    const std::string file = folder.path(std::string("OUT-") + size + ".DXF");
+    const json e = ezdxfRead(folder, file);
+    EXPECT_EQ(e["unfixed"], 0);
+    ASSERT_EQ(e["blocks"].size(), 1u) << e.dump();
+    std::vector<AamaPt> got;
+    double x0 = 1e18, y0 = 1e18;
+    for (const json &pl : e["blocks"][0]["polylines"])
+      if (pl["layer"] == "1")
+        for (const json &p : pl["xy"]) {
+          got.push_back({p[0].get<double>(), p[1].get<double>()});
+          x0 = std::min(x0, got.back().x), y0 = std::min(y0, got.back().y);
+        }
+    for (AamaPt w : sizeOutline(index)) {
+      double best = 1e18;
+      for (AamaPt g : got) best = std::min(best, hypot(g.x - x0 - w.x, g.y - y0 - w.y));
+      EXPECT_LT(best, 0.152) << w.x << "," << w.y;
+    }
+    ImportRun again = runDesign(folder, {"--import", file, "--print-summary"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.err.find("WARNING"), std::string::npos) << again.err;
+    const json s = summaryOf(again);
+    ASSERT_EQ(s["pieces"].size(), 1u) << s.dump();
+    EXPECT_EQ(s["pieces"][0]["size"], size);
+    EXPECT_EQ(s["garment"]["sizes"], 1);
+  }
 }
 TEST(DxfRoundTrip, ADrawingProgramsR12FileWithLayoutBlocks) { roundTrip({"r12", r12Skirt(), 0.152, {1, 1, 1}}); }
 

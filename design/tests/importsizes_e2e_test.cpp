@@ -158,6 +158,38 @@ TEST(ImportSizesE2E, TheSvgOfASizeDrawsEachPieceOnce) {
 }
 
 
+// An image linked to an imported piece and its Image Spec Report, as a user makes them: after
+// File > Import and Save, Tools > Images > Insert Image, then Arrange > Link to Picked Pattern
+// and a click on the corner of the piece's L outline, which the import's hidden L twin draws.
+// The pick landed on the twin, which takes no link ("The pattern is locked"), so no imported
+// piece could carry an image and the report had nothing to show. The link goes to the piece
+// the twin's outline is a size of; the report's page names the piece and its image.
+TEST(ImportSizesE2E, AnImageLinksToAnImportedPieceThroughItsSizeOutline) {
+  RunFolder folder("importsizesimage");
+  folder.write("sizes.dxf", blockPerSizeDxf({"FRONT"}, {"S", "M", "L"}, "M"));
+  std::filesystem::copy_file(std::filesystem::path(VESTAMO_RESOURCE_SOURCES) / "../../platform/imagelib/tests/data/rgb3x2.png",
+                             folder.path("logo.png"));
+  const int lCornerX = 638, lCornerY = 147;  /* the L outline's top right corner after the import */
+  folder.write("script.txt",
+               "click 5 740\nkey n cmd shift\ntext \"start.GAR\"\nkey return\nkey escape\n" + importItem(1) +
+                   "text \"sizes.dxf\"\nkey return\ntext \"style.GAR\"\nkey return\n" +
+                   menuChoice(kFileLeft, itemMiddle(7)) + "text \"style.PAT\"\nkey return\n" +
+                   "menu 28 1\ntext \"logo.png\"\nkey return\n" +  /* Insert Image: it stays selected */
+                   "menu 1007 24\nclick " + std::to_string(lCornerX) + " " + std::to_string(lCornerY) + "\n" +
+                   "menu 28 3\n");  /* Image Spec Report */
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_OPENER_LOG=" + folder.path("opener.log"),
+                       "VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  ASSERT_NE(trace.find("insertImageCmd"), std::string::npos) << trace;
+  const std::string page = readFile(folder.path("style-FRONT-M-1.html"));
+  ASSERT_FALSE(page.empty()) << "the report's page of the piece: " << trace;
+  EXPECT_NE(page.find("Pattern: FRONT</p>"), std::string::npos) << page;
+  EXPECT_NE(page.find("Reference: logo.png</p>"), std::string::npos) << page;
+  EXPECT_NE(page.find("xlink:href=\"logo.png\""), std::string::npos) << page;
+}
+
 // Wheel zoom into a piece of an import far from the page's origin (P5 ends the first row, 3.4
 // to 4.2 m along): the piece under the pointer is drawn at every step, up to the largest zoom.
 // The window drew only pieces within one window width of the origin once scrolled (the pieces

@@ -16,6 +16,7 @@
 #include "patmodel/imageobj.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/plotconfig.h"
+#include "platform/base/tests/plotlabels.h"
 
 namespace {
 
@@ -124,16 +125,10 @@ TEST(DesignOutputNames, EveryOutputReadsTheNamesBackAsTheyWere) {
   /* The plot's labels (LB ... ETX) in the plotter's ASCII. */
   const std::string plt = readFile(folder.path("a.PLT"));
   ASSERT_FALSE(plt.empty()) << trace;
-  std::vector<std::string> labels;
-  for (size_t at = plt.find("LB"); at != std::string::npos; at = plt.find("LB", at + 2))
-    labels.push_back(plt.substr(at + 2, plt.find('\x03', at) - at - 2));
+  const std::vector<std::string> labels = testplot::labels(plt);
   for (const std::string &l : labels)
     for (unsigned char ch : l) EXPECT_LT(ch, 0x80) << l;
-  auto has = [&](const std::string &want) {
-    for (const std::string &l : labels)
-      if (l.find(want) != std::string::npos) return true;
-    return false;
-  };
+  auto has = [&](const std::string &want) { return testplot::anyHolds(labels, want); };
   EXPECT_TRUE(has("AERMELSS")) << plt.substr(0, 2000);
   EXPECT_TRUE(has("AEOEUeaeoeuesseec"));
   EXPECT_TRUE(has("Hemd-AEOEUeaeoeuesseec.GAR"));

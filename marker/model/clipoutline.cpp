@@ -297,7 +297,7 @@ PieceOutlineRec **buildInstanceBufferedOutline(PatInstance **inst, uint32_t mode
     else { t = left; left = right; right = t; }
   }
   const double d[4] = {left, right, top, bottom};
-  PieceOutlineRec **rec = buildSizeOutline(pat, s, mode, d);
+  PieceOutlineRec **rec = buildEntrySizeOutline(pat, s, mode, d, (*e)->creationValue);
   if (!rec) return nullptr;
   if (mirroredPartner) {
     PieceOutlineRec **m = makeMirroredOutline(rec, (*e)->creationValue, (*e)->axesSwapped);

@@ -71,16 +71,11 @@ void findGrainScanline(const PiecePolyRec *poly, const double box[4], DPoint *p1
   *p2 = b[pick];
 }
 
-int makeDefaultGrainLine(PatRec **pat, DPoint ref, int compute, int swap, int arrowSide,
-                         const PiecePolyRec *poly, const double box[4], DPoint grain[3]) {
-  if (pat && ((*pat)->options & 0x40) && !compute) {
-    grain[0] = {(*pat)->grainStart.x - ref.x, (*pat)->grainStart.y - ref.y};
-    grain[1] = {(*pat)->grainEnd.x - ref.x, (*pat)->grainEnd.y - ref.y};
-    grain[2] = {(*pat)->grainArrow.x - ref.x, (*pat)->grainArrow.y - ref.y};
-    return 1;
-  }
-  const MrkParamRec *prm = currentParams();
-  const double a = prm ? prm->grainAngle : 0;
+namespace {
+
+/* The computed grain line of the polygon laid along the direction of a degrees. */
+int grainLineAt(double a, int swap, int arrowSide, const PiecePolyRec *poly, const double box[4],
+                DPoint grain[3]) {
   const bool turned = std::fabs(a) >= 0.0001;
   const PiecePolyRec *scan = poly;
   PiecePolyRec *copy = nullptr;
@@ -115,6 +110,36 @@ int makeDefaultGrainLine(PatRec **pat, DPoint ref, int compute, int swap, int ar
     const double r = a * M_PI / 180;
     for (int i = 0; i < 3; i++) grain[i] = rotateAbout(grain[i], m, std::cos(r), std::sin(r));
   }
+  return 1;
+}
+
+double fabricGrainAngle() {
+  const MrkParamRec *prm = currentParams();
+  return prm ? prm->grainAngle : 0;
+}
+
+}  // namespace
+
+int makeDefaultGrainLine(PatRec **pat, DPoint ref, int compute, int swap, int arrowSide,
+                         const PiecePolyRec *poly, const double box[4], DPoint grain[3]) {
+  if (pat && ((*pat)->options & 0x40) && !compute) {
+    grain[0] = {(*pat)->grainStart.x - ref.x, (*pat)->grainStart.y - ref.y};
+    grain[1] = {(*pat)->grainEnd.x - ref.x, (*pat)->grainEnd.y - ref.y};
+    grain[2] = {(*pat)->grainArrow.x - ref.x, (*pat)->grainArrow.y - ref.y};
+    return 1;
+  }
+  return grainLineAt(fabricGrainAngle(), swap, arrowSide, poly, box, grain);
+}
+
+int turnOutlineGrain(PieceOutlineRec **rec, double degrees) {
+  if (!rec || std::fabs(degrees) < 0.0001 || ((*rec)->flags & kOutlineOwnGrain)) return 1;
+  const PiecePolyRec *shape = (*rec)->sew ? (*rec)->sew : (*rec)->main;
+  if (!shape) return 1;
+  double box[4];
+  polyBounds(shape, &box[0], &box[1], &box[2], &box[3]);
+  DPoint grain[3];
+  if (!grainLineAt(fabricGrainAngle() + degrees, 0, -1, shape, box, grain)) return 0;
+  for (int i = 0; i < 3; i++) (*rec)->grain[i] = grain[i];
   return 1;
 }
 

@@ -26,6 +26,10 @@ void findGrainScanline(const PiecePolyRec *poly, const double box[4], DPoint *p1
    with the arrow point 5 units beside point 2 on the side given by arrowSide's sign. */
 int makeDefaultGrainLine(PatRec **pat, DPoint ref, int compute, int swap, int arrowSide,
                          const PiecePolyRec *poly, const double box[4], DPoint grain[3]);
+/* A piece its article lays turned by degrees: the record's computed grain line laid again
+   along the fabric's grain turned with the piece, so that the grain turns with its piece (a
+   record with the pattern's own grain line has it turned already). 0 when memory is short. */
+int turnOutlineGrain(PieceOutlineRec **rec, double degrees);
 
 /* How many of the rectangle's corners and side midpoints (0 to 8) lie inside the polygon. */
 int labelRectScore(double left, double top, double right, double bottom,

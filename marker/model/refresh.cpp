@@ -219,7 +219,7 @@ int buildGarmentSizeOutlines(MGarmentRec **g, int32_t s) {
                          (*g)->bufferTop[i]};
     const int32_t savedShrink = gApplyShrink;
     if (setAside) gApplyShrink = 0;
-    PieceOutlineRec **rec = buildSizeOutline(pat, s, (*g)->pieceFlags[i], d);
+    PieceOutlineRec **rec = buildEntrySizeOutline(pat, s, (*g)->pieceFlags[i], d, (*art)->value3);
     gApplyShrink = savedShrink;
     if (!rec) return 0;
     const ArticleRec *a = *art;
@@ -412,6 +412,17 @@ PieceOutlineRec **buildSizeOutline(PatRec **pat, int32_t s, uint32_t mode, const
   return rec;
 }
 
+PieceOutlineRec **buildEntrySizeOutline(PatRec **pat, int32_t s, uint32_t mode, const double d[4],
+                                        double angle) {
+  PieceOutlineRec **rec = buildSizeOutline(pat, s, mode, d);
+  if (rec && !turnOutlineGrain(rec, angle)) {
+    freeOutlineData(rec);
+    DisposeHandle((Handle)rec);
+    return nullptr;
+  }
+  return rec;
+}
+
 PieceOutlineRec **makeMirroredOutline(PieceOutlineRec **rec, double a, int vertical) {
   gOutlineBuildBusy = 1;
   PieceOutlineRec **result;
@@ -499,7 +510,7 @@ void rebuildPieceOutlines(MGarmentRec **g, int32_t i) {
     if ((*g)->sizeQty[s] <= 0) continue;
     MPieceRec **e = (*g)->entries[i][s];
     if (!e) continue;
-    PieceOutlineRec **rec = buildSizeOutline(pat, s, mode, d);
+    PieceOutlineRec **rec = buildEntrySizeOutline(pat, s, mode, d, (*e)->creationValue);
     if (!rec) continue;
     if (!(mode & kBufferKeepOutlines)) emptyEntryOutlines(e);
     if (!installOutlines(e, rec)) continue;

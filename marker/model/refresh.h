@@ -63,6 +63,10 @@ int refreshMarkerPieces(void);
    minimum-x, d[1] maximum-x, d[2] minimum-y, d[3] maximum-y side), or nil. */
 PieceOutlineRec **buildSizeOutline(PatRec **pat, int32_t sizeIndex, uint32_t mode,
                                    const double d[4]);
+/* buildSizeOutline for a piece entry whose article lays it turned by angle degrees: its
+   computed grain line turns with it. */
+PieceOutlineRec **buildEntrySizeOutline(PatRec **pat, int32_t sizeIndex, uint32_t mode,
+                                        const double d[4], double angle);
 /* The working ring and inner-point ring of the pattern in the size: 1, or 0 with both nil. */
 int makeSizeRing(PatRec **pat, VertexRec **ring, VertexRec **inner, int32_t sizeIndex,
                  int withCutLine, int withImages);

@@ -29,6 +29,16 @@ struct Pt {
   double x, y;
 };
 
+/* Whether p lies inside the polygon (even-odd). */
+inline bool inside(Pt p, const std::vector<Pt> &poly) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+      in = !in;
+  return in;
+}
+
 /* One piece of a cut file: the knife's outline and its slits, in centimetres. */
 struct CutPiece {
   std::vector<Pt> outline;
@@ -68,15 +78,13 @@ inline std::vector<CutPiece> cutPieces(const std::string &file) {
   return out;
 }
 
-/* The closed pen-down runs of an HP-GL plot (the piece outlines), in centimetres at 400 plot
-   units to the centimetre. */
-inline std::vector<std::vector<Pt>> plotOutlines(const std::string &file) {
+/* The pen-down runs of an HP-GL plot, each from the pen-up move before it, in centimetres at
+   400 plot units to the centimetre. */
+inline std::vector<std::vector<Pt>> plotRuns(const std::string &file) {
   std::vector<std::vector<Pt>> out;
   std::vector<Pt> run;
   auto endRun = [&] {
-    if (run.size() >= 4 && std::fabs(run.front().x - run.back().x) < 1e-9 &&
-        std::fabs(run.front().y - run.back().y) < 1e-9)
-      out.push_back(run);
+    if (run.size() >= 2) out.push_back(run);
     run.clear();
   };
   size_t i = 0;
@@ -92,15 +100,20 @@ inline std::vector<std::vector<Pt>> plotOutlines(const std::string &file) {
     const bool coords = sscanf(file.c_str() + i + 2, " %lf,%lf%n", &x, &y, &used) == 2;
     i += 2 + (coords ? used : 0);
     if (!coords) continue;
-    const Pt p{x / 400, y / 400};
-    if (pu) {
-      endRun();
-      run.push_back(p);
-    } else {
-      run.push_back(p);
-    }
+    if (pu) endRun();
+    run.push_back({x / 400, y / 400});
   }
   endRun();
+  return out;
+}
+
+/* The closed pen-down runs of an HP-GL plot (the piece outlines). */
+inline std::vector<std::vector<Pt>> plotOutlines(const std::string &file) {
+  std::vector<std::vector<Pt>> out;
+  for (auto &run : plotRuns(file))
+    if (run.size() >= 4 && std::fabs(run.front().x - run.back().x) < 1e-9 &&
+        std::fabs(run.front().y - run.back().y) < 1e-9)
+      out.push_back(std::move(run));
   return out;
 }
 

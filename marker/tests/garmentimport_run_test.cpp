@@ -19,6 +19,7 @@ namespace {
 
 using cutplot::CutPiece;
 using cutplot::Pt;
+using cutplot::inside;
 using cutplot::cutPieces;
 using cutplot::plotOutlines;
 
@@ -198,15 +199,6 @@ struct Box {
     x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
   }
 };
-
-bool inside(Pt p, const std::vector<Pt> &poly) {
-  bool in = false;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
-      in = !in;
-  return in;
-}
 
 /* Whether p lies inside the polygon or on its outline (within tol). */
 bool insideOrOn(Pt p, const std::vector<Pt> &poly, double tol) {

@@ -204,6 +204,19 @@ inline Spot inDialog(int width, int height, int h, int v, int screenWidth = 1024
 }
 inline std::string clickAt(Spot s) { return "click " + std::to_string(s.h) + " " + std::to_string(s.v) + "\n"; }
 
+/* The cost report's dialog (Marker > Information) and the piece lists' dialog (File > Marker
+   Report), as the program places their templates. */
+constexpr int kCostW = 644, kCostH = 460, kListsW = 360, kListsH = 200;
+/* The printing manager shows its page set-up and job dialogs where their templates say. */
+inline Spot inPrintDialog(int h, int v) { return Spot{80 + h, 80 + v}; }
+/* The job dialog: the PDF's path typed into its file field (a click past the end of its text
+   puts the caret at its end), then Print. */
+inline std::string printTo(const std::string &pdf) {
+  std::string out = clickAt(inPrintDialog(415, 119));
+  for (int i = 0; i < 120; i++) out += "key delete\n";
+  return out + "text \"" + pdf + "\"\n" + clickAt(inPrintDialog(385, 190)) + "wait asleep\n";
+}
+
 class RunFolder {
  public:
   explicit RunFolder(const std::string &name)

@@ -210,65 +210,73 @@ TEST(MarkerBufferRun, TheSavedBuffersAreTheBuiltBuffersOfTheSavedCutLines) {
   const uint32_t kind = setBufferKind(0, kBufItemSides);
   const double d = 1.0 * kBufUnitsPerCm;
   for (size_t k = 0; k < outlines.size(); k++) {
-    const Points &cut = outlines[k].cut, &saved = outlines[k].buffer;
-    const double len = std::hypot(outlines[k].grainX, outlines[k].grainY);
-    ASSERT_GT(len, 0) << "outline " << k;
-    const double c = outlines[k].grainX / len, sn = outlines[k].grainY / len;
-    Handle pts = NewHandle((Size)(cut.size() * sizeof(DPoint)));
-    ASSERT_NE(pts, nullptr);
-    for (size_t i = 0; i < cut.size(); i++)
-      ((DPoint *)*pts)[i] = DPoint{c * cut[i].first + sn * cut[i].second, -sn * cut[i].first + c * cut[i].second};
-    VertexRec *ring = makeBoundFromPts(nullptr, (long)cut.size(), pts);
-    DisposeHandle(pts);
-    ASSERT_NE(ring, nullptr);
-    VertexRec *built = buildBufferedOutline(ring, kind, d, d, d, d);
-    disposeBound(ring);
-    ASSERT_NE(built, nullptr) << "outline " << k;
-    Points mine;
-    const VertexRec *v = built;
-    do {
-      mine.emplace_back(c * v->pos.x - sn * v->pos.y, sn * v->pos.x + c * v->pos.y);
-      v = v->next;
-    } while (v && v != built);
-    disposeBound(built);
-    /* The same ring, whatever vertex it starts at: every corner of each on a corner of the
-       other, every vertex of each on the other's outline. A vertex in the middle of a straight
-       run (the fold's end on the straight hem of an unfolded piece) is no corner: the
-       program's placement ring may leave it out. */
-    auto nearest = [](const Points &in, std::pair<double, double> p) {
-      double best = 1e300;
-      for (const auto &q : in) best = std::min(best, std::hypot(q.first - p.first, q.second - p.second));
-      return best;
+    /* The frame the buffer was built in: the grain's, but for a piece its article lays turned
+       (the shirt's sleeves, 30 degrees), whose grain line turns with it while its buffer was
+       built along the marker before (for its mirrored partner: after) the turn. */
+    auto worstIn = [&](double turn) -> double {
+      const Points &cut = outlines[k].cut, &saved = outlines[k].buffer;
+      const double len = std::hypot(outlines[k].grainX, outlines[k].grainY);
+      EXPECT_GT(len, 0) << "outline " << k;
+      const double g = std::atan2(outlines[k].grainY, outlines[k].grainX) - turn * M_PI / 180;
+      const double c = std::cos(g), sn = std::sin(g);
+      Handle pts = NewHandle((Size)(cut.size() * sizeof(DPoint)));
+      if (!pts) return 1e300;
+      for (size_t i = 0; i < cut.size(); i++)
+        ((DPoint *)*pts)[i] = DPoint{c * cut[i].first + sn * cut[i].second, -sn * cut[i].first + c * cut[i].second};
+      VertexRec *ring = makeBoundFromPts(nullptr, (long)cut.size(), pts);
+      DisposeHandle(pts);
+      if (!ring) return 1e300;
+      VertexRec *built = buildBufferedOutline(ring, kind, d, d, d, d);
+      disposeBound(ring);
+      if (!built) return 1e300;
+      Points mine;
+      const VertexRec *v = built;
+      do {
+        mine.emplace_back(c * v->pos.x - sn * v->pos.y, sn * v->pos.x + c * v->pos.y);
+        v = v->next;
+      } while (v && v != built);
+      disposeBound(built);
+      /* The same ring, whatever vertex it starts at: every corner of each on a corner of the
+         other, every vertex of each on the other's outline. A vertex in the middle of a straight
+         run (the fold's end on the straight hem of an unfolded piece) is no corner: the
+         program's placement ring may leave it out. */
+      auto nearest = [](const Points &in, std::pair<double, double> p) {
+        double best = 1e300;
+        for (const auto &q : in) best = std::min(best, std::hypot(q.first - p.first, q.second - p.second));
+        return best;
+      };
+      auto nearestOnOutline = [](const Points &in, std::pair<double, double> p) {
+        double best = 1e300;
+        for (size_t i = 0; i < in.size(); i++) {
+          const auto &a = in[i], &b = in[(i + 1) % in.size()];
+          const double dx = b.first - a.first, dy = b.second - a.second, l2 = dx * dx + dy * dy;
+          const double t = l2 > 0 ? std::clamp(((p.first - a.first) * dx + (p.second - a.second) * dy) / l2, 0.0, 1.0) : 0;
+          best = std::min(best, std::hypot(a.first + t * dx - p.first, a.second + t * dy - p.second));
+        }
+        return best;
+      };
+      auto corners = [](const Points &in) {
+        Points out;
+        for (size_t i = 0; i < in.size(); i++) {
+          const auto &a = in[(i + in.size() - 1) % in.size()], &p = in[i], &b = in[(i + 1) % in.size()];
+          const double cross = (p.first - a.first) * (b.second - p.second) - (p.second - a.second) * (b.first - p.first);
+          if (std::fabs(cross) > 1e-6 * std::hypot(p.first - a.first, p.second - a.second) *
+                                     std::hypot(b.first - p.first, b.second - p.second))
+            out.push_back(p);
+        }
+        return out;
+      };
+      const Points myCorners = corners(mine), savedCorners = corners(saved);
+      double worst = 0;
+      for (const auto &p : myCorners) worst = std::max(worst, nearest(savedCorners, p));
+      for (const auto &p : savedCorners) worst = std::max(worst, nearest(myCorners, p));
+      for (const auto &p : mine) worst = std::max(worst, nearestOnOutline(saved, p));
+      for (const auto &p : saved) worst = std::max(worst, nearestOnOutline(mine, p));
+      /* Within the construction's own tolerance (1e-4 of a model unit merges and straightens). */
+      return myCorners.size() == savedCorners.size() ? worst : 1e300;
     };
-    auto nearestOnOutline = [](const Points &in, std::pair<double, double> p) {
-      double best = 1e300;
-      for (size_t i = 0; i < in.size(); i++) {
-        const auto &a = in[i], &b = in[(i + 1) % in.size()];
-        const double dx = b.first - a.first, dy = b.second - a.second, l2 = dx * dx + dy * dy;
-        const double t = l2 > 0 ? std::clamp(((p.first - a.first) * dx + (p.second - a.second) * dy) / l2, 0.0, 1.0) : 0;
-        best = std::min(best, std::hypot(a.first + t * dx - p.first, a.second + t * dy - p.second));
-      }
-      return best;
-    };
-    auto corners = [](const Points &in) {
-      Points out;
-      for (size_t i = 0; i < in.size(); i++) {
-        const auto &a = in[(i + in.size() - 1) % in.size()], &p = in[i], &b = in[(i + 1) % in.size()];
-        const double cross = (p.first - a.first) * (b.second - p.second) - (p.second - a.second) * (b.first - p.first);
-        if (std::fabs(cross) > 1e-6 * std::hypot(p.first - a.first, p.second - a.second) *
-                                   std::hypot(b.first - p.first, b.second - p.second))
-          out.push_back(p);
-      }
-      return out;
-    };
-    const Points myCorners = corners(mine), savedCorners = corners(saved);
-    double worst = 0;
-    for (const auto &p : myCorners) worst = std::max(worst, nearest(savedCorners, p));
-    for (const auto &p : savedCorners) worst = std::max(worst, nearest(myCorners, p));
-    for (const auto &p : mine) worst = std::max(worst, nearestOnOutline(saved, p));
-    for (const auto &p : saved) worst = std::max(worst, nearestOnOutline(mine, p));
-    EXPECT_EQ(myCorners.size(), savedCorners.size()) << "outline " << k;
-    /* Within the construction's own tolerance (1e-4 of a model unit merges and straightens). */
-    EXPECT_LT(worst, 1e-3) << "outline " << k;
+    double best = 1e300;
+    for (double turn : {0.0, 30.0, -30.0}) best = std::min(best, worstIn(turn));
+    EXPECT_LT(best, 1e-3) << "outline " << k;
   }
 }

@@ -14,25 +14,18 @@
 
 using markerrun::clickAt;
 using markerrun::inDialog;
+using markerrun::inPrintDialog;
+using markerrun::printTo;
 using markerrun::RunFolder;
 using markerrun::Spot;
+using markerrun::kCostW;
+using markerrun::kCostH;
+using markerrun::kListsW;
+using markerrun::kListsH;
 
 namespace {
 
 std::string sh(const std::string &cmd) { return testcmd::output(cmd); }
-
-/* Dialog sizes of the templates the program places. */
-constexpr int kCostW = 644, kCostH = 460, kListsW = 360, kListsH = 200;
-/* The printing manager shows its page set-up and job dialogs where their templates say. */
-Spot inPrintDialog(int h, int v) { return Spot{80 + h, 80 + v}; }
-
-/* The job dialog: the PDF's path typed into its file field, then Print. */
-std::string printTo(const std::string &pdf) {
-  /* A click past the end of the field's text puts the caret at its end. */
-  std::string out = clickAt(inPrintDialog(415, 119));
-  for (int i = 0; i < 120; i++) out += "key delete\n";
-  return out + "text \"" + pdf + "\"\n" + clickAt(inPrintDialog(385, 190)) + "wait asleep\n";
-}
 
 }  // namespace
 

@@ -3,7 +3,10 @@
 // cut file and the plot written from the marker window. Every size of a piece carries the same
 // notches, of the same kind and depth: the slits of the shirt's pattern are slits in S and M,
 // and were cut and plotted as V shapes in L and XL (the notches of a size larger than the
-// pattern's base were tested against the base outline, outside which they lie).
+// pattern's base were tested against the base outline, outside which they lie). And every
+// piece's grain line turns with it: the shirt's garment lays its sleeves turned by their
+// article's 30 degrees (-30 in the plot's upward axes), whose grain lines were plotted along
+// the fabric (0 degrees) and, for the mirrored partner, mirrored about the turned axis (120).
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -19,6 +22,7 @@ using markerrun::RunFolder;
 namespace {
 
 using cutplot::Pt;
+using cutplot::inside;
 
 struct Entry {
   std::string piece, size;
@@ -44,7 +48,7 @@ int outAndBack(const std::vector<Pt> &run) {
   return n;
 }
 
-TEST(MarkerSizesRun, EverySizeOfAPieceIsCutAndPlottedWithTheSameNotches) {
+TEST(MarkerSizesRun, EverySizeOfAPieceIsCutWithTheSameNotchesAndPlottedWithItsGrainTurned) {
   RunFolder run("sizesnotches");
   const std::string shirt = markerrun::sourceRoot() + "/marker/files/tests/fixtures/shirt/";
   for (const char *f : {"SHIRT.GAR", "SHIRT.PAT"}) run.put(f, markerrun::contents(shirt + f));
@@ -106,6 +110,24 @@ TEST(MarkerSizesRun, EverySizeOfAPieceIsCutAndPlottedWithTheSameNotches) {
       EXPECT_GT(forms.begin()->second, 0) << size << ": its notches are slits";
     }
   }
+
+  /* The grain lines: the plot's three-point marks (the line and its arrow hook) inside a piece,
+     their first leg's direction as a line (degrees, 0 to 180). */
+  const std::vector<std::vector<Pt>> runs = cutplot::plotRuns(markerrun::contents(plot));
+  int grains = 0;
+  for (const auto &o : cutplot::plotOutlines(markerrun::contents(plot))) {
+    const Entry *e = entryOf(entries, o, 0.03);
+    if (!e) continue;
+    for (const auto &g : runs) {
+      if (g.size() != 3 || !inside({(g[0].x + g[1].x) / 2, (g[0].y + g[1].y) / 2}, o)) continue;
+      double a = std::atan2(g[1].y - g[0].y, g[1].x - g[0].x) * 180 / M_PI;
+      a = std::fmod(a + 360, 180);
+      const double want = e->piece == "SLEEVE" ? 150 : 0;
+      EXPECT_LT(std::fabs(std::remainder(a - want, 180)), 0.5) << e->piece << " " << e->size << ": grain at " << a;
+      grains++;
+    }
+  }
+  EXPECT_EQ(grains, check.value("placed", 0)) << "a grain line on every piece";
 }
 
 }  // namespace

@@ -343,6 +343,42 @@ TEST_F(DxfKeepTest, TheSewLineAsTheOutlineTakesTheCutLineAsItsSeamAllowance) {
   EXPECT_EQ(codes(), std::vector<int32_t>{}) << "nothing to say";
 }
 
+TEST_F(DxfKeepTest, ACurvedSewLineTakesItsCurvedCutLineAsItsSeamAllowance) {
+  // A piece whose top is a curve given by curve points on both lines, the cut line 10 mm
+  // outside the sew line everywhere (its corners where the side and the curve's end tangent
+  // meet): the allowance is made, the curve's offset being a spline fitted to it.
+  auto f = [](double x) { return 390 + 30 * sin(M_PI * (x - 10) / 280); };
+  auto df = [](double x) { return 30 * M_PI / 280 * cos(M_PI * (x - 10) / 280); };
+  std::vector<AamaPt> sewTop, cutTop;
+  for (int i = 0; i <= 20; i++) {
+    const double x = 290 - 14 * i, d = df(x), l = hypot(d, 1);
+    sewTop.push_back({x, f(x)});
+    cutTop.push_back({x - 10 * d / l, f(x) + 10 / l});
+  }
+  const double end = cutTop[0].y - 0.3366 * (300 - cutTop[0].x);
+  std::vector<AamaPt> sew = {{10, 10}, {290, 10}}, cut = {{0, 0}, {300, 0}, {300, end}};
+  sew.insert(sew.end(), sewTop.begin(), sewTop.end());
+  cut.insert(cut.end(), cutTop.begin(), cutTop.end());
+  cut.push_back({0, end});
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("C");
+  b.polyline("1", cut, true);
+  b.polyline("14", sew, true);
+  for (size_t i = 1; i + 1 < sewTop.size(); i++) b.point("3", sewTop[i]);
+  for (const AamaPt &p : cutTop) b.point("3", p);
+  b.text("1", {100, 100}, "Piece Name: C");
+  b.endBlock();
+  b.insert("C", {0, 0});
+  const uint8_t was = gImportSewLines;
+  gImportSewLines = kImportSewLinesAsOutline;
+  PatRec **p = importAndFinish(b.text());
+  gImportSewLines = was;
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE((*p)->cutLine, nullptr) << "the curved cut line is the seam allowance";
+  EXPECT_EQ((*p)->copyLinks, nullptr);
+}
+
 TEST_F(DxfKeepTest, ACutLineTheSeamWidthsCannotGiveStaysAnInternalLine) {
   // The cut line's corner cut off by a diagonal that no seam width of the sew line gives.
   AamaBuilder b;
