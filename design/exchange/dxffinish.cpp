@@ -77,6 +77,7 @@ namespace {
 
 enum { kProgressTexts = 1004, kProgressDxfRead = 12 };
 enum { kGarmentRowAtEnd = 32767 };
+/* A bit of the article's flag word (value1); value3 is its rotation in whole degrees. */
 enum { kArticleFlipAllowed = 0x02 };
 const char kSizeNotInGarment[] =
     "The following pattern was not added to the garment because its size is not defined in this "
@@ -592,7 +593,7 @@ void garmentFromImport(short vol, long dirID) {
     if (!material[0] && consult) material = dxfPatText(p, kDxfInfoCategory);
     if (material[0]) setArticleMaterial(article, material);
     const char *flip = dxfPatText(p, kDxfInfoFlip);
-    if (strchr(flip, 'Y') || strchr(flip, 'y')) (*article)->value3 |= kArticleFlipAllowed;
+    if (strchr(flip, 'Y') || strchr(flip, 'y')) (*article)->value1 |= kArticleFlipAllowed;
     ArticleRec **at = article;
     for (DxfPatText more : {kDxfInfoMaterial2, kDxfInfoMaterial3}) {
       const char *m = dxfPatText(p, more);

@@ -214,7 +214,9 @@ int garmentFromVet(const VetEntry *entries, int32_t count, const char *garmentNa
     setArticleMaterial(a, material);
     (*a)->quantity = e.q1 + e.q2;
     (*a)->quantity2 = e.q2;
-    (*a)->value1 = e.angle;
+    /* The angle goes where the garment file keeps an article's rotation and the marker lays
+       it from (value3); value1 is the article's flag word. */
+    (*a)->value3 = e.angle;
   }
   return 1;
 }

@@ -19,6 +19,7 @@
 #include "patmodel/garment.h"
 #include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/menus.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "services/ui/alerts.h"
@@ -26,6 +27,7 @@
 #include "services/ui/dialogrunner.h"
 #include "services/ui/memfail.h"
 #include "services/ui/questions.h"
+#include "shell/prefsdialogs/prefsdialogs.h"
 #include "storage/patfile/pattables.h"
 
 char *gFabricDefault = nullptr;
@@ -151,8 +153,22 @@ void updateMarkerFabric(MrkDoc **doc) {
 short runNameListDialog(short id, const Str255 *names, short count, short index,
                         const char *text) {
   positionDialogRes(FOUR_CC('D', 'L', 'O', 'G'), id);
+  /* The pop-up item shows and tracks the menu of the dialog's own id, which must be in the
+     menu list while the dialog is up: without it the item stays blank and a press opens
+     nothing, so only the first name could ever be chosen. */
+  MenuHandle menu = GetMenuHandle(id);
+  const bool installed = menu == nullptr;
+  if (installed && (menu = GetMenu(id)) != nullptr) InsertMenu(menu, hierMenu);
+  if (menu)
+    while (CountMItems(menu) > 0) DeleteMenuItem(menu, CountMItems(menu));
   DialogPtr dialog = GetNewDialog(id, nullptr, (WindowPtr)-1);
-  if (fatalIfNil(dialog)) return -1;
+  if (fatalIfNil(dialog)) {
+    if (installed && menu) {
+      DeleteMenu(id);
+      DisposeMenu(menu);
+    }
+    return -1;
+  }
   fillPopupMenu(dialog, kNameListPopupItem, names, count, index);
   if (text) {
     Str255 t;
@@ -163,9 +179,13 @@ short runNameListDialog(short id, const Str255 *names, short count, short index,
   outlineDefaultButton(dialog);
   short hit = 0;
   do {
-    ModalDialog(alertFilter, &hit);
+    ModalDialog(prefsPopupFilter, &hit);
   } while (hit != 1 && hit != 2);
   const short r = hit == 1 ? getPopupIndex(dialog, kNameListPopupItem) : (short)-1;
   DisposeDialog(dialog);
+  if (installed && menu) {
+    DeleteMenu(id);
+    DisposeMenu(menu);
+  }
   return r;
 }

@@ -142,7 +142,8 @@ TEST_F(DxfFinishTest, AGradedNestEndsScaledWithItsTwinsHiddenAndOneArticle) {
     EXPECT_EQ((*list[k])->quantity, 2);
     EXPECT_EQ((*list[k])->quantity2, 1);
     EXPECT_STREQ((*list[k])->text2, materials[k]);
-    EXPECT_EQ((*list[k])->value3 & 2, 2);
+    EXPECT_EQ((*list[k])->value1 & 2, 2);
+    EXPECT_EQ((*list[k])->value3, 0);  // the rotation the marker lays the piece at
   }
 }
 

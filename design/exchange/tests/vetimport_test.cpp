@@ -235,6 +235,7 @@ TEST_F(VetFolder, ArticlesOfTheCoatAndAMissingPiece) {
   ibafix::Vet v;
   v.entries = {entry("FRONT", 2, 1), entry("BACK"), entry("FRONT", 1, 0), entry("SLEEVE")};
   v.entries[2].material = "LI";
+  v.entries[1].angle = 90;
   Bytes b = ibafix::vetBytes(v);
   std::vector<VetEntry> e(kVetMaxEntries);
   int32_t count = 0;
@@ -258,6 +259,11 @@ TEST_F(VetFolder, ArticlesOfTheCoatAndAMissingPiece) {
   EXPECT_EQ((*a0)->quantity2, 1);
   EXPECT_EQ((*a0)->patId, (*a2)->patId);  // one pattern, two articles
   EXPECT_STREQ((*a2)->text2, "LI");
+  // The entry's angle is the article's rotation, not a flag (bit 0x02 of 90 would mirror).
+  ArticleRec **a1 = getArticleFromIndex(1, g);
+  EXPECT_EQ((*a1)->value3, 90);
+  EXPECT_EQ((*a1)->value1, 0);
+  EXPECT_EQ((*a0)->value3, 0);
   EXPECT_EQ((*g)->sizeCount, 7);
 }
 

@@ -463,3 +463,29 @@ TEST_F(RemoveGarment, MenuCommandsByName) {
   quietDisplay();
   CloseResFile(resources);
 }
+
+// The two name-list dialogs (the fabric chooser and Remove Garments) show the name they are
+// given and answer it on OK: their pop-up's menu is in the menu list while they are up, and
+// gone afterwards.
+TEST_F(RemoveGarment, NameListDialogsOfferTheGivenName) {
+  const short resources = openGarmentResources(dir);
+  ASSERT_GT(resources, 0);
+  Str255 names[3];
+  CopyCStringToPascal("SHIRT.GAR", names[0]);
+  CopyCStringToPascal("TROUSERS.GAR", names[1]);
+  CopyCStringToPascal("COAT.GAR", names[2]);
+  for (short id : {(short)415, (short)416}) {
+    SCOPED_TRACE(id);
+    for (short index : {(short)0, (short)1, (short)2}) {
+      quietDisplay();
+      uitest::postKey(13, 0x24);  /* Return: OK with the shown name */
+      EXPECT_EQ(runNameListDialog(id, names, 3, index, "x"), index);
+      EXPECT_EQ(GetMenuHandle(id), nullptr);
+    }
+    quietDisplay();
+    uitest::postKey(27, 0x35);  /* Escape: Cancel */
+    EXPECT_EQ(runNameListDialog(id, names, 3, 1, nullptr), -1);
+  }
+  quietDisplay();
+  CloseResFile(resources);
+}
