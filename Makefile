@@ -7,6 +7,9 @@
 #   make fuzz   build the fuzz targets with clang and run each FUZZ_SECONDS (scripts/fuzz.sh)
 # All call scripts/deps.sh, the one list of packages.
 JOBS ?= $(shell nproc)
+# Tests run one more at a time than JOBS: a quarter of a test's time on average goes to waiting
+# for the programs, servers and X server it starts, and the extra test fills the processors then.
+TEST_JOBS ?= $(shell echo $$(($(JOBS) + 1)))
 TEST_DIR := build/test
 TSAN_DIR := build/tsan
 RELEASE_DIR := build/release
@@ -29,7 +32,7 @@ build-test: deps
 # The time limit only catches a hang: the longest whole-program runs (a queue of real nesting
 # jobs) take a few minutes on a two-core machine.
 test: build-test
-	cd $(TEST_DIR) && ctest --output-on-failure --timeout 600 -j $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure --timeout 600 -j $(TEST_JOBS)
 	$(MAKE) tsan
 
 # The tablet's reader thread under ThreadSanitizer: only the garments tests are built in this

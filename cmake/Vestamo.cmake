@@ -42,14 +42,22 @@ endif()
 
 # Every test of a sanitized tree runs with the sanitizer options below, merged into whatever
 # ASAN_OPTIONS the caller or the test's own ENVIRONMENT gives (theirs come after ours, so they
-# win where both name an option). intercept_tls_get_addr=0: the __tls_get_addr interceptor of
-# the sanitizer runtime that comes with GCC up to 13 takes a dynamic TLS block for an old glibc's
-# block header and hands LeakSanitizer a bogus range; on a small machine (two processors) the
-# leak check at exit then dies with "Tracer caught signal 11". The option can go once the build's
-# GCC is 14 or later, whose runtime has the fix.
+# win where both name an option).
+# - handle_sigill=1: test files stop on undefined behaviour with a trap (see
+#   vestamo_test_compile_options); AddressSanitizer then reports the trap with its stack.
+# - intercept_tls_get_addr=0: the __tls_get_addr interceptor of the sanitizer runtime that comes
+#   with GCC up to 13 takes a dynamic TLS block for an old glibc's block header and hands
+#   LeakSanitizer a bogus range; on a small machine (two processors) the leak check at exit then
+#   dies with "Tracer caught signal 11". The option can go once the build's GCC is 14 or later,
+#   whose runtime has the fix.
 set(VESTAMO_SANITIZER_ENV_MODIFICATION "")
-if(VESTAMO_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 14)
-  set(VESTAMO_SANITIZER_ENV_MODIFICATION "ASAN_OPTIONS=path_list_prepend:intercept_tls_get_addr=0")
+if(VESTAMO_SANITIZE)
+  set(asan_options handle_sigill=1)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 14)
+    list(APPEND asan_options intercept_tls_get_addr=0)
+  endif()
+  list(JOIN asan_options ":" asan_options)
+  set(VESTAMO_SANITIZER_ENV_MODIFICATION "ASAN_OPTIONS=path_list_prepend:${asan_options}")
 endif()
 
 # Gives every test of the current directory the options above, at the end of the directory's
@@ -141,6 +149,28 @@ function(vestamo_add_gtest target)
     set_tests_properties(${target}_shard${shard} PROPERTIES ENVIRONMENT
       "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};${ARG_ENVIRONMENT}")
   endforeach()
+endfunction()
+
+# How test files are compiled (every test executable calls this). With VESTAMO_LEAN_TESTS (on
+# by default) they carry line tables only (-g1: stacks and reports keep their files and lines; a
+# debugger shows no local variables of a test body) and, in a sanitized tree, stop on undefined
+# behaviour with a trap instead of calling the sanitizer's reporting routine
+# (-fsanitize-undefined-trap-on-error; AddressSanitizer reports the trap with its stack, see
+# handle_sigill above). Both are for a cold two-core `make test`: the checks of GoogleTest's and
+# the standard library's templates, instantiated anew in every test file, are most of a test
+# file's compile, and the reporting calls with their source records made them a fifth dearer.
+# Every check of the undefined-behaviour sanitizer stays, except the dynamic-type check (vptr),
+# which GCC cannot trap: the test files' own polymorphic classes are GoogleTest's fixtures. The
+# product's code is compiled as before (full debug information, every check with its message).
+option(VESTAMO_LEAN_TESTS "Test files with line tables only and trapping undefined-behaviour checks" ON)
+function(vestamo_test_compile_options target)
+  if(NOT VESTAMO_LEAN_TESTS)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-g1>)
+  if(VESTAMO_SANITIZE AND NOT VESTAMO_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fsanitize-undefined-trap-on-error)
+  endif()
 endfunction()
 
 # Test executables of many files precompile GoogleTest and the standard headers most tests use:
@@ -249,6 +279,7 @@ function(vestamo_library)
       VESTAMO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
       VESTAMO_BINARY_DIR="${PROJECT_BINARY_DIR}")
     vestamo_compile_options(${lib}_tests)
+    vestamo_test_compile_options(${lib}_tests)
     vestamo_test_pch(${lib}_tests)
     vestamo_test_unity(${lib}_tests)
     vestamo_add_gtest(${lib}_tests SHARDS "${ARG_TEST_SHARDS}" ENVIRONMENT "VESTAMO_DISPLAY=headless")
@@ -332,6 +363,7 @@ function(vestamo_fuzz_replay_test)
   target_include_directories(vestamo_fuzz_replay PRIVATE ${PROJECT_BINARY_DIR}/fuzz)
   target_link_libraries(vestamo_fuzz_replay PRIVATE ${libs} GTest::gtest GTest::gtest_main)
   vestamo_compile_options(vestamo_fuzz_replay)
+  vestamo_test_compile_options(vestamo_fuzz_replay)
   vestamo_test_pch(vestamo_fuzz_replay)
   vestamo_add_gtest(vestamo_fuzz_replay ENVIRONMENT "VESTAMO_DISPLAY=headless")
 endfunction()

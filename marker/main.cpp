@@ -70,6 +70,7 @@
 #include "output/images/imagewrap.h"
 #include "patmodel/imageobj.h"
 #include "storage/patfile/patdocfile.h"
+#include "storage/patfile/patrecord.h"
 #include "output/plot/devtext.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/printertext.h"
@@ -206,6 +207,10 @@ static void installServices(void) {
   gImageAnchoringOff = 1;
   gPatPictureTracked = 0;
   gWritePatPreviewHook = writeDocPicture;
+  /* Patterns read into a marker are made by the marker's constructor, and its pattern
+     documents keep no construction lines. */
+  gNewReadPatHook = newMrkPat;
+  gReadConstrLinesHook = skipPointRecords;
   gLoadImagePictureHook = loadDocImagePicture;
   gCurDocUnits = currentMarkerUnits;  /* lengths are shown in the current marker's units */
   gShowDialogWithDefault = showDialogWithDefault;

@@ -96,6 +96,22 @@ int notchGeometry(DPoint pos, DPoint dir, int32_t style, DPoint *p1, DPoint *p2,
   return 2;
 }
 
+namespace {
+
+/* The outline a notch lies on: its own ring, which for a size's graded copy of the outline is
+   that size's outline, not the pattern's base one; the pattern's outline for a point of its
+   inner points ring, which has no inside. */
+const VertexRec *notchOutline(const VertexRec *v, PatRec **pat) {
+  const VertexRec *w = v;
+  do {
+    if (w == (*pat)->innerPoints) return (*pat)->outline;
+    w = w->next;
+  } while (w && w != v);
+  return w ? v : (*pat)->outline;
+}
+
+}  // namespace
+
 int notchPointsOutward(const VertexRec *v) {
   if (!v || !isNotch(v) || !v->owner) return 0;
   PatRec **pat = v->owner;
@@ -105,7 +121,7 @@ int notchPointsOutward(const VertexRec *v) {
   Handle h = NewHandle(0);
   if (allocFailed(h)) return 0;
   int out = 0;
-  if (boundToCurvePts((*pat)->outline, &n, h) && n > 2)
+  if (boundToCurvePts(notchOutline(v, pat), &n, h) && n > 2)
     out = ptInPolygonTol(*v->dirPoint, (const DPoint *)*h, n, kGeomTol) == kPolyOutside;
   DisposeHandle(h);
   return out;

@@ -35,7 +35,8 @@ int notchShape(const VertexRec *v, DPoint *p1, DPoint *p2, DPoint *p3, DPoint *p
 int notchGeometry(DPoint pos, DPoint dir, int32_t style, DPoint *p1, DPoint *p2, DPoint *p3,
                   DPoint *p4);
 /* 1 when v is a curve point of a visible closed pattern whose direction point lies outside the
-   outline; 0 otherwise and when the outline's points cannot be gathered. */
+   outline v lies on (a size's graded copy of the outline is that size's outline); 0 otherwise
+   and when the outline's points cannot be gathered. */
 int notchPointsOutward(const VertexRec *v);
 int ringHasOutwardNotch(const VertexRec *ring);
 /* Some curve point of style V or box: the plot's ringHasShapedNotch and ringHasNotchOfType23 in

@@ -69,6 +69,7 @@ function(vestamo_program name)
         VESTAMO_RESOURCE_FILE="${rsrc}"
         VESTAMO_RESOURCE_SOURCES="${PROJECT_SOURCE_DIR}/resources/${name}")
       vestamo_compile_options(${name}_program_tests)
+      vestamo_test_compile_options(${name}_program_tests)
       vestamo_test_pch(${name}_program_tests)
       vestamo_test_unity(${name}_program_tests)
       add_dependencies(${name}_program_tests ${name})

@@ -372,13 +372,18 @@ int addRuleLabel(DxfBlock *block, int slot, const VertexRec *v) {
 
 }  // namespace
 
-int addAnnotText(DxfBlock *block, int slot, const AnnotRec *annot) {
+int addAnnotText(DxfBlock *block, int slot, const AnnotRec *annot, const char *key) {
   if (!block || !annot) return 1;
   const bool alternate = (annot->flags & kAnnotRotated) != 0;
   double x = alternate ? annot->rotRect.left : annot->textRect.left;
   const double y = alternate ? annot->rotRect.top : annot->textRect.top;
   char text[kDxfLineBytes];
   cleanExportText(annot->text, text, sizeof text);
+  if (key) {
+    char keyed[kDxfLineBytes];
+    snprintf(keyed, sizeof keyed, "%s%s", key, text);
+    memcpy(text, keyed, sizeof text);
+  }
   const double rotation = annotExportRotation(annot->rotCos, annot->rotSin, kTextHeight, &x);
   DxfLayerSet *set = block->layers[slot];
   const int32_t before = set->texts.count;
@@ -388,7 +393,7 @@ int addAnnotText(DxfBlock *block, int slot, const AnnotRec *annot) {
 }
 
 namespace {
-enum { kSlotLinked = 7, kSlotLinkedSeam = 10, kSlotLinkedSplit = 13, kSlotAnnot = 14 };
+enum { kSlotBoundaryText = 0, kSlotLinked = 7, kSlotLinkedSeam = 10, kSlotLinkedSplit = 13, kSlotAnnot = 14 };
 enum { kLinkedSeamMark = 0x10, kLinkSplitBit = kDxfLinkSewLine };
 }  // namespace
 
@@ -411,8 +416,13 @@ int addLinkedOutlines(DxfBlock *block, PatRec **pat, int metric, int ruleLabels)
   }
   for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) {
     const AnnotRec *a = (const AnnotRec *)l->object;
-    const int slot = (l->linkFlags & kDxfLinkInternalText) ? kSlotLinked : kSlotAnnot;
-    if (a && !(a->flags & kAnnotHidden) && !addAnnotText(block, slot, a)) return 0;
+    const int slot = (l->linkFlags & kDxfLinkInternalText) ? kSlotLinked
+                     : (l->linkFlags & kDxfLinkPieceText)  ? kSlotBoundaryText
+                                                            : kSlotAnnot;
+    const char *key = (l->linkFlags & kDxfLinkAnnotationKey) ? "Annotation: "
+                      : (l->linkFlags & kDxfLinkCategoryKey) ? "Category: "
+                                                             : nullptr;
+    if (a && !(a->flags & kAnnotHidden) && !addAnnotText(block, slot, a, key)) return 0;
   }
   return 1;
 }

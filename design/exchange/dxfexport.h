@@ -104,12 +104,13 @@ int buildPatBlock(DxfModel *model, PatRec **pat, const Rect &frame, const char *
 
 /* The linked outlines of pat (layer 8, 11 for a copy whose seam byte has 0x10, 14 for a link
    with bit 0 of its flags) with their notch, curve and turn points, and the annotations
-   attached to pat (layer 15). With ruleLabels also the rule labels of the linked outlines'
+   attached to pat (layer 15; a text of the internal lines' layer on layer 8, a text of the
+   boundary's layer on layer 1, an ANNOTATION or CATEGORY value there with its key). With ruleLabels also the rule labels of the linked outlines'
    vertices on their layer and on layer 2. 1, or 0 when memory ran out. */
 int addLinkedOutlines(DxfBlock *block, PatRec **pat, int metric, int ruleLabels);
-/* One attached annotation as a text on the slot: its anchor, cleaned text, height 10 and the
-   rotation of annotExportRotation. */
-int addAnnotText(DxfBlock *block, int slot, const AnnotRec *annot);
+/* One attached annotation as a text on the slot: its anchor, cleaned text (after key when one
+   is given), height 10 and the rotation of annotExportRotation. */
+int addAnnotText(DxfBlock *block, int slot, const AnnotRec *annot, const char *key = nullptr);
 
 /* One file per picked size (flags[i] set) in the folder: base + "-" + size name + ".DXF",
    holding blocks and inserts i, i + count, i + 2 count, ... (one per pattern). 1, or 0 when a

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "design/exchange/dxfexport.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxfmessages.h"
+#include "design/exchange/dxftranslate.h"
 #include "design/exchange/dxfwarnshow.h"
 #include "design/exchange/dxfwriter.h"
 #include "design/exchange/rulfile.h"
@@ -36,6 +38,7 @@
 #include "patmodel/patsizes.h"
 #include "patmodel/patxform.h"
 #include "patmodel/proprules.h"
+#include "patmodel/ringcopy.h"
 #include "patmodel/ringutil.h"
 #include "patmodel/seamupkeep.h"
 #include "patmodel/sizelists.h"
@@ -304,6 +307,15 @@ int exportCopy(PatRec **src, PatRec **copy, const char *blockName) {
   if (r == -1) reportSeamError(copy, -1);
   else if (r == -2 && swapped && sRun.mode >= 2) reportSeamError(copy, -3);
   if (gDxfCutLineInternal && (*copy)->cutLine) copyFromSplitOrCut(copy, 1, 0);
+  /* With the cut line as the boundary the sew line of a piece with a seam allowance goes out
+     on the sew line's layer (14), as the format has it, instead of being left out. */
+  if (gDxfCutLineBoundary && ((*copy)->seamMode & kSeamExchanged) && (*copy)->cutLine) {
+    VertexRec *sew = copyBoundWithRules((*copy)->cutLine, copy);
+    if (!sew || !addLinkedCopy(copy, sew, 1, kDxfLinkSewLine, 0)) {
+      dxfOutOfMemory();
+      return 0;
+    }
+  }
   scalePatAll(copy, sRun.k, sRun.k, sRun.mode != 3, 1, 0);
   if (!(*copy)->gradedBounds && findPatGRule(copy, kGRuleSetCurrent)) buildGradedBounds(copy);
   updatePatAfterEdit(copy);
@@ -427,9 +439,49 @@ int addFreeAnnotTexts(DxfModel *model, double k) {
   return 1;
 }
 
+/* The patterns of the articles' documents that no article names but that the user sees and
+   the SVG export writes (a piece split off an article's pattern, a piece the garment has no
+   article for): originals, not hidden, with an outline. In document order. */
+std::vector<ArticlePat> unlistedPats(void) {
+  std::vector<ArticlePat> out;
+  std::vector<PatDoc **> docs;
+  for (const ArticlePat &a : sArticlePats) {
+    PatDoc **doc = a.pat ? docOfPattern(a.window) : nullptr;
+    if (!doc || std::find(docs.begin(), docs.end(), doc) != docs.end()) continue;
+    docs.push_back(doc);
+    for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+      if (((*p)->attrs & (kAttrLinkedCopy | kAttrLocked)) || !isPatVisible(p) || !(*p)->outline)
+        continue;
+      bool listed = false;
+      for (const ArticlePat &b : sArticlePats) listed = listed || b.pat == p;
+      if (!listed) out.push_back({p, a.window});
+    }
+  }
+  return out;
+}
+
+/* The block name of a pattern no article names: its name, told apart from the articles' and
+   the unlisted patterns' before it that have the same. */
+void unlistedBlockName(GarmentRec **g, const std::vector<ArticlePat> &unlisted, size_t i, char *out,
+                       size_t size) {
+  const char *name = (*unlisted[i].pat)->name ? (*unlisted[i].pat)->name : "";
+  unsigned same = 0;
+  for (ArticleRec **a = g ? (*g)->articles : nullptr; a; a = (*a)->next)
+    if ((*a)->name && strcmp((*a)->name, name) == 0) same++;
+  for (size_t k = 0; k < i; k++)
+    if ((*unlisted[k].pat)->name && strcmp((*unlisted[k].pat)->name, name) == 0) same++;
+  makeBlockName(g, 0, name, out, size);
+  if (same) {
+    const size_t n = strlen(out);
+    snprintf(out + n, size > n ? size - n : 0, "_%u", same);
+  }
+}
+
 int buildExportModel(const char *baseName) {
   GarmentRec **g = exportGarment();
-  const int32_t n = g ? (*g)->articleCount : 0;
+  const int32_t articles = g ? (*g)->articleCount : 0;
+  const std::vector<ArticlePat> unlisted = unlistedPats();
+  const int32_t n = articles + (int32_t)unlisted.size();
   gExportBlockStart = (int32_t *)NewPtrClear((Size)(sizeof(int32_t) * (size_t)(n > 0 ? n : 1)));
   gExportRuleStart = (int32_t *)NewPtrClear((Size)(sizeof(int32_t) * (size_t)(n > 0 ? n : 1)));
   gExportPatCount = 0;
@@ -442,6 +494,23 @@ int buildExportModel(const char *baseName) {
   openProgressDlog(title, 0, n);
   PatDoc **savedDoc = gCurPatDoc;
   WindowPtr savedWindow = gCurPatWindow;
+  /* One pattern's blocks, the copy made in the pattern's own document with its linked copies;
+     a pattern that fails twice is warned and left out. 0 when memory ran out. */
+  auto exportOne = [&](PatRec **pat, WindowPtr window, const char *name) {
+    gCurPatDoc = docOfPattern(window);
+    gCurPatWindow = window;
+    const int ok = exportArticlePat(pat, name) || (!gDxfMemFailed && exportArticlePat(pat, name));
+    gCurPatDoc = savedDoc;
+    gCurPatWindow = savedWindow;
+    if (!ok) {
+      dxfWarn(nullptr, kMsgTranslationFailed);
+      if (gDxfMemFailed) {
+        closeProgressDlog();
+        return 0;
+      }
+    }
+    return 1;
+  };
   int32_t index = 0;
   for (ArticleRec **a = g ? (*g)->articles : nullptr; a; a = (*a)->next, index++) {
     ArticlePat found = {nullptr, nullptr};
@@ -452,25 +521,17 @@ int buildExportModel(const char *baseName) {
       found.pat = getArticlePat(a, &found.window, &wasOpen);
     }
     PatRec **pat = found.pat;
-    WindowPtr window = found.window;
-    PatDoc **doc = docOfPattern(window);
-    if (pat && doc) {
+    if (pat && docOfPattern(found.window)) {
       char name[600];
       makeBlockName(g, index, (*pat)->name, name, sizeof name);
-      /* The copy is made in the pattern's own document, with its linked copies. */
-      gCurPatDoc = doc;
-      gCurPatWindow = window;
-      int ok = exportArticlePat(pat, name) || (!gDxfMemFailed && exportArticlePat(pat, name));
-      gCurPatDoc = savedDoc;
-      gCurPatWindow = savedWindow;
-      if (!ok) {
-        dxfWarn(nullptr, kMsgTranslationFailed);
-        if (gDxfMemFailed) {
-          closeProgressDlog();
-          return 0;
-        }
-      }
+      if (!exportOne(pat, found.window, name)) return 0;
     }
+    advanceProgress(1);
+  }
+  for (size_t i = 0; i < unlisted.size(); i++) {
+    char name[600];
+    unlistedBlockName(g, unlisted, i, name, sizeof name);
+    if (!exportOne(unlisted[i].pat, unlisted[i].window, name)) return 0;
     advanceProgress(1);
   }
   if (!addFreeAnnotTexts(gDxfModel, sRun.k)) {

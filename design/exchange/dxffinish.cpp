@@ -35,7 +35,10 @@
 #include "design/tools/selection.h"
 #include "exchange/hpgl/plotcleanup.h"
 #include "geometry/edge.h"
+#include "geometry/edgemeasure.h"
+#include "geometry/lines.h"
 #include "geometry/ringedit.h"
+#include "geometry/seamwidth.h"
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
@@ -55,6 +58,7 @@
 #include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
 #include "patmodel/pieceinfo.h"
+#include "patmodel/seam.h"
 #include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
 #include "patmodel/sizename.h"
@@ -301,7 +305,95 @@ bool fitRuleToGarment(PatRec **pat, const char *size) {
 
 bool garmentHasFile(void) { return (*gCurGarment)->fileInfo.name[0] != 0; }
 
+/* The distance from p to the ring (straight between its vertices), its positions moved by
+   shift. */
+double distToRing(DPoint p, VertexRec *ring, DPoint shift) {
+  double best = -1;
+  for (VertexRec *v = ring; v && v->next;) {
+    const DPoint a = makeDPt(v->pos.x + shift.x, v->pos.y + shift.y);
+    const DPoint b = makeDPt(v->next->pos.x + shift.x, v->next->pos.y + shift.y);
+    double x = 0, y = 0, t = 0;
+    projectPtOnLine(p, a, b, &x, &y, &t);
+    if (t <= 0) x = a.x, y = a.y;
+    else if (t >= 1) x = b.x, y = b.y;
+    const double d = hypot(p.x - x, p.y - y);
+    if (best < 0 || d < best) best = d;
+    if ((v = v->next) == ring) break;
+  }
+  return best;
+}
+
+/* The seam allowance of pat from the file's cut line cut beside its sew line: each edge takes
+   as its seam width the distance from its middle to the cut line, and the cut line is built
+   from them. True when the built cut line runs through every vertex of the file's within tol
+   (model units); otherwise pat is left without a seam allowance. */
+bool seamFromCutLine(PatRec **pat, PatRec **cut, double tol) {
+  VertexRec *first = (*pat)->outline;
+  if (!first || !(*cut)->outline || ((*pat)->attrs & kAttrOpen)) return false;
+  const DPoint shift = makeDPt((*cut)->pendingOffset.x - (*pat)->pendingOffset.x,
+                               (*cut)->pendingOffset.y - (*pat)->pendingOffset.y);
+  bool any = false;
+  for (VertexRec *v = first; v && v->outEdge;) {
+    double x = 0, y = 0;
+    edgeMidPt(v->outEdge, &x, &y);
+    double w = distToRing(makeDPt(x, y), (*cut)->outline, shift);
+    if (!(w >= kSeamWidthTol)) w = 0;
+    v->outEdge->ringSeamWidth = w;
+    v->outEdge->seamWidth = 0;
+    any |= w > 0;
+    if ((v = v->next) == first) break;
+  }
+  if (!any) {
+    clearSeamWidths(pat, 1);
+    return false;
+  }
+  (*pat)->upkeep |= kUpkeepHasSeam | kUpkeepEdited;
+  (*pat)->seamMode |= kSeamFollows;
+  (*pat)->seamMode &= (uint8_t)~kSeamExchanged;
+  const int built = buildCutLine(pat, pat, 0, 0, 0);
+  bool same = built > 0 && (*pat)->cutLine;
+  /* Each line's vertices on the other. */
+  for (VertexRec *c = (*cut)->outline; same && c;) {
+    const DPoint p = makeDPt(c->pos.x + shift.x, c->pos.y + shift.y);
+    same = distToRing(p, (*pat)->cutLine, makeDPt(0, 0)) <= tol;
+    if ((c = c->next) == (*cut)->outline) break;
+  }
+  const DPoint back = makeDPt(-shift.x, -shift.y);
+  for (VertexRec *c = (*pat)->cutLine; same && c;) {
+    const DPoint p = makeDPt(c->pos.x + back.x, c->pos.y + back.y);
+    same = distToRing(p, (*cut)->outline, makeDPt(0, 0)) <= tol;
+    if ((c = c->next) == (*pat)->cutLine) break;
+  }
+  if (!same) {
+    disposeCutLine(pat, 0);
+    clearSeamWidths(pat, 1);
+    (*pat)->upkeep &= (uint8_t)~(kUpkeepHasSeam | kUpkeepEdited);
+    (*pat)->seamMode &= (uint8_t)~kSeamFollows;
+    return false;
+  }
+  (*pat)->status |= kStatusSeamShown;
+  (*pat)->status &= (uint8_t)~kStatusSeamStale;
+  return true;
+}
+
 }  // namespace
+
+void seamsFromFileCutLines(void) {
+  if (!gCurPatDoc) return;
+  std::vector<PatRec **> cuts;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    const DxfPatInfo *info = dxfPatInfo(p, 0);
+    if (info && (info->marks & kDxfPatCutLine) && isLinked(p) && (*p)->parent) cuts.push_back(p);
+  }
+  for (PatRec **cut : cuts) {
+    PatRec **pat = (*cut)->parent;
+    const double tol = dxfFileTolerance() * scaleOf(pat, gDxfImport.scale);
+    /* A cut line the widths cannot give stays, as an internal line of the piece. */
+    if (!seamFromCutLine(pat, cut, tol)) continue;
+    deletePat(cut, 1);
+    updatePatAfterEdit(pat);
+  }
+}
 
 void (*gDxfArrangePatsHook)(uint8_t rebase, uint8_t withTwins) = noArrange;
 void (*gDxfLastInfoHook)(void) = noInfoReader;
@@ -499,6 +591,7 @@ void finishDXFImport(short vol, long dirID) {
     /* A half piece keeps its mirror line: it is drawn, plotted and laid in the marker unfolded
        about it, and the export writes it back as the fold line. */
     scaleImportedPats(gDxfImport.scale, gDxfImport.rulResult < 1);
+    seamsFromFileCutLines();
     beginTwinMoves();
     gDxfArrangePatsHook(1, 1);
     endTwinMoves();

@@ -12,7 +12,8 @@
  *   AAMA: the half pieces unfolded about their mirror lines (before anything moves them; the
  *   translation's result keeps the marks until then), the size twins hidden behind their
  *   visible pattern, every pattern scaled, the patterns laid out in rows (their twins
- *   following them), with gImportSeparateSizes every hidden pattern shown again, a LECTRA
+ *   following them), a sew-line outline's file cut line made its seam allowance
+ *   (seamsFromFileCutLines), with gImportSeparateSizes every hidden pattern shown again, a LECTRA
  *   file's patterns through gradeNotchesByDistance;
  *   plain, one file: the open pieces joined (ends within 0.0001, then within the usual 0.25
  *   after scaling), outlines simplified, small closed pieces inside larger ones their drill
@@ -56,6 +57,14 @@ enum { kDxfSimplifyKeep = 4 };
 /* Called by finishDXFImport just before the import information is freed, for a reader of the
    pieces' attribute texts (the command-line import's summary). Default: nothing. */
 extern void (*gDxfLastInfoHook)(void);
+
+/* Every piece whose file gave its sew line as its outline and its cut line beside it (kept as
+   an internal marked kDxfPatCutLine) gets the seam allowance between the two: each edge of the
+   sew line the width to the cut line at its middle, the cut line built from those widths and
+   shown, the file's ring dropped. A cut line the widths cannot give (the built one misses a
+   vertex of the file's by more than the file's tolerance) stays as an internal line. Run by
+   finishDXFImport after the scaling. */
+void seamsFromFileCutLines(void);
 
 /* Lays out the current document's patterns in rows (arrangePats). */
 extern void (*gDxfArrangePatsHook)(uint8_t rebase, uint8_t withTwins);

@@ -491,7 +491,37 @@ bool onInternalVertex(const DxfBlock *block, const DxfPoint *q) {
 
 /* The slit notches of the block: LINEs of the notch layer with one end on the outline (within
    tol). The notch stands at that end and points at the other; *used marks the lines taken. */
-void slitNotchesFromLines(PatRec **pat, const DxfBlock *block, double tol, bool *added) {
+/* The distance from p to the nearest polyline of the set (straight between its vertices), or
+   -1 when the set has none. */
+double distToPolylines(const DxfLayerSet *set, DPoint p) {
+  double best = -1;
+  for (int32_t i = 0; set && i < set->polylines.count; i++) {
+    const DxfPolyline *pl = at<DxfPolyline>(set->polylines, i);
+    for (int32_t k = 0; k + 1 < pl->vertices.count; k++) {
+      const DxfVertex *a = at<DxfVertex>(pl->vertices, k), *b = at<DxfVertex>(pl->vertices, k + 1);
+      double x = 0, y = 0, t = 0;
+      projectPtOnLine(p, makeDPt(a->x, a->y), makeDPt(b->x, b->y), &x, &y, &t);
+      if (t <= 0) x = a->x, y = a->y;
+      else if (t >= 1) x = b->x, y = b->y;
+      const double d = hypot(p.x - x, p.y - y);
+      if (best < 0 || d < best) best = d;
+    }
+  }
+  return best;
+}
+
+/* A point d from the outline belongs to it: within the tolerance, or, while the outline is the
+   sew line, on the file's cut line. */
+bool withinReach(double d, DPoint p, double tol, const DxfLayerSet *cutLine) {
+  if (d < 0) return false;
+  if (d <= tol) return true;
+  if (!cutLine) return false;
+  const double c = distToPolylines(cutLine, p);
+  return c >= 0 && c <= tol;
+}
+
+void slitNotchesFromLines(PatRec **pat, const DxfBlock *block, double tol, bool *added,
+                          const DxfLayerSet *cutLine) {
   const DxfLayerSet *set = slotSet(block, kDxfSlotNotches);
   for (int32_t i = 0; set && i < set->lines.count; i++) {
     const DxfLine *l = at<DxfLine>(set->lines, i);
@@ -502,11 +532,12 @@ void slitNotchesFromLines(PatRec **pat, const DxfBlock *block, double tol, bool 
     DPoint pa, pb;
     const double da = nearestOnOutline(pat, a, &ea, &va, &pa);
     const double db = nearestOnOutline(pat, b, &eb, &vb, &pb);
-    if (da < 0 || (da > tol && db > tol)) {
+    const bool reachA = withinReach(da, a, tol, cutLine), reachB = withinReach(db, b, tol, cutLine);
+    if (!reachA && !reachB) {
       dxfWarn(block, kDxfMsgNotchOffBoundary);
       continue;
     }
-    const bool atA = da <= db;
+    const bool atA = reachA && reachB ? da <= db : reachA;
     /* A notch the file gave as a point there already is drawn by the line, not a second one. */
     const DPoint at0 = atA ? pa : pb;
     bool drawn = false;
@@ -570,7 +601,7 @@ VertexRec *placeNotchVertex(PatRec **, EdgeRec *edge, VertexRec *vertex, DPoint 
   return v;
 }
 
-void notchesFromSlots(PatRec **pat, const DxfBlock *block, int boundary) {
+void notchesFromSlots(PatRec **pat, const DxfBlock *block, int boundary, const DxfLayerSet *cutLine) {
   bool added = false;
   const double tol = dxfFileTolerance();
   for (int32_t slot : kaNotchSlots) {
@@ -603,17 +634,24 @@ void notchesFromSlots(PatRec **pat, const DxfBlock *block, int boundary) {
       VertexRec *vertex = nullptr;
       DPoint foot;
       const double d = nearestOnOutline(pat, p, &edge, &vertex, &foot);
-      if (d < 0 || d > tol) {
+      if (!withinReach(d, p, tol, cutLine)) {
         if (!onInternalVertex(block, q)) dxfWarn(block, kDxfMsgNotchOffBoundary);
         continue;
       }
+      /* A notch given on both lines (the cut line's beside the sew line's) is one notch. */
+      bool given = false;
+      if (d > tol)
+        forRing((*pat)->outline, [&](VertexRec *v) {
+          given |= isNotch(v) && hypot(v->pos.x - foot.x, v->pos.y - foot.y) <= tol;
+        });
+      if (given) continue;
       VertexRec *v = placeNotchVertex(pat, edge, vertex, foot, tol);
       if (!v) continue;
       makeNotch(v, q, slot);
       added = true;
     }
   }
-  if (boundary) slitNotchesFromLines(pat, block, tol, &added);
+  if (boundary) slitNotchesFromLines(pat, block, tol, &added, cutLine);
   if (added) renumberOutline(pat);
 }
 
@@ -944,14 +982,25 @@ void textsToAnnots(const DxfBlock *block, PatRec **pat, bool plain) {
     }
     if (plain && !gImportInternalLines) continue;
     if (o == kDxfOriginGerber && strcmp(t->string, "ANNOTATION") == 0) continue;
-    if (key == kDxfAttrAnnotation) {
-      if (o == kDxfOriginAssyst || o == kDxfOriginBrowzwear || o == kDxfOriginGerber) continue;
+    /* A piece's texts are linked so that the export writes them back on this layer, the
+       ANNOTATION and CATEGORY values with their keys. */
+    auto mark = [&](AttachLinkRec *before, uint8_t bits) {
+      if (pat && !plain && (*pat)->annotLinks && (*pat)->annotLinks != before)
+        (*pat)->annotLinks->linkFlags |= (uint8_t)(kDxfLinkPieceText | bits);
+    };
+    AttachLinkRec *before = pat ? (*pat)->annotLinks : nullptr;
+    if (key == kDxfAttrAnnotation || (key == kDxfAttrCategory && !plain)) {
+      if (key == kDxfAttrAnnotation &&
+          (o == kDxfOriginAssyst || o == kDxfOriginBrowzwear || o == kDxfOriginGerber))
+        continue;
       if (o == kDxfOriginTravenix || !value || !value[0]) continue;
       DxfText copy = *t;
       copy.string = const_cast<char *>(value);
       textToAnnot(&copy, pat);
+      mark(before, key == kDxfAttrAnnotation ? kDxfLinkAnnotationKey : kDxfLinkCategoryKey);
     } else if (key == kDxfAttrNone) {
       textToAnnot(t, pat);
+      mark(before, 0);
     }
   }
 }
@@ -1148,14 +1197,64 @@ const DxfInsert *firstInsertOf(const char *name) {
   return nullptr;
 }
 
+/* The two neighbouring outline vertices that both lie on the line l (within tol of it),
+   when there are such; *a and *b are left as they are otherwise. */
+void foldEdgeOnLine(PatRec **pat, const DxfLine *l, double tol, VertexRec **a, VertexRec **b) {
+  double la = 0, lb = 0, lc = 0;
+  if (!normLineFromPts(makeDPt(l->x1, l->y1), makeDPt(l->x2, l->y2), &la, &lb, &lc)) return;
+  auto onLine = [&](const VertexRec *v) { return fabs(la * v->pos.x + lb * v->pos.y + lc) <= tol; };
+  VertexRec *first = (*pat)->outline;
+  for (VertexRec *v = first; v && v->next;) {
+    if (onLine(v) && onLine(v->next)) {
+      *a = v;
+      *b = v->next;
+      return;
+    }
+    if ((v = v->next) == first) break;
+  }
+}
+
+/* The file's cut line of a piece whose outline is the sew line: one internal (its polylines
+   chained when there are several), marked so that the finishing makes it the seam allowance.
+   0 when memory ran out. */
+int cutLineInternal(InternalRun *run, DxfLayerSet *set) {
+  DxfPolyline *pl = at<DxfPolyline>(set->polylines, 0);
+  if (set->polylines.count > 1) {
+    const int32_t j = joinDxfPolylines(set);
+    if (gDxfMemFailed) return 0;
+    if (j >= 0) pl = at<DxfPolyline>(set->polylines, j);
+  }
+  int skip = 0;
+  if (!patFromDxfPolyline(pl, 0, &skip)) return skip || !gDxfMemFailed;
+  PatRec **cut = (*gCurPatDoc)->firstPat;
+  if (!linkInternal(run, kDxfSlotBoundary, false)) return 0;
+  DxfPatInfo *info = dxfPatInfo(cut, 1);
+  if (!info) return 0;
+  info->marks |= kDxfPatCutLine;
+  /* No piece name: the sizes of a nest are matched by piece name, and the cut line is no
+     internal to grade with them (the seam allowance it becomes follows the graded sew line). */
+  info->texts[kDxfInfoPieceName][0] = 0;
+  return 1;
+}
+
 }  // namespace
 
 int translateDXFBlock(DxfBlock *block, int32_t index) {
   /* 1. The boundary. */
   int32_t bslot = kDxfSlotBoundary;
   DxfLayerSet *sew = slotSet(block, kDxfSlotSewLine);
-  if (gDxfOrigin == kDxfOriginLectra && gDxfImport.astmVersion > 3 && sew && sew->polylines.count)
+  /* The sew line is the piece's outline in newer ASTM files of the author that gives its
+     pieces so, and with the setting that asks for it; the cut line beside it (layer 1) then
+     becomes the seam allowance between the two. */
+  if (sew && sew->polylines.count &&
+      ((gDxfOrigin == kDxfOriginLectra && gDxfImport.astmVersion > 3) ||
+       gImportSewLines == kImportSewLinesAsOutline))
     bslot = kDxfSlotSewLine;
+  DxfLayerSet *cutLine = nullptr;
+  if (bslot == kDxfSlotSewLine) {
+    cutLine = slotSet(block, kDxfSlotBoundary);
+    if (cutLine && cutLine->polylines.count == 0) cutLine = nullptr;
+  }
   DxfLayerSet *set = slotSet(block, bslot);
   if (!set) return 0;
   DxfPolyline *boundary = nullptr;
@@ -1187,7 +1286,14 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
   /* 2. The name. */
   if (block->name) setPatName(pat, block->name);
   /* 3. Notches. */
-  notchesFromSlots(pat, block, 1);
+  notchesFromSlots(pat, block, 1, cutLine);
+  /* The notches of a sew line stay on it: the seam allowance's builder carries a point whose
+     direction is set to the cut line along that direction, which for a notch pointing into
+     the piece is the far side of the cut line. */
+  if (cutLine)
+    forRing((*pat)->outline, [](VertexRec *v) {
+      if (isNotch(v)) v->dirMode = 0;
+    });
   /* 4. Piece attributes. */
   DxfLayerSet *attrs = slotSet(block, kDxfSlotBoundary);
   for (int32_t i = 0; attrs && i < attrs->texts.count; i++) {
@@ -1197,6 +1303,7 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
     if (key != kDxfAttrNone && !setPatInfoAttr(pat, key, value)) return 0;
   }
   /* 5. Rule numbers of the outline. */
+  if (bslot != kDxfSlotBoundary) ruleNumbersFromLabels(pat, block, bslot, 0);
   for (int32_t slot : {kDxfSlotBoundary, kDxfSlotTurnPoints, kDxfSlotNotches, kDxfSlotCurvePoints})
     ruleNumbersFromLabels(pat, block, slot, 0);
   /* 6. A block without a name takes the piece name. */
@@ -1232,6 +1339,9 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
     DxfLine *l = at<DxfLine>(mirror->lines, 0);
     VertexRec *a = vertexAt(pat, l->x1, l->y1);
     VertexRec *b = vertexAt(pat, l->x2, l->y2);
+    /* A fold line drawn along the cut line: the sew line's fold edge is the edge of two
+       neighbours on it. */
+    if ((!a || !b) && cutLine) foldEdgeOnLine(pat, l, dxfFileTolerance(), &a, &b);
     if (a && b) {
       a->flags2 |= kVFlag2MirrorEnd;
       b->flags2 |= kVFlag2MirrorEnd;
@@ -1239,6 +1349,11 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
       dxfWarn(block, kDxfMsgMirrorOffVertices);
     }
   }
+  /* A notch of an exchange file cuts into its piece: a direction the file gives pointing out
+     of the cut line (an angle of the other sense, a slit line drawn outward), or the default
+     direction of a ring running the other way round, is turned in about the notch, with its
+     curves in place so that the test is against the outline as cut. */
+  turnRingNotchesInward((*pat)->outline);
   /* 9. Drill holes. */
   if (DxfLayerSet *holes = slotSet(block, kDxfSlotDrillHoles)) {
     for (int32_t i = 0; i < holes->points.count; i++) {
@@ -1289,6 +1404,7 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
   /* 15. Internals. */
   if (!fromInternals) {
     InternalRun run = {pat, block, index, 0, bslot};
+    if (cutLine && !cutLineInternal(&run, cutLine)) return 0;
     translateInternals(&run);
     if (gDxfMemFailed) return 0;
   }

@@ -78,12 +78,22 @@ enum DxfPatText {
 /* Marks of an imported pattern. */
 enum {
   kDxfPatSizeTwin = 0x08,  /* a size of a nest, hidden behind its visible pattern */
-  kDxfPatCutOut = 0x10     /* an internal of layer 11 (a cut-out), or marked by a text */
+  kDxfPatCutOut = 0x10,    /* an internal of layer 11 (a cut-out), or marked by a text */
+  kDxfPatCutLine = 0x20    /* the file's cut line of a piece whose outline is its sew line: kept
+                              as an internal until the finishing makes it the seam allowance */
 };
 
 /* Bit of an internal's link flags: the internal is the piece's sew line (layer 14); of an
-   annotation's: the annotation was a text of the internal lines' layer (8). */
-enum { kDxfLinkSewLine = 0x01, kDxfLinkInternalText = 0x01 };
+   annotation's: the annotation was a text of the internal lines' layer (8), or a text of the
+   boundary's layer (1): a free text, or the value of its ANNOTATION or CATEGORY text. The
+   export writes each back on its layer, with its key. */
+enum {
+  kDxfLinkSewLine = 0x01,
+  kDxfLinkInternalText = 0x01,
+  kDxfLinkPieceText = 0x02,
+  kDxfLinkAnnotationKey = 0x04,
+  kDxfLinkCategoryKey = 0x08
+};
 
 /* The import information of one pattern: blocks[0] of its PatInfoBlock. */
 struct DxfPatInfo {
@@ -135,8 +145,11 @@ int32_t joinDxfPolylines(DxfLayerSet *set);
 /* The notches of the block's notch layers on the pattern's outline: points on a vertex make it
    a notch; with boundary set also points between vertices (on the nearest outline point within
    the file's tolerance, a vertex made there) and the slit notches drawn as layer-4 lines; a
-   notch farther off records message 48 naming the block. */
-void notchesFromSlots(PatRec **pat, const DxfBlock *block, int boundary);
+   notch farther off records message 48 naming the block. When the outline is the sew line,
+   cutLine holds the file's cut line: a notch on it (within the tolerance) goes on the nearest
+   point of the sew line. */
+void notchesFromSlots(PatRec **pat, const DxfBlock *block, int boundary,
+                      const DxfLayerSet *cutLine = nullptr);
 /* The vertex that takes a notch at the point at of the outline (on edge, or at vertex): a
    vertex within tol that is no notch, else a new vertex made there (beside a notch vertex
    that stands there already). Nil when none can be made. */

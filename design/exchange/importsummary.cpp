@@ -72,8 +72,9 @@ namespace {
 
 const char kUsage[] =
     "usage: design --import FILE [--kind hpgl|dxf|iba|vet] [--plain] [--print-summary] [--out DOC.PAT]\n"
-    "                            [--units-per-cm U] [--no-cleanup]\n"
-    "                            [--export-dxf OUT.DXF [--format 1|2|3] [--sizes A,B]]\n";
+    "                            [--units-per-cm U] [--no-cleanup] [--sew-lines internal|outline|off]\n"
+    "                            [--export-dxf OUT.DXF [--format 1|2|3] [--sizes A,B]\n"
+    "                             [--cut-line boundary|layer]]\n";
 
 struct ImportArgs {
   const char *file = nullptr;
@@ -89,6 +90,8 @@ struct ImportArgs {
   const char *exportDxf = nullptr;  /* the garment exported as DXF afterwards */
   int format = 3;           /* the export format of dialog 454 */
   const char *sizes = nullptr;      /* format 1: the sizes picked, comma-separated */
+  int sewLines = -1;        /* gImportSewLines for the run; -1 the preference's */
+  int cutLine = 0;          /* the options of dialog 454: 1 cut line as boundary, 2 as a layer */
 };
 
 /* 0 when the arguments after --import are sound. */
@@ -118,6 +121,17 @@ int parseArgs(int argc, char **argv, ImportArgs *a) {
     } else if (strcmp(z, "--format") == 0) {
       if (++i >= argc || strlen(argv[i]) != 1 || argv[i][0] < '1' || argv[i][0] > '3') return 1;
       a->format = argv[i][0] - '0';
+    } else if (strcmp(z, "--sew-lines") == 0) {
+      if (++i >= argc || a->sewLines >= 0) return 1;
+      if (strcmp(argv[i], "internal") == 0) a->sewLines = kImportSewLinesAsInternals;
+      else if (strcmp(argv[i], "outline") == 0) a->sewLines = kImportSewLinesAsOutline;
+      else if (strcmp(argv[i], "off") == 0) a->sewLines = kImportSewLinesOff;
+      else return 1;
+    } else if (strcmp(z, "--cut-line") == 0) {
+      if (++i >= argc || a->cutLine) return 1;
+      if (strcmp(argv[i], "boundary") == 0) a->cutLine = 1;
+      else if (strcmp(argv[i], "layer") == 0) a->cutLine = 2;
+      else return 1;
     } else if (strcmp(z, "--sizes") == 0) {
       if (++i >= argc || a->sizes || !argv[i][0]) return 1;
       a->sizes = argv[i];
@@ -126,7 +140,7 @@ int parseArgs(int argc, char **argv, ImportArgs *a) {
     else a->file = z;
   }
   if (!a->file || !a->file[0]) return 1;
-  if (!a->exportDxf && (a->sizes || a->format != 3)) return 1;
+  if (!a->exportDxf && (a->sizes || a->format != 3 || a->cutLine)) return 1;
   if (a->sizes && a->format != 1) return 1;
   a->hpgl = a->kind ? strcmp(a->kind, "hpgl") == 0 : isHpglPlotName(a->file) != 0;
   /* IBA pieces and VET garments: by --kind, else by the name's extension. */
@@ -454,8 +468,8 @@ int pickExportSizes(const char *list) {
    files of the same names only when the whole export went well, so a failed export leaves
    what was there. *written lists the files made, as JSON strings. 1 when written; else *why
    says which write failed and for what reason. */
-int exportRunGarment(const char *out, int format, const char *sizes, std::string *written,
-                     std::string *why) {
+int exportRunGarment(const char *out, int format, const char *sizes, int cutLine,
+                     std::string *written, std::string *why) {
   std::string path = out;
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -468,7 +482,8 @@ int exportRunGarment(const char *out, int format, const char *sizes, std::string
     return 0;
   }
   gDxfExportMode = format;
-  gDxfCutLineBoundary = gDxfCutLineInternal = 0;
+  gDxfCutLineBoundary = cutLine == 1;
+  gDxfCutLineInternal = cutLine == 2;
   gDxfPerSizeFiles = 0;
   gDxfRulTable = format == 3;
   gDxfGradedNest = format == 2;
@@ -552,6 +567,7 @@ int runImportCommandLine(int argc, char **argv) {
     fputs("design: the program could not start\n", stderr);
     return 1;
   }
+  if (args.sewLines >= 0) gImportSewLines = (uint8_t)args.sewLines;
   alertLogClear();
   long nShown = 0;
   auto flushAlerts = [&nShown](void) {
@@ -582,7 +598,8 @@ int runImportCommandLine(int argc, char **argv) {
   auto exportGarment = [&](std::string *written) {
     std::string why;
     const long before = alertLogCount();
-    if (exportRunGarment(args.exportDxf, args.format, args.sizes, written, &why)) return true;
+    if (exportRunGarment(args.exportDxf, args.format, args.sizes, args.cutLine, written, &why))
+      return true;
     AlertLogRec rec;
     if (alertLogCount() > before && alertLogGet(before, &rec)) why = messageText(rec);
     flushAlerts();

@@ -1,7 +1,7 @@
 /*
  * importsummary.h: `design --import FILE [--kind hpgl|dxf] [--plain] [--print-summary]
- * [--out DOC.PAT] [--units-per-cm U] [--no-cleanup] [--export-dxf OUT.DXF [--format 1|2|3]
- * [--sizes A,B]]`, one
+ * [--out DOC.PAT] [--units-per-cm U] [--no-cleanup] [--sew-lines internal|outline|off]
+ * [--export-dxf OUT.DXF [--format 1|2|3] [--sizes A,B] [--cut-line boundary|layer]]`, one
  * exchange file imported from the command line without a person at the screen.
  *
  * The run takes the program's ordinary start-up on the headless display (the resource file,
@@ -25,13 +25,19 @@
  * A plot (--kind hpgl, or without --kind a plot file name: .plt, .hpgl, .hpg, .hp) goes to the
  * HP-GL import instead (importHpglForSummary): --units-per-cm U its scale (the standard one
  * without), --no-cleanup leaves the plot's lines as drawn; its summary is that import's line.
- * --kind dxf reads a file of any name as DXF.
+ * --kind dxf reads a file of any name as DXF. --sew-lines sets for the run what a DXF file's
+ * sew lines (layer 14) beside its cut line become (the exchange options' setting
+ * gImportSewLines): internal lines of the cut line, the outline with the cut line its seam
+ * allowance, or nothing.
  * Gerber folders and piece files go to gerberrun.h's run, PGS and EXP files (--kind pgs|exp,
  * or a .pgs or .exp file name) to pgsrun.h's.
  *
  * With --export-dxf OUT.DXF the run's garment is then exported as File > Export DXF does, with
  * dialog 454 answered by --format (3, AAMA with rule table, by default; 2 graded nest; 1 the
- * sizes of --sizes A,B, the base size alone without it). The files are written into a new
+ * sizes of --sizes A,B, the base size alone without it) and its two options by --cut-line
+ * (boundary: the cut line is written as the boundary, the sew line of a piece with a seam
+ * allowance on layer 14; layer: the sew line is the boundary and the cut line a layer of its
+ * own; neither without it). The files are written into a new
  * folder beside OUT and moved over any files of the same names only when the whole export
  * went well; the summary adds "exported", the files written. A failed export is refused with
  * {"refused":0,"text":"The DXF file was not written: ..."}, naming the write that failed and

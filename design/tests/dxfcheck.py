@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Reads a DXF file with ezdxf, an independent reader, and prints what it found as one JSON line:
 the audit's unfixed errors, the inserts, and per block its name and the entities of each kind
-with their layers (points and lines also with their coordinates); texts are listed with their
-values; and each insert's block as the insert places it."""
+with their layers (points, with their angle, and lines also with their coordinates); texts are listed with their
+values (and where each stands); and each insert's block as the insert places it."""
 import json
 import sys
 
@@ -41,7 +41,7 @@ def main(path):
         if block.name.startswith("*"):
             continue
         b = {"name": block.name, "polylines": [], "points": {}, "texts": {}, "lines": {},
-             "pointsXY": {}, "linesXY": {}}
+             "pointsXY": {}, "linesXY": {}, "textsXY": {}}
         for e in block:
             layer = e.dxf.layer
             kind = e.dxftype()
@@ -51,9 +51,10 @@ def main(path):
             elif kind == "POINT":
                 b["points"][layer] = b["points"].get(layer, 0) + 1
                 p = e.dxf.location
-                b["pointsXY"].setdefault(layer, []).append([p.x, p.y])
+                b["pointsXY"].setdefault(layer, []).append([p.x, p.y, e.dxf.get("angle", 0.0)])
             elif kind == "TEXT":
                 b["texts"].setdefault(layer, []).append(e.dxf.text)
+                b["textsXY"][e.dxf.text] = [e.dxf.insert.x, e.dxf.insert.y]
             elif kind == "LINE":
                 b["lines"][layer] = b["lines"].get(layer, 0) + 1
                 b["linesXY"].setdefault(layer, []).append(

@@ -35,6 +35,8 @@ std::string foldedHalf() {
   b.point("4", {254, 300}, 5, 225);    // on a vertex
   b.point("80", {254, 150}, 6, 180);   // T
   b.point("82", {127, 300}, 5, 270, 3);  // check, 3 mm wide
+  b.point("81", {60, 300}, 4, 270, 5);    // castle, 5 mm wide
+  b.point("83", {200, 0}, 4, 90);         // U
   b.line("4", {254, 60}, {248, 60});   // slit drawn as a line
   b.point("4", {254, 100}, 5, 180);    // two notches 10 mm apart
   b.point("4", {254, 110}, 5, 180);
@@ -46,6 +48,9 @@ std::string foldedHalf() {
   b.line("7", {120, 50}, {120, 250});  // grain along y
   b.text("1", {100, 100}, "Piece Name: HALF");
   b.text("1", {100, 100}, "Size: M");
+  b.text("1", {150, 220}, "Annotation: LEFT FRONT");  // the piece texts, each where it stands
+  b.text("1", {150, 240}, "Category: SHELL");
+  b.text("1", {150, 260}, "FUSED");
   b.endBlock();
   b.insert("HALF", {0, 0});
   return b.text();
@@ -102,6 +107,34 @@ std::string fifteenSizes() {
   return b.text();
 }
 
+/* A piece 120 by 80 mm cut, its sew line 10 mm inside on layer 14, three sizes of a block
+   each, with notches on the cut line (one on a corner, one mid-edge, a T), a drill hole, an
+   internal line and a grain line. */
+std::string cutAndSew() {
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.header("Sample Size: M");
+  b.header("Style Name: seam");
+  const char *sizes[] = {"S", "M", "L"};
+  for (int i = 0; i < 3; i++) {
+    const double d = 6.0 * (i - 1);
+    b.beginBlock(std::string("P_") + sizes[i]);
+    b.polyline("1", {{0, 0}, {120 + d, 0}, {120 + d, 80 + d}, {0, 80 + d}}, true);
+    b.polyline("14", {{10, 10}, {110 + d, 10}, {110 + d, 70 + d}, {10, 70 + d}}, true);
+    b.point("4", {120 + d, 0}, 6, 135);
+    b.point("4", {60, 0}, 6, 90);
+    b.point("80", {120 + d, 40}, 5, 180);
+    b.point("13", {40, 40});
+    b.line("8", {30, 20}, {30, 60});
+    b.line("7", {60, 20}, {60, 60});
+    b.text("1", {50, 50}, "Piece Name: P");
+    b.text("1", {50, 50}, std::string("Size: ") + sizes[i]);
+    b.endBlock();
+    b.insert(std::string("P_") + sizes[i], {0, 0});
+  }
+  return b.text();
+}
+
 /* A drawing program's R12 export: CR LF line ends, its model and paper space blocks, and a
    skirt piece 300 by 600 mm whose grain runs along y. */
 std::string r12Skirt() {
@@ -129,6 +162,9 @@ struct BlockShape {
   size_t vertices = 0;
   std::vector<std::vector<double>> boundary;  /* relative to the corner */
   std::map<std::string, std::vector<std::vector<double>>> points, lines;
+  /* The polylines of the other layers (internal lines, sew lines, cut-outs), each its vertices
+     relative to the corner, sorted. */
+  std::map<std::string, std::vector<std::vector<std::vector<double>>>> others;
 };
 
 std::map<std::string, BlockShape> shapes(const json &e) {
@@ -149,9 +185,25 @@ std::map<std::string, BlockShape> shapes(const json &e) {
     for (const json &pl : b["polylines"])
       if (pl["layer"] == "1")
         for (const json &p : pl["xy"]) s.boundary.push_back({p[0].get<double>() - x0, p[1].get<double>() - y0});
+    for (const json &pl : b["polylines"]) {
+      if (pl["layer"] == "1") continue;
+      std::vector<std::vector<double>> xy;
+      for (const json &p : pl["xy"]) xy.push_back({p[0].get<double>() - x0, p[1].get<double>() - y0});
+      std::sort(xy.begin(), xy.end());
+      /* A closed polyline repeats its first vertex, which need not be the same one each time. */
+      xy.erase(std::unique(xy.begin(), xy.end(),
+                           [](const std::vector<double> &a, const std::vector<double> &b) {
+                             return fabs(a[0] - b[0]) < 1e-6 && fabs(a[1] - b[1]) < 1e-6;
+                           }),
+               xy.end());
+      s.others[pl["layer"].get<std::string>()].push_back(xy);
+    }
+    for (auto &kv : s.others) std::sort(kv.second.begin(), kv.second.end());
+    /* Points with their angle (a notch's direction; 0 for points that have none). */
     for (auto it = b["pointsXY"].begin(); it != b["pointsXY"].end(); ++it)
       for (const json &p : it.value())
-        s.points[it.key()].push_back({p[0].get<double>() - x0, p[1].get<double>() - y0});
+        s.points[it.key()].push_back({p[0].get<double>() - x0, p[1].get<double>() - y0,
+                                      p.size() > 2 ? p[2].get<double>() : 0.0});
     for (auto it = b["linesXY"].begin(); it != b["linesXY"].end(); ++it)
       for (const json &l : it.value())
         s.lines[it.key()].push_back({l[0].get<double>() - x0, l[1].get<double>() - y0,
@@ -199,7 +251,27 @@ void expectSameShapes(const json &a, const json &b, double tol) {
         const auto &other = py.at(layer);
         ASSERT_EQ(list.size(), other.size());
         for (size_t i = 0; i < list.size(); i++)
-          for (size_t k = 0; k < list[i].size(); k++) EXPECT_NEAR(list[i][k], other[i][k], tol);
+          for (size_t k = 0; k < list[i].size(); k++)
+            EXPECT_NEAR(list[i][k], other[i][k], k < 2 || which == &BlockShape::lines ? tol : 0.01)
+                << (k == 2 ? "the angle" : "");
+      }
+    }
+    // The internal lines, sew lines and cut-outs, vertex by vertex.
+    ASSERT_EQ(x.others.size(), y.others.size());
+    for (const auto &[layer, list] : x.others) {
+      SCOPED_TRACE("polylines of layer " + layer);
+      ASSERT_EQ(y.others.count(layer), 1u);
+      const auto &other = y.others.at(layer);
+      ASSERT_EQ(list.size(), other.size());
+      for (size_t i = 0; i < list.size(); i++) {
+        if (respline) {
+          expectPointsAmong(list[i].size() < other[i].size() ? list[i] : other[i],
+                            list[i].size() < other[i].size() ? other[i] : list[i], tol);
+          continue;
+        }
+        ASSERT_EQ(list[i].size(), other[i].size());
+        for (size_t k = 0; k < list[i].size(); k++)
+          for (size_t j = 0; j < 2; j++) EXPECT_NEAR(list[i][k][j], other[i][k][j], tol);
       }
     }
   }
@@ -210,6 +282,8 @@ struct Case {
   std::string text;
   double tol;          /* the file's tolerance, file units */
   size_t blocks[3];    /* blocks written in formats 1, 2, 3 */
+  std::vector<std::string> importArgs = {};  /* added to both imports */
+  std::vector<std::string> exportArgs = {};  /* added to both exports */
 };
 
 /* The file imported, exported in each format, read by ezdxf, imported and exported again. */
@@ -220,15 +294,20 @@ void roundTrip(const Case &c) {
     SCOPED_TRACE(std::string("format ") + format);
     const std::string stem = std::string(c.name) + format;
     const std::string out1 = folder.path(stem + "A.DXF"), out2 = folder.path(stem + "B.DXF");
-    ImportRun first = runDesign(folder, {"--import", folder.path(std::string(c.name) + ".dxf"),
-                                         "--print-summary", "--export-dxf", out1, "--format", format});
+    auto args = [&](std::vector<std::string> a) {
+      a.insert(a.end(), c.importArgs.begin(), c.importArgs.end());
+      a.insert(a.end(), c.exportArgs.begin(), c.exportArgs.end());
+      return a;
+    };
+    ImportRun first = runDesign(folder, args({"--import", folder.path(std::string(c.name) + ".dxf"),
+                                              "--print-summary", "--export-dxf", out1, "--format", format}));
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const json s1 = summaryOf(first);
     const json e1 = ezdxfRead(folder, out1);
     EXPECT_EQ(e1["unfixed"], 0);
     EXPECT_EQ(e1["blocks"].size(), c.blocks[format[0] - '1']) << e1.dump();
-    ImportRun again = runDesign(folder, {"--import", out1, "--print-summary", "--export-dxf", out2,
-                                         "--format", format});
+    ImportRun again = runDesign(folder, args({"--import", out1, "--print-summary", "--export-dxf", out2,
+                                              "--format", format}));
     ASSERT_EQ(again.exitCode, 0) << again.err;
     const json s2 = summaryOf(again);
     // Clean files, and our own exports of them, import without a warning.
@@ -252,25 +331,55 @@ void roundTrip(const Case &c) {
     // The texts of the internal lines and the annotations come back (the rule labels
     // beside them are numbered afresh by each export).
     auto plainTexts = [](const json &b, const char *layer) {
-      json out = json::array();
+      std::vector<std::string> kept;
       for (const json &t : b["texts"].value(layer, json::array()))
-        if (t.get<std::string>().rfind("#", 0) != 0) out.push_back(t);
-      return out;
+        if (t.get<std::string>().rfind("#", 0) != 0) kept.push_back(t.get<std::string>());
+      std::sort(kept.begin(), kept.end());  /* in no particular order */
+      return json(kept);
     };
-    for (size_t i = 0; i < e1["blocks"].size() && i < e2["blocks"].size(); i++)
-      for (const char *layer : {"8", "15"})
-        EXPECT_EQ(plainTexts(e1["blocks"][i], layer), plainTexts(e2["blocks"][i], layer));
+    for (const json &b1 : e1["blocks"])
+      for (const json &b2 : e2["blocks"]) {
+        if (b1["name"] != b2["name"]) continue;
+        for (const char *layer : {"1", "8", "15"})
+          EXPECT_EQ(plainTexts(b1, layer), plainTexts(b2, layer)) << b1["name"] << " layer " << layer;
+      }
     const double cm = std::string(c.name) == "inch" ? 1 / 2.54 : 10.0;
     expectSameShapes(e1, e2, std::max(c.tol, 0.01 * cm));
     // What the file had is in the first export.
     for (const json &b : e1["blocks"]) {
       SCOPED_TRACE(b["name"].get<std::string>());
-      if (std::string(c.name) == "fold") {
+      if (std::string(c.name) == "seam") {
+        // The cut line on layer 1, the sew line 10 mm inside it on layer 14, the notches of
+        // the cut line on both.
+        const std::string name = b["name"].get<std::string>();
+        const BlockShape piece = shapes(e1).at(name);
+        const double d = name.size() > 2 && name.substr(name.size() - 2) == "_S"   ? -6.0
+                         : name.size() > 2 && name.substr(name.size() - 2) == "_L" ? 6.0
+                                                                                    : 0.0;
+        EXPECT_NEAR(piece.w, 120 + d, 0.152);
+        EXPECT_NEAR(piece.h, 80 + d, 0.152);
+        ASSERT_EQ(piece.others.count("14"), 1u) << "the sew line";
+        double sx0 = 1e9, sx1 = -1e9, sy0 = 1e9, sy1 = -1e9;
+        for (const std::vector<double> &p : piece.others.at("14")[0]) {
+          sx0 = std::min(sx0, p[0]), sx1 = std::max(sx1, p[0]);
+          sy0 = std::min(sy0, p[1]), sy1 = std::max(sy1, p[1]);
+        }
+        EXPECT_NEAR(sx0, 10, 0.152);
+        EXPECT_NEAR(sx1, 110 + d, 0.152);
+        EXPECT_NEAR(sy0, 10, 0.152);
+        EXPECT_NEAR(sy1, 70 + d, 0.152);
+        EXPECT_EQ(b["points"].value("4", 0), 4) << "two notches on each line";
+        EXPECT_EQ(b["points"].value("80", 0), 2) << "the T notch on each line";
+        EXPECT_EQ(b["points"].value("13", 0), 1) << "the drill hole";
+        EXPECT_EQ(b["lines"].value("7", 0), 1) << "the grain line";
+      } else if (std::string(c.name) == "fold") {
         EXPECT_EQ(b["lines"].value("6", 0), 1) << "the fold line";
         EXPECT_EQ(b["points"].value("4", 0), 4) << "the layer-4 notch points";
         EXPECT_EQ(b["lines"].value("4", 0), 1) << "the slit";
         EXPECT_EQ(b["points"].value("80", 0), 1) << "the T notch";
         EXPECT_EQ(b["points"].value("82", 0), 1) << "the check notch";
+        EXPECT_EQ(b["points"].value("81", 0), 1) << "the castle notch";
+        EXPECT_EQ(b["points"].value("83", 0), 1) << "the U notch";
         EXPECT_EQ(b["points"].value("13", 0), 1) << "the drill hole";
         long internals = 0;
         for (const json &pl : b["polylines"]) internals += pl["layer"] == "8";
@@ -280,6 +389,11 @@ void roundTrip(const Case &c) {
         EXPECT_EQ(sew, 1) << "the sew line";
         EXPECT_EQ(plainTexts(b, "8"), json::array({"POCKET"})) << "the internal line's text";
         EXPECT_EQ(plainTexts(b, "15"), json::array({"CUT 2"})) << "the annotation";
+        // The piece texts on the boundary's layer, the keyed ones with their keys.
+        const json pieceTexts = plainTexts(b, "1");
+        for (const char *t : {"Annotation: LEFT FRONT", "Category: SHELL", "FUSED"})
+          EXPECT_NE(std::find(pieceTexts.begin(), pieceTexts.end(), t), pieceTexts.end())
+              << t << " in " << pieceTexts.dump();
       } else {
         EXPECT_EQ(b["points"].value("4", 0), c.name[0] == 'i' ? 2 : 1);
       }
@@ -296,6 +410,15 @@ void roundTrip(const Case &c) {
     // The style name the file gave, or its name.
     const std::string style = std::string("Style Name: ") +
                               (c.name[0] == 'f' ? "FOLDED" : c.name[0] == 'i' ? "CUFFS" : c.name);
+    if (std::string(c.name) == "seam") {
+      // Both imports: the sew line the outline, the cut line its seam allowance.
+      for (const json *s : {&s1, &s2}) {
+        ASSERT_EQ((*s)["pieces"].size(), 1u);
+        EXPECT_NEAR((*s)["pieces"][0]["w"].get<double>(), 10, 0.02) << s->dump();
+        EXPECT_NEAR((*s)["pieces"][0]["h"].get<double>(), 6, 0.02) << s->dump();
+        EXPECT_EQ((*s)["pieces"][0]["internals"], 1) << "the internal line alone";
+      }
+    }
     bool styled = false;
     for (const json &t : e1["texts"]) styled = styled || t == style;
     EXPECT_TRUE(styled) << e1["texts"].dump();
@@ -371,6 +494,9 @@ TEST(DxfRoundTrip, AHalfPieceChainedWithItsFoldLineAndEveryNotchKind) {
 TEST(DxfRoundTrip, InchPiecesOfOneSizeOneInsertedTurned) { roundTrip({"inch", inchPieces(), 0.006, {2, 2, 2}}); }
 TEST(DxfRoundTrip, AFifteenSizeNestWithCurvePoints) {
   roundTrip({"sizes", fifteenSizes(), 0.152, {1, 15, 1}});
+}
+TEST(DxfRoundTrip, ACutLineAndItsSewLineAsTheOutlineWithItsSeamAllowance) {
+  roundTrip({"seam", cutAndSew(), 0.152, {1, 3, 1}, {"--sew-lines", "outline"}, {"--cut-line", "boundary"}});
 }
 TEST(DxfRoundTrip, ADrawingProgramsR12FileWithLayoutBlocks) { roundTrip({"r12", r12Skirt(), 0.152, {1, 1, 1}}); }
 

@@ -22,6 +22,7 @@
 #include "marker/files/plotpages.h"
 #include "marker/files/plotsetup.h"
 #include "marker/model/guidelines.h"
+#include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/overlapcheck.h"
@@ -578,6 +579,8 @@ long runPlotCommand(const char *zName, int32_t arg) {
 }  // namespace
 
 void installMarkerPlotCommands(void) {
+  gMarkerPrinterAnnotSlot = printAnnotTextIfOn;
+  gMrkShellHooks.sectionSpacing = markerSectionSpacing;
   if (gMrkCmdHooks.run == runPlotCommand) return;
   sOtherCommands = gMrkCmdHooks.run;
   gMrkCmdHooks.run = runPlotCommand;

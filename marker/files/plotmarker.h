@@ -93,7 +93,8 @@ int runMarkerPlot(DPoint offset, DPoint extent, uint8_t fitToPage);
 
 /* The commands' menu names into gMrkCmdHooks: plotMarkerCmd, plotFrontMarkerCmd (all
    markers), plotThenCutCmd, doPageSetup and the two print items (File items 12 and 14, which
-   the menu names printMarkerCmd with 0 and 1). */
+   the menu names printMarkerCmd with 0 and 1); the printer's annotation slot
+   (printAnnotTextIfOn) and the sections' spacing (markerSectionSpacing, plotsetup.h). */
 void installMarkerPlotCommands(void);
 
 /* The quiet confirmation of written output in the current marker's window (its read-out

@@ -9,6 +9,7 @@
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrkoutput.h"
 #include "marker/model/plotsettings.h"
+#include "output/plot/printerdrv.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/memfail.h"
 
@@ -116,3 +117,15 @@ PlotConfig **mrkPlotConfig(MrkDoc **doc) {
 MrkPlotOptions *plotOptionsOf(PlotConfig **config) { return optionsIn((Handle)config); }
 
 MrkPlotOptions *curPlotOptions(void) { return plotOptionsOf(gCurPlotConfig); }
+
+void printAnnotTextIfOn(AnnotRec *annot, int32_t x, int32_t y, DPoint offset, int32_t height,
+                        int32_t width) {
+  const MrkPlotOptions *o = curPlotOptions();
+  if (o && o->plotInternalRingsOpt) printAnnotText(annot, x, y, offset, height, width);
+}
+
+double markerSectionSpacing(MrkDoc **doc) {
+  PlotConfig **config = mrkPlotConfig(doc);
+  const MrkPlotOptions *o = config ? plotOptionsOf(config) : nullptr;
+  return o ? o->splitMarkMargin : 0.0;
+}

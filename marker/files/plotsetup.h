@@ -87,4 +87,17 @@ MrkPlotOptions *plotOptionsOf(PlotConfig **config);
 /* The options of gCurPlotConfig, nil when it is not a marker's. */
 MrkPlotOptions *curPlotOptions(void);
 
+/* The section spacing of a marker's output settings in centimetres: the margin of its split
+   marks, which the sections' split lines keep on both sides (gMrkShellHooks.sectionSpacing,
+   installed with the plot commands); 0 when the configuration cannot be made. */
+double markerSectionSpacing(MrkDoc **doc);
+
+/* The marker's annotation-text slot of the printer: the printer's printAnnotText with the same
+   arguments while the current configuration plots the internal lines of pieces (the pass that
+   carries their text annotations), else nothing. installMarkerPlotCommands puts it into the
+   printer's slot (gMarkerPrinterAnnotSlot). */
+struct AnnotRec;
+void printAnnotTextIfOn(AnnotRec *annot, int32_t x, int32_t y, DPoint offset, int32_t height,
+                        int32_t width);
+
 #endif

@@ -67,7 +67,8 @@ struct MrkShellHooks {
   WindowPtr (*findMarkerWindow)(MrkDoc **doc);
   /* The marker pane of the window marked for redraw. Default: recorded. */
   void (*invalMarkerContent)(WindowPtr window);
-  /* The section spacing of the marker's output settings, in centimetres. Default: 0. */
+  /* The section spacing of the marker's output settings (the margin of its split marks), in
+     centimetres. Default: 0. */
   double (*sectionSpacing)(MrkDoc **doc);
   /* Frees the document's piece palette entries (what each entry owns, then the array) and
      clears the array and its count; called by disposeMarkerDoc. Default: frees the array. */

@@ -10,17 +10,19 @@
 #include <cmath>
 #include <sstream>
 
+#include "marker/tests/cutplot.h"
 #include "marker/tests/markerrun.h"
 
 using markerrun::RunFolder;
 
 namespace {
 
-/* ---- DXF text ---- */
+using cutplot::CutPiece;
+using cutplot::Pt;
+using cutplot::cutPieces;
+using cutplot::plotOutlines;
 
-struct Pt {
-  double x, y;
-};
+/* ---- DXF text ---- */
 
 std::string groups(std::initializer_list<std::pair<int, std::string>> g) {
   std::string s;
@@ -210,81 +212,6 @@ bool insideOrOn(Pt p, const std::vector<Pt> &poly, double tol) {
   return inside(p, poly);
 }
 
-/* One piece of a cut file: the knife's outline and its slits, in centimetres. */
-struct CutPiece {
-  std::vector<Pt> outline;
-  std::vector<std::pair<Pt, Pt>> slits;
-};
-
-/* The pieces of a cut file: each "N" block; "M14" lowers the knife, "M15" lifts it, the move
-   after "M19" is a slit, positions are tenths of a millimetre. */
-std::vector<CutPiece> cutPieces(const std::string &file) {
-  std::vector<CutPiece> out;
-  std::stringstream in(file);
-  std::string word;
-  bool down = false, slit = false;
-  Pt at{0, 0};
-  while (std::getline(in, word, '*')) {
-    if (word.empty()) continue;
-    if (word[0] == 'N' && word.size() > 1 && isdigit((unsigned char)word[1])) {
-      out.emplace_back();
-      down = slit = false;
-    } else if (word == "M14") {
-      down = true;
-      if (!out.empty() && out.back().outline.empty()) out.back().outline.push_back(at);
-    } else if (word == "M15") {
-      down = false;
-    } else if (word == "M19") {
-      slit = true;
-    } else if (word[0] == 'X' && !out.empty()) {
-      double x = 0, y = 0;
-      if (sscanf(word.c_str(), "X%lfY%lf", &x, &y) != 2) continue;
-      const Pt p{x / 100, y / 100};
-      if (down && slit) out.back().slits.push_back({at, p});
-      else if (down) out.back().outline.push_back(p);
-      slit = false;
-      at = p;
-    }
-  }
-  return out;
-}
-
-/* The closed pen-down runs of an HP-GL plot (the piece outlines), in centimetres at 400 plot
-   units to the centimetre. */
-std::vector<std::vector<Pt>> plotOutlines(const std::string &file) {
-  std::vector<std::vector<Pt>> out;
-  std::vector<Pt> run;
-  auto endRun = [&] {
-    if (run.size() >= 4 && std::fabs(run.front().x - run.back().x) < 1e-9 &&
-        std::fabs(run.front().y - run.back().y) < 1e-9)
-      out.push_back(run);
-    run.clear();
-  };
-  size_t i = 0;
-  while (i < file.size()) {
-    const bool pu = file.compare(i, 2, "PU") == 0, pd = file.compare(i, 2, "PD") == 0;
-    if (!pu && !pd) {
-      if (isalpha((unsigned char)file[i]) && isalpha((unsigned char)file[i + 1])) endRun();
-      i++;
-      continue;
-    }
-    double x = 0, y = 0;
-    int used = 0;
-    const bool coords = sscanf(file.c_str() + i + 2, " %lf,%lf%n", &x, &y, &used) == 2;
-    i += 2 + (coords ? used : 0);
-    if (!coords) continue;
-    const Pt p{x / 400, y / 400};
-    if (pu) {
-      endRun();
-      run.push_back(p);
-    } else {
-      run.push_back(p);
-    }
-  }
-  endRun();
-  return out;
-}
-
 class ImportedGarment : public ::testing::TestWithParam<Fixture (*)()> {};
 
 TEST_P(ImportedGarment, IsLaidCutAndPlottedPieceByPieceAsDesignHoldsIt) {
@@ -367,12 +294,7 @@ TEST_P(ImportedGarment, IsLaidCutAndPlottedPieceByPieceAsDesignHoldsIt) {
 
   /* The cut file and the plot of the nested marker, from its window. */
   const std::string cut = base + ".ICT", plot = base + ".PLT";
-  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + base +
-                            ".MRK\"\nkey return\nwait asleep\n"
-                            "menu 1007 10\nwait asleep\nkey return\nwait asleep\ntext \"" + cut +
-                            "\"\nkey return\nwait asleep\n"
-                            "key p cmd\nwait asleep\nkey return\nwait asleep\nkey return\nwait asleep\ntext \"" +
-                            plot + "\"\nkey return\nwait file " + plot + "\nwait asleep\n");
+  run.put("script.txt", cutplot::cutAndPlotScript(base + ".MRK", cut, plot));
   const pid_t gui = run.start(run.at("script.txt"), {});
   ASSERT_EQ(markerrun::exitCode(gui), 0) << run.errors(gui);
   EXPECT_EQ(run.errors(gui), "") << "every wait met";

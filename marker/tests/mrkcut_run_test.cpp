@@ -29,9 +29,9 @@ TEST(MarkerCutRun, TheFrontMarkerIsWrittenAsACutFileBesideIt) {
                             << markerrun::contents(run.at("trace.txt"));
   EXPECT_EQ(cut.rfind("H1*ZX0*G71*D2*M15*M42*N1*", 0), 0u);
   EXPECT_EQ(cut.find('\n'), std::string::npos) << "no label block was asked for";
-  /* The marker is 674.31 cm long (BACK laid whole, unfolded at its mirror line): its end
+  /* The marker is 674.48 cm long (BACK laid whole, unfolded at its mirror line): its end
      block, then the end of the program. */
-  const std::string end = "D2*M15*QX67431Y0*M15*M42*M0*";
+  const std::string end = "D2*M15*QX67448Y0*M15*M42*M0*";
   EXPECT_EQ(cut.substr(cut.size() - end.size()), end) << cut;
   size_t pieces = 0;
   for (size_t at = cut.find("*N"); at != std::string::npos; at = cut.find("*N", at + 1)) pieces++;

@@ -81,7 +81,7 @@ TEST(MarkerExportsRun, CostingPieceListAndSectionPicturesFromTheirMenus) {
     EXPECT_TRUE(isupper((unsigned char)lines[k][0])) << "line " << k << ": " << lines[k];
   }
 
-  /* The marker is 674.31 cm long: two sections of 400 cm, named after the chosen name. */
+  /* The marker is 674.48 cm long: two sections of 400 cm, named after the chosen name. */
   for (const char *name : {"SEC (1).jpg", "SEC (2).jpg"}) {
     const std::string b = markerrun::contents(run.at(name));
     ASSERT_GE(b.size(), 54u) << name;
@@ -105,7 +105,7 @@ TEST(MarkerExportsRun, CostingPieceListAndSectionPicturesFromTheirMenus) {
     EXPECT_GT(white, b.size() / 4 / 10) << name << ": the waste is white";
     EXPECT_GT(black, b.size() / 4 / 100) << name << ": the pieces are drawn";
   }
-  /* Past the marker's end (674.31 cm, 5 pixels a centimetre in the second section from
+  /* Past the marker's end (674.48 cm, 5 pixels a centimetre in the second section from
      400 cm) the picture is the white of the paper inside its frame. */
   {
     const std::string b = markerrun::contents(run.at("SEC (2).jpg"));

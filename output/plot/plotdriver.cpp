@@ -32,6 +32,7 @@ PlotAnnotTextProc gPlotAnnotText;
 PlotTransformProc gPlotTransform;
 int (*gPlotNextPage)(DPoint lo, DPoint hi);
 PlotPenToProc gMarkerStrokeSlot = nullptr;
+PlotAnnotTextProc gMarkerPrinterAnnotSlot = nullptr;
 void (*gMarkerPageStartHook)(void) = nullptr;
 void (*gPlotMapPoint)(DPoint p, DPoint offset, LongPt *out) = toDevicePt;
 
@@ -211,6 +212,8 @@ void installPlotDriver(void) {
   }
   if (gProgram == kProgramMarker) {
     gPlotPenTo = gMarkerStrokeSlot ? gMarkerStrokeSlot : penToClippedPage;
+    if (family == &kPrinterDriverProcs && gMarkerPrinterAnnotSlot)
+      gPlotAnnotText = gMarkerPrinterAnnotSlot;
     if (gMarkerPageStartHook) {
       gFamilyBeginPage = family->beginPage;
       gPlotBeginPage = markerBeginPage;

@@ -138,7 +138,8 @@ bool isTextCmdDevice(int deviceType);
 /* Fills the slots for gOutputKind and gCurPlotConfig's device type; any other output kind
    leaves them as they are. In marker fifteen slots (gPlotSetOrigin stays) and the exact
    clipping page window: gMarkerStrokeSlot when set, else penToClippedPage; a set
-   gMarkerPageStartHook runs after every begin-page. */
+   gMarkerPageStartHook runs after every begin-page; on the printer a set
+   gMarkerPrinterAnnotSlot writes the annotations. */
 void installPlotDriver(void);
 /* Sets gPlotTransform for the plot direction (1 along x, 2 along y) and the family of the
    current output; 0 when that family has no transform (then gPlotTransform is unchanged). */
@@ -187,8 +188,11 @@ int clipStrokeToWindow(StrokeClipState *state, const ClipWindow &w, int32_t x, i
 /* ---- The marker's hooks (set once at its start-up) ----
    gMarkerStrokeSlot: the marker's pen slot; nil keeps penToClippedPage.
    gMarkerPageStartHook: runs after the family's begin-page; nil runs nothing.
-   gPlotMapPoint: how the shared text placement maps model points; toDevicePt until set. */
+   gPlotMapPoint: how the shared text placement maps model points; toDevicePt until set.
+   gMarkerPrinterAnnotSlot: the marker's annotation-text slot of the printer family; nil keeps
+   the family's printAnnotText. */
 extern PlotPenToProc gMarkerStrokeSlot;
+extern PlotAnnotTextProc gMarkerPrinterAnnotSlot;
 extern void (*gMarkerPageStartHook)(void);
 extern void (*gPlotMapPoint)(DPoint p, DPoint offset, LongPt *out);
 

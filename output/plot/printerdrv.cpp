@@ -240,7 +240,9 @@ void prText(const void *text, int32_t x, int32_t y, uint8_t kind, int32_t size, 
   gPageInked = 1;
 }
 
-void prAnnotText(AnnotRec *annot, int32_t, int32_t, DPoint offset, int32_t, int32_t) {
+}  // namespace
+
+void printAnnotText(AnnotRec *annot, int32_t, int32_t, DPoint offset, int32_t, int32_t) {
   const PlotConfig *c = cfg();
   if (!annot || !c) return;
   if (!c->strokeText && !pageForDrawing()) return;
@@ -260,8 +262,6 @@ void prAnnotText(AnnotRec *annot, int32_t, int32_t, DPoint offset, int32_t, int3
   offsetAnnot(annot, offset);
   gPageInked = 1;
 }
-
-}  // namespace
 
 /* ---------------------------------------------------------------- the record */
 
@@ -381,5 +381,5 @@ DPoint printerTransform2(DPoint p) {
 const PlotDriver kPrinterDriverProcs = {
     prMoveTo,         prLineTo,   prCircle,   prLineStyle, prSetColor, prSelectTool,
     prSelectTool,     prSetOrigin, penToPrinterPage, prEndPage, prBeginPage, prOpen,
-    prClose,          prGetTextSizes, prText, prAnnotText,
+    prClose,          prGetTextSizes, prText, printAnnotText,
     {printerTransform1, printerTransform2}};

@@ -45,6 +45,12 @@ int32_t getPrinterDPI(void);
 DPoint printerTransform1(DPoint p);
 DPoint printerTransform2(DPoint p);
 
+/* The printer family's annotation-text slot: the annotation's text drawn into the printing port
+   at the device size, or stroked with the configuration's strokeText; the annotation is moved
+   back by the plot offset for the drawing. */
+void printAnnotText(AnnotRec *annot, int32_t x, int32_t y, DPoint offset, int32_t height,
+                    int32_t width);
+
 /* Text annotations drawn into the printing port as text (plot direction 2, text not stroked),
    counted since the last reset. */
 extern long gPrintedAnnotTexts;

@@ -14,6 +14,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/plotconfig.h"
+#include "patmodel/ringcopy.h"
 #include "patmodel/ringutil.h"
 #include "patmodel/tests/docfixture.h"
 
@@ -131,6 +132,35 @@ TEST_F(NotchTest, OutwardOnlyForVisibleClosedPatternsAndStyledRings) {
   EXPECT_EQ(notchPointsOutward(getNthNode((*pat)->outline, 1)), 0);  /* a corner */
   v->curveKind = 3;
   EXPECT_EQ(ringHasStyledNotch((*pat)->outline), 1);
+}
+
+/* A copy of the outline for a larger size (its bottom edge 10 units lower, the slit's
+   direction point moved with its vertex) is tested against itself: the slit points into that
+   size's piece, though its direction point lies outside the base outline, and stays a slit
+   when the notches are cut, as in the base size. */
+TEST_F(NotchTest, AGradedCopyOfTheOutlineIsTestedAgainstItself) {
+  notchAt(2, makeDPt(30, 2.5), 1);
+  VertexRec *copy = copyBoundWithRules((*pat)->outline, pat);
+  ASSERT_NE(copy, nullptr);
+  VertexRec *slit = nullptr;
+  VertexRec *v = copy;
+  do {
+    if (v->pos.y == 0) v->pos.y = -10;
+    if (v->kind == kVertexCurve) {
+      slit = v;
+      v->dirPoint->y -= 10;
+    }
+    v = v->next;
+  } while (v != copy);
+  ASSERT_NE(slit, nullptr);
+  EXPECT_EQ(notchPointsOutward(slit), 0);
+  EXPECT_EQ(ringHasOutwardNotch(copy), 0);
+  int done = 0;
+  VertexRec *cut = cutNotchesIntoRing(copy, 0, &done);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(ringPts(cut).size(), ringPts(copy).size()) << "the slit is not cut as a V";
+  if (cut != copy) disposeBound(cut);
+  disposeBound(copy);
 }
 
 /* Every style on one outline: slits stay uncut curve points, V and box notches become corners

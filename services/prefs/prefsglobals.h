@@ -70,7 +70,11 @@ extern uint8_t gImportChoice;        /* 1 */
 extern uint8_t gAssystCompanionList;
 /* What the DXF import takes from a file. */
 extern uint8_t gImportInternalLines;  /* layer 8 lines and free texts are imported. 1 */
-extern uint8_t gImportSewLines;       /* layer 14 sew lines are imported as internals. 1 */
+/* Layer 14 sew lines beside the layer 1 cut line: kImportSewLinesOff not read, ...AsInternals
+   the cut line is the outline and the sew line an internal of it, ...AsOutline the sew line is
+   the outline and the cut line its seam allowance. 1 */
+extern uint8_t gImportSewLines;
+enum { kImportSewLinesOff = 0, kImportSewLinesAsInternals = 1, kImportSewLinesAsOutline = 2 };
 extern uint8_t gGerberTextMarksOff;   /* Gerber letter texts do not mark cut-outs. 0 */
 extern char gInternalMarkLetters[64]; /* letters of Gerber texts that mark cut-outs. "C,H" */
 extern uint8_t gImportSeparateSizes;  /* each size its own pattern and article. 0 */

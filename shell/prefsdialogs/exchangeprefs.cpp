@@ -22,6 +22,8 @@ const short kChoiceRadios[] = {8, 9, 10, 11};
 const short kPair21[] = {21, 22};
 const short kPair26[] = {26, 27};
 const short kFrames[] = {4, 13, 25};
+/* gImportSewLines 0, 1, 2: sew lines not read, internal lines, the outline. */
+const short kSewLineRadios[] = {32, 33, 34};
 
 void setText(DialogPtr dialog, short item, const char *z) {
   Str255 text;
@@ -63,6 +65,7 @@ void setupExchangePrefs(DialogPtr dialog) {
   setRadioGroup(dialog, gXchChoice26 ? 26 : 27, 2, kPair26);
   setCtlItemValue(dialog, 29, r->xchCheck29 ? 1 : 0);
   enableCtlItem(dialog, 16, r->xchFlags[5] ? 1 : 0);
+  for (short i = 0; i < 3; i++) setCtlItemValue(dialog, kSewLineRadios[i], r->importSewLines == i ? 1 : 0);
 }
 
 void exchangePrefsItems(DialogPtr dialog) {
@@ -87,6 +90,8 @@ void exchangePrefsItems(DialogPtr dialog) {
       setRadioGroup(dialog, item, 2, kPair21);
     } else if (item == 26 || item == 27) {
       setRadioGroup(dialog, item, 2, kPair26);
+    } else if (item >= 32 && item <= 34) {
+      setRadioGroup(dialog, item, 3, kSewLineRadios);
     }
     /* The other check boxes are turned over by the dialog manager. */
   }
@@ -104,5 +109,7 @@ int applyExchangePrefs(DialogPtr dialog) {
   storeByte(&r->xchChoice21, isCtlItemOn(dialog, 21) ? 1 : 0);
   storeByte(&r->xchChoice26, isCtlItemOn(dialog, 26) ? 1 : 0);
   storeByte(&r->xchCheck29, isCtlItemOn(dialog, 29) ? 1 : 0);
+  const short sew = getRadioGroupItem(dialog, 3, kSewLineRadios);
+  if (sew > 0) storeByte(&r->importSewLines, (uint8_t)(sew - kSewLineRadios[0]));
   return 1;
 }

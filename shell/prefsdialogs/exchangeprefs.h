@@ -1,7 +1,8 @@
 /*
  * exchangeprefs.h: the exchange options (dialog 445) that the readers and writers of the
  * exchange formats take from the settings: the four-way import choice, eight on/off options,
- * two either/or options and three short texts.
+ * two either/or options, three short texts and what the DXF import makes of sew lines beside
+ * the cut line (gImportSewLines: not read, internal lines, or the outline).
  *
  * Nothing is checked. OK marks the preferences changed only for fields whose value really
  * changed, so that OK without a change does not rewrite the preferences file.

@@ -91,6 +91,11 @@ int writeSectionIndex(long count, short ref);
 int readPatDoc(short ref);
 int readPats(short ref);                    /* always 1: a pattern that fails is left out */
 int readObjLists(short ref);
+/* How readObjLists reads the construction-line section (a count, then per line three doubles
+   and a flag byte): into the document by default; marker, whose pattern documents keep no
+   construction lines, installs a reader that passes over the section (1, or 0 on a short
+   file). */
+extern int (*gReadConstrLinesHook)(short ref);
 int readAnnotation(short ref);              /* one record into a new annotation at the head */
 /* One image record into a new image at the head of the image list (*out); 1 or 0. */
 int readImageRecord(short ref, ImageObjRec **out);

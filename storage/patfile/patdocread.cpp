@@ -397,8 +397,10 @@ static int readAnnots(short ref) {
   return seekBehindList(l, ref);
 }
 
+int (*gReadConstrLinesHook)(short ref) = readConstrLines;
+
 int readObjLists(short ref) {
-  return readConstrLines(ref) && readImages(ref) && readAnnots(ref);
+  return gReadConstrLinesHook(ref) && readImages(ref) && readAnnots(ref);
 }
 
 /* ---- Links ---- */
@@ -561,9 +563,8 @@ static void deriveSeamBits(PatDoc **doc) {
 }
 
 /* As the display options ask: cut lines that follow their outlines rebuilt, grain lines
-   computed anew. marker shows the patterns as they were stored. */
+   computed anew. */
 static void refreshReadPats(PatDoc **doc) {
-  if (gProgram == kProgramMarker) return;
   if (gViewFlag27) {
     PatDoc **cur = gCurPatDoc;
     gCurPatDoc = doc;
@@ -600,7 +601,10 @@ static int readPatDocFrom(short ref) {
   if (!setDocFilePos(ref, 0)) return 0;
   long version = 0;
   if (!acceptFileHeader(ref, 'P', 'A', 'T', kMsgNotPatDoc, &version)) return 0;
-  if (version < kCurFileVersion) (*(*doc)->state)->olderFile = 1;
+  /* marker takes the patterns as they were stored: it neither marks an older file nor
+     renumbers, derives, grades or refreshes anything; only the group links are made. */
+  const bool marker = gProgram == kProgramMarker;
+  if (version < kCurFileVersion && !marker) (*(*doc)->state)->olderFile = 1;
   Str255 text;
   GetIndString(text, 1004, 10);
   openProgressDlog(text, ref, 0);
@@ -618,13 +622,15 @@ static int readPatDocFrom(short ref) {
   if (ok && version >= kVerSavedStates) ok = readStateDescs(ref);
   ok = ok && readDocTrailer(ref);
   if (ok) {
-    if (version <= kVerPatColor) renumberAnnots(doc);
+    if (!marker && version <= kVerPatColor) renumberAnnots(doc);
     if (gGroupIdsPending) resolveGroupIds();
-    if (version < kVerPatFlags2) deriveSeamBits(doc);
+    if (!marker && version < kVerPatFlags2) deriveSeamBits(doc);
     raiseIdCounters(doc);
-    for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
-      if (!buildGradedBounds(p)) break;
-    refreshReadPats(doc);
+    if (!marker) {
+      for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
+        if (!buildGradedBounds(p)) break;
+      refreshReadPats(doc);
+    }
   }
   freePendingLinks();
   closeProgressDlog();

@@ -55,6 +55,7 @@ uint8_t gMrkPatExport = 0;
 static void keepCurrentSizes(PatRec **) {}
 
 void (*gInstallPatGarmentSizesHook)(PatRec **pat) = keepCurrentSizes;
+PatRec **(*gNewReadPatHook)(void) = newPat;
 int (*gWritePatBoundsHook)(PatRec **pat, short ref) = writePatCutLine;
 
 namespace {
@@ -966,7 +967,7 @@ int readPat(short ref) {
   if (gReadFileVersion >= kVerGrainPoints) {
     /* The record holds the reference point and the grain line and everything the region
        depends on: the pattern starts as its outline alone and is refreshed once, finished. */
-    pat = newPat();
+    pat = gNewReadPatHook();
     VertexRec *ring = pat != nullptr ? makeBoundFromPts(pat, n, pts) : nullptr;
     DisposeHandle(pts);
     if (ring == nullptr) {

@@ -72,6 +72,11 @@ extern uint8_t gMrkPatExport;
 extern void (*gInstallPatGarmentSizesHook)(PatRec **pat);
 extern int (*gWritePatBoundsHook)(PatRec **pat, short ref);
 
+/* The pattern record a read of a record with its grain line starts from (readPat): newPat
+   until marker installs its own constructor, which sets no flag bits and takes no attribute
+   defaults from the preferences (what the record holds is read over it either way). */
+extern PatRec **(*gNewReadPatHook)(void);
+
 /* The cut line block of a pattern record as design writes it: 0, or 1 and the cut line's ring,
    edges, vertices, rules and darts. */
 int writePatCutLine(PatRec **pat, short ref);

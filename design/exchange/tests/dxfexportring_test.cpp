@@ -124,11 +124,16 @@ TEST_F(DxfExportRing, APatternBlockCarriesItsElementsTextsInsertAndLabels) {
   for (int32_t i = 0; i < b->layers[0]->texts.count; i++) {
     DxfText *t = dxfAt<DxfText>(b->layers[0]->texts, i);
     texts.push_back(t->string);
+    if (texts.back() == "Cut on fold") continue;  /* the file's own text, at its own place */
     EXPECT_EQ(t->x, 95);
     EXPECT_EQ(t->y, -45);
   }
+  // The piece's information at the frame's centre, and the free text the file had on the
+  // boundary's layer back on it (not on the annotations' layer 15).
   EXPECT_EQ(texts, (std::vector<std::string>{"Piece Name: FRONT_M", "Size: M", "Quantity: 2,1",
-                                             "Material: wool"}));
+                                             "Material: wool", "Cut on fold"}));
+  for (int32_t i = 0; i < b->layers[14]->texts.count; i++)
+    EXPECT_STRNE(dxfAt<DxfText>(b->layers[14]->texts, i)->string, "Cut on fold");
   // Every vertex of the outline and of the linked internals is labelled on layer 2, the
   // internals' also on their own layer 8.
   const long vertices = (long)ring((*front)->outline).size();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "design/commands/splitpat.h"
 #include "design/exchange/dxfexport.h"
 #include "design/exchange/dxfexportrun.h"
 #include "design/exchange/dxfimport.h"
@@ -23,6 +24,7 @@
 #include "patmodel/annot.h"
 #include "patmodel/garment.h"
 #include "patmodel/patxform.h"
+#include "patmodel/split.h"
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/files.h"
@@ -177,6 +179,33 @@ TEST_F(DxfExportRun, RepeatedPatternsRulesOneAndTheDocumentUntouched) {
   EXPECT_NE(r.str().find("SIZE LIST:S M L\nRULE: DELTA 1 0.00, 0.00 0.00, 0.00 0.00, 0.00 \nEND\n"),
             std::string::npos) << r.str();
   EXPECT_EQ(r.str().find("RULE: DELTA 2"), std::string::npos) << "rule 1 stands for every point";
+}
+
+TEST_F(DxfExportRun, APieceSplitOffAnArticlesPatternIsWrittenToo) {
+  // BACK is the garment's article; Split Pattern cuts it in two along its split line, and the
+  // new piece lies beside it in the document, named by the program, in no article.
+  PatRec **back = named(kRect, "BACK");
+  article(back);
+  PatRec **hidden = named(kTriangle, "TWIN");
+  (*hidden)->attrs |= kAttrLocked;  /* hidden by the hide command: not written, as in the SVG */
+  Handle h = NewHandle((Size)(2 * sizeof(DPoint)));
+  DPoint *pts = (DPoint *)*h;
+  pts[0] = makeDPt(110, 110);
+  pts[1] = makeDPt(110, 100);
+  newPatSplit(2, h, (*back)->outline->next->next->outEdge, (*back)->outline->outEdge, 0.5, 0.5);
+  DisposeHandle(h);
+  (*back)->seamMode |= kSeamFollows;  /* the pattern may be cut */
+  ASSERT_EQ(splitPatAtSplit(back, 0), 1);
+  PatRec **part = (*doc_)->firstPat;
+  ASSERT_NE(part, back);
+  const std::string partName = (*part)->name;
+  const std::string text = exportAs("SHIRT.DXF");
+  ASSERT_FALSE(text.empty());
+  DxfModel *m = read(text);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(blockNames(m), (std::vector<std::string>{"BACK", partName})) << "both halves";
+  EXPECT_EQ(m->inserts.count, 2);
+  disposeDxfModel(m);
 }
 
 TEST_F(DxfExportRun, OneFilePerPatternWithItsOwnRuleTable) {

@@ -108,6 +108,7 @@ std::string notchedBox(AamaPt farNotch) {
   b.line("4", {50, 0}, {50, 6});             // a line drawing the point notch below: no second
   b.point("4", {100, 0}, 5, 270);            // two notches 10 mm apart
   b.point("4", {110, 0}, 5, 270);
+  b.point("4", {150, 0}, 5, 90);             // an angle into the box
   b.point("4", {200, 100});                  // on a vertex, as before
   b.point("4", farNotch);
   b.text("1", {50, 50}, "Piece Name: BOX");
@@ -120,21 +121,24 @@ TEST_F(DxfKeepTest, NotchesBetweenVerticesComeInWithTheirKindAngleAndWidth) {
   ASSERT_EQ(import(notchedBox({210, 50})), 1);
   PatRec **p = pat("BOX");
   ASSERT_NE(p, nullptr);
-  // Still in file units (y reversed); every notch is on the boundary, a vertex made there.
-  EXPECT_EQ(notches(p).size(), 8u);
+  // Still in file units (y reversed); every notch is on the boundary, a vertex made there. A
+  // notch cuts into its piece: a file angle pointing out of the box keeps its line and is
+  // turned in; one pointing in stays as it is.
+  EXPECT_EQ(notches(p).size(), 9u);
   struct Case {
     double x, y;
     int kind;        /* the file's notch kind */
     double dx, dy;   /* the direction point, from the vertex */
     double width;    /* curveParam, cm, or -1 not checked */
   } cases[] = {
-      {50, 0, kDxfNotchPoint, 0, 6, -1},           // 270 in the file: out of the box (y down here)
+      {50, 0, kDxfNotchPoint, 0, -6, -1},          // 270 in the file: out of the box (y down here)
       {50, -100, kDxfNotchPoint, 0, 0, -1},         // the default direction
-      {200, -40, kDxfNotchT, 5, 0, -1},
-      {120, -100, kDxfNotchCheck, 0, -4, 0.3},
+      {200, -40, kDxfNotchT, -5, 0, -1},            // 0 in the file: out of the box
+      {120, -100, kDxfNotchCheck, 0, 4, 0.3},       // 90 in the file: out of the box
       {0, -30, kDxfNotchSlitLine, 6, 0, -1},
-      {100, 0, kDxfNotchPoint, 0, 5, -1},
-      {110, 0, kDxfNotchPoint, 0, 5, -1},
+      {100, 0, kDxfNotchPoint, 0, -5, -1},
+      {110, 0, kDxfNotchPoint, 0, -5, -1},
+      {150, 0, kDxfNotchPoint, 0, -5, -1},          // 90 in the file: into the box, kept
       {200, -100, kDxfNotchPoint, 0, 0, -1},
   };
   for (const Case &c : cases) {
@@ -284,6 +288,84 @@ TEST_F(DxfKeepTest, TheLayoutBlocksOfADrawingProgramAreNoPiecesAndSayNothing) {
 
 namespace {
 
+/* A piece 120 by 80 mm cut, its sew line 10 mm inside (20 mm at the right: a hem), with a
+   notch on the cut line's bottom edge and a fold line along the left edge, where the sew line
+   meets the cut line. */
+std::string cutAndSewPiece() {
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("S");
+  b.polyline("1", {{0, 0}, {120, 0}, {120, 80}, {0, 80}}, true);   // cut line
+  b.polyline("14", {{0, 10}, {100, 10}, {100, 70}, {0, 70}}, true);  // sew line
+  b.line("6", {0, 80}, {0, 0});                                     // fold
+  b.point("4", {50, 0}, 6, 90);                                     // notch on the cut line
+  b.text("1", {50, 50}, "Piece Name: S");
+  b.endBlock();
+  b.insert("S", {0, 0});
+  return b.text();
+}
+
+TEST_F(DxfKeepTest, TheSewLineAsTheOutlineTakesTheCutLineAsItsSeamAllowance) {
+  const uint8_t was = gImportSewLines;
+  gImportSewLines = kImportSewLinesAsOutline;
+  PatRec **p = importAndFinish(cutAndSewPiece());
+  gImportSewLines = was;
+  ASSERT_NE(p, nullptr);
+  auto box = [](VertexRec *r) {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (VertexRec *v : ring(r)) {
+      x0 = std::min(x0, v->pos.x), x1 = std::max(x1, v->pos.x);
+      y0 = std::min(y0, v->pos.y), y1 = std::max(y1, v->pos.y);
+    }
+    return std::vector<double>{x1 - x0, y1 - y0};
+  };
+  // Model units: 0.5 a millimetre. The outline is the sew line, 100 by 60 mm.
+  std::vector<double> sewBox = box((*p)->outline);
+  EXPECT_NEAR(sewBox[0], 50, 1e-6);
+  EXPECT_NEAR(sewBox[1], 30, 1e-6);
+  // The cut line is its seam allowance, 120 by 80 mm, shown, following the outline.
+  ASSERT_NE((*p)->cutLine, nullptr) << "the cut line is kept as the seam allowance";
+  std::vector<double> cutBox = box((*p)->cutLine);
+  EXPECT_NEAR(cutBox[0], 60, 0.08);
+  EXPECT_NEAR(cutBox[1], 40, 0.08);
+  EXPECT_TRUE((*p)->upkeep & kUpkeepHasSeam);
+  EXPECT_TRUE((*p)->status & kStatusSeamShown);
+  double widest = 0;
+  for (VertexRec *v : ring((*p)->outline)) widest = std::max(widest, v->outEdge->ringSeamWidth);
+  EXPECT_NEAR(widest, 10, 1e-6) << "the hem: 20 mm";
+  // Neither line is an internal; the notch of the cut line is on the sew line below it, and the
+  // fold edge (where both lines meet) is the mirror line.
+  EXPECT_EQ((*p)->copyLinks, nullptr);
+  ASSERT_EQ(notches(p).size(), 1u);
+  VertexRec *m1 = nullptr, *m2 = nullptr;
+  EXPECT_TRUE(getPatMirrorLine(p, &m1, &m2, 0));
+  EXPECT_EQ(codes(), std::vector<int32_t>{}) << "nothing to say";
+}
+
+TEST_F(DxfKeepTest, ACutLineTheSeamWidthsCannotGiveStaysAnInternalLine) {
+  // The cut line's corner cut off by a diagonal that no seam width of the sew line gives.
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("D");
+  b.polyline("1", {{0, 0}, {120, 0}, {120, 50}, {90, 80}, {0, 80}}, true);
+  b.polyline("14", {{10, 10}, {110, 10}, {110, 70}, {10, 70}}, true);
+  b.text("1", {50, 50}, "Piece Name: D");
+  b.endBlock();
+  b.insert("D", {0, 0});
+  const uint8_t was = gImportSewLines;
+  gImportSewLines = kImportSewLinesAsOutline;
+  PatRec **p = importAndFinish(b.text());
+  gImportSewLines = was;
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ((*p)->cutLine, nullptr);
+  long internals = 0;
+  for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) {
+    internals++;
+    EXPECT_EQ(ring((*(PatRec **)l->object)->outline).size(), 5u) << "the file's cut line";
+  }
+  EXPECT_EQ(internals, 1) << "the cut line is not dropped";
+}
+
 TEST_F(DxfKeepTest, ASewLineThatIsTheBoundaryIsNotTakenTwice) {
   // A newer ASTM file of this author gives the sew line (layer 14) as the piece's boundary.
   AamaBuilder b;
@@ -293,18 +375,24 @@ TEST_F(DxfKeepTest, ASewLineThatIsTheBoundaryIsNotTakenTwice) {
   b.beginBlock("L");
   b.polyline("1", {{0, 0}, {120, 0}, {120, 80}, {0, 80}}, true);
   b.polyline("14", {{10, 10}, {110, 10}, {110, 70}, {10, 70}}, true);
+  for (AamaPt c : {AamaPt{10, 10}, AamaPt{110, 10}, AamaPt{110, 70}, AamaPt{10, 70}}) b.point("2", c);  // corners
   b.text("1", {50, 50}, "Piece Name: L");
   b.endBlock();
   b.insert("L", {0, 0});
-  ASSERT_EQ(import(b.text()), 1);
-  PatRec **p = pat("L");
+  PatRec **p = importAndFinish(b.text());
   ASSERT_NE(p, nullptr);
   long internals = 0;
   for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) internals++;
   EXPECT_EQ(internals, 0);
-  double x0 = 1e9;
-  for (VertexRec *v : ring((*p)->outline)) x0 = std::min(x0, v->pos.x);
-  EXPECT_NEAR(x0, 10, 1e-9) << "the sew line is the boundary";
+  std::vector<VertexRec *> r = ring((*p)->outline);
+  double x0 = 1e9, x1 = -1e9;
+  for (VertexRec *v : r) x0 = std::min(x0, v->pos.x), x1 = std::max(x1, v->pos.x);
+  EXPECT_NEAR(x1 - x0, 50, 1e-9) << "the sew line is the boundary";
+  // Its cut line (layer 1) is the seam allowance, not dropped.
+  ASSERT_NE((*p)->cutLine, nullptr);
+  double c0 = 1e9, c1 = -1e9;
+  for (VertexRec *v : ring((*p)->cutLine)) c0 = std::min(c0, v->pos.x), c1 = std::max(c1, v->pos.x);
+  EXPECT_NEAR(c1 - c0, 60, 0.08);
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ double signLike(double a, double b);
 /* A new pattern record for the current pattern document (gCurPatDoc): no rotation, the next id
    of the document (the counter raised by 1), named from its id, its times stamped and a new
    empty size list; no flag bits and no attribute defaults from the preferences. Nil without a
-   document or when memory is short. */
+   document or when memory is short. The shared pattern reader makes the patterns read into a
+   marker with it (gNewReadPatHook, installed at start-up). */
 PatRec **newMrkPat(void);
 
 /* ---- Strings and text output ---- */
@@ -82,7 +83,8 @@ void copyShortsToLongsH(Handle source, Handle dest, long n);
 /* ---- Pattern files ---- */
 /* Reads past a point list: a big-endian 32-bit count, then that many records of three
    big-endian doubles and one byte. 1, or 0 once a read fails (or the count runs past the end
-   of the file). */
+   of the file). The marker's reader of a pattern document's construction lines
+   (gReadConstrLinesHook, installed at start-up): its pattern documents keep none. */
 int skipPointRecords(short ref);
 
 /* ---- Dialogs ---- */

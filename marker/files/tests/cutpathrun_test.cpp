@@ -191,7 +191,9 @@ TEST_F(CutPathRun, MarkerCutsNotchedFoldedAndFoldCutPiecesOnceEach) {
       if (onFold || closing || dist(pts[(size_t)i], tip) < std::sqrt(0.05)) continue;
       e.slits.push_back({pts[(size_t)i], tip});
     }
-    EXPECT_EQ(checkCut(r, pts, flags, e, 0.03), "");
+    /* The file holds whole tenths of a millimetre (20 to the model unit): a point may lie
+       half of one off in each axis, 0.036 units across a slanted edge. */
+    EXPECT_EQ(checkCut(r, pts, flags, e, 0.04), "");
   }
   EXPECT_EQ(special, 2) << "the folded and the fold-cut piece were cut";
   std::error_code ec;

@@ -12,6 +12,7 @@
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
+#include "marker/model/markerhooks.h"
 #include "platform/toolbox/windows.h"
 #include "output/plot/plotrun.h"
 #include "services/ui/alerts.h"
@@ -199,13 +200,17 @@ TEST_F(PlotCommands, PlotAndCutWritesTheCutFileOnlyAfterAPlotThatWasWritten) {
     EXPECT_EQ(gCommands, k.commands);
   }
   gMrkCmdHooks.run = savedRun;
-  /* The menu's names reach the commands once installed. */
+  /* The menu's names reach the commands once installed, the printer's annotations go through
+     the marker's slot, and the split lines keep the split marks' margin on both sides. */
   installMarkerPlotCommands();
   gDialogCalls = 0;
   gDialogAnswer = 0;
   EXPECT_EQ(gMrkCmdHooks.run("plotMarkerCmd", 0), 0);
   EXPECT_EQ(gDialogCalls, 1);
   gMrkCmdHooks.run = savedRun;
+  EXPECT_EQ(gMarkerPrinterAnnotSlot, printAnnotTextIfOn);
+  opts()->splitMarkMargin = 1.5;
+  EXPECT_EQ(gMrkShellHooks.sectionSpacing(doc), 1.5);
 }
 
 /* The page size the run was opened with. */

@@ -2,7 +2,7 @@
  * plotpages_test.cpp: the page writer of marker plots through a recording driver: the page
  * range and its progress, the passes of the device groups, the run's failures (each must end
  * with 0 and leave nothing open), per-page files written by the real plot-file driver, and the
- * trailer moved to a page of its own.
+ * trailer moved to a page of its own; the printer's annotation slot.
  */
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 
 #include "plotfixture.h"
 #include "marker/model/plotnotches.h"
+#include "output/plot/printerdrv.h"
+#include "patmodel/annot.h"
 #include "output/plot/pagelayout.h"
 #include "platform/toolbox/pstrings.h"
 #include "services/ui/osdialogs.h"
@@ -209,6 +211,45 @@ TEST_F(PlotPages, OneFilePerPageWritesNumberedFilesAndTheTrailerPageGetsItsOwn) 
     fs::remove_all(gFolder);
   }
   gFileDialogProc = runFileDialog;
+  gProgram = savedProgram;
+}
+
+/* The printer writes a piece's text annotations only while the marker plots the internal lines
+   of pieces, the pass that carries them; plot files keep their family's slot. */
+TEST_F(PlotPages, ThePrinterWritesAnnotationsOnlyWithTheInternalLines) {
+  const ProgramKind savedProgram = gProgram;
+  gProgram = kProgramMarker;
+  gMarkerPrinterAnnotSlot = printAnnotTextIfOn;  /* as installMarkerPlotCommands does */
+  gOutputKind = kOutputPrinter;
+  installPlotDriver();
+  EXPECT_EQ(gPlotAnnotText, printAnnotTextIfOn);
+  installRecorder();
+  AnnotRec annot = {};
+  char text[] = "FRONT";
+  annot.text = text;
+  annot.textLen = 5;
+  annot.style.size = 12;
+  annot.hScale = annot.vScale = 1;
+  annot.rotCos = 1;
+  SetRect(&annot.textRect, 20, 20, 60, 30);
+  (*config)->strokeText = 1;  /* stroked: each line starts with a move of the recorder */
+  const PlotTransformProc savedTransform = gPlotTransform;
+  gPlotTransform = printerTransform2;
+  gDevPerModel = DPoint{300 / 2.54 / 5, 300 / 2.54 / 5};
+  gPrinterDPI = 300;
+  for (uint8_t on : {1, 0}) {
+    opts()->plotInternalRingsOpt = on;
+    gLog.clear();
+    gPageInked = 0;
+    printAnnotTextIfOn(&annot, 0, 0, DPoint{0, 0}, 10, 6);
+    EXPECT_EQ(logged("M ").empty(), !on) << (int)on;
+    EXPECT_EQ(gPageInked, on) << (int)on;
+  }
+  gOutputKind = kOutputFile;
+  installPlotDriver();
+  EXPECT_NE(gPlotAnnotText, printAnnotTextIfOn);
+  gMarkerPrinterAnnotSlot = nullptr;
+  gPlotTransform = savedTransform;
   gProgram = savedProgram;
 }
 

@@ -185,6 +185,28 @@ TEST_F(Installation, MarkerInstallsFifteenSlotsAndClips) {
   }
 }
 
+void sentinelAnnot(AnnotRec *, int32_t, int32_t, DPoint, int32_t, int32_t) {}
+
+TEST_F(Installation, MarkerAnnotationSlotReplacesOnlyThePrinters) {
+  gProgram = kProgramMarker;
+  gMarkerPrinterAnnotSlot = sentinelAnnot;
+  cfg()->deviceType = 7;
+  gOutputKind = kOutputPrinter;
+  installPlotDriver();
+  EXPECT_EQ(gPlotAnnotText, sentinelAnnot);
+  gOutputKind = kOutputFile;
+  installPlotDriver();
+  EXPECT_EQ(gPlotAnnotText, kHpglDriverProcs.annotText) << "plot files keep their family's";
+  gProgram = kProgramDesign;
+  gOutputKind = kOutputPrinter;
+  installPlotDriver();
+  EXPECT_EQ(gPlotAnnotText, printAnnotText) << "design prints its annotations itself";
+  gMarkerPrinterAnnotSlot = nullptr;
+  gProgram = kProgramMarker;
+  installPlotDriver();
+  EXPECT_EQ(gPlotAnnotText, printAnnotText) << "no marker slot installed";
+}
+
 TEST_F(Installation, TransformsFollowTheFamilyAndDirection) {
   cfg()->deviceType = 5;
   gOutputKind = kOutputFile;

@@ -94,4 +94,28 @@ TEST_F(ExchangePrefs, ChoicesPairsAndTextsAreStoredAnEmptyTextToo) {
   EXPECT_FALSE(saved());
 }
 
+TEST_F(ExchangePrefs, TheSewLinesOfADxfFileAreChosenHereAndKeptInTheFile) {
+  gImportSewLines = kImportSewLinesAsInternals;
+  for (short item : {34, 32, 33}) {
+    SCOPED_TRACE(item);
+    click(kExchangePrefsDialogId, item);
+    click(kExchangePrefsDialogId, 1);
+    doPrefsDialog(5);
+    EXPECT_EQ(gImportSewLines, item - 32);
+  }
+  /* The choice is in the preferences file: read back, it is what was chosen. */
+  click(kExchangePrefsDialogId, 34);
+  click(kExchangePrefsDialogId, 1);
+  doPrefsDialog(5);
+  ASSERT_TRUE(saved());
+  PrefsHandle read = readPrefsFile();
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ((*read)->importSewLines, kImportSewLinesAsOutline);
+  PrefsHandle held = prefsH();
+  setPrefsH(read);
+  disposePrefsRec();
+  setPrefsH(held);
+  gImportSewLines = kImportSewLinesAsInternals;
+}
+
 }  // namespace

@@ -1,12 +1,14 @@
 // Cost of writing and reading a pattern document of 200 patterns (60 vertices each, every
 // tenth edge a 12-node spline, every vertex with a grade rule over 8 sizes) through a memory
-// stream, as bytes per second beside a plain copy of the same bytes.
+// stream, as bytes per second beside a plain copy of the same bytes, and the part of the read
+// that builds the graded outlines.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "patmodel/bench/benchpattern.h"
+#include "patmodel/gradedbound.h"
 #include "patmodel/grule.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
@@ -92,6 +94,37 @@ void BM_ReadPatDoc200(benchmark::State &state) {
   disposePatDoc(doc);
 }
 BENCHMARK(BM_ReadPatDoc200)->Unit(benchmark::kMillisecond);
+
+/* The part of the read that derives the graded outlines (every pattern's outline copied,
+   graded and its curves fitted again for each size but the base): the chains of the document
+   read are built again, as the read builds them, so that the read less this is the parsing. */
+void BM_GradeReadPatDoc200(benchmark::State &state) {
+  gQuietAlerts = 1;
+  PatDoc **doc = makeDoc();
+  std::vector<unsigned char> file = writeBytes();
+  PatDoc **into = newPatDoc();
+  gCurPatDoc = into;
+  MemStreamRec mem;
+  short ref = memStreamOpen(&mem, file.data(), (long)file.size());
+  if (!readPatDoc(ref)) state.SkipWithError("the document did not read");
+  closeDocFile(ref, 0);
+  memStreamFree(&mem);
+  for (auto _ : state) {
+    /* Freeing the chains is not building them (the read starts with none). */
+    state.PauseTiming();
+    for (PatRec **p = (*into)->firstPat; p; p = (*p)->next) {
+      disposeGradedBoundList((*p)->gradedBounds);
+      (*p)->gradedBounds = nullptr;
+    }
+    state.ResumeTiming();
+    for (PatRec **p = (*into)->firstPat; p; p = (*p)->next)
+      benchmark::DoNotOptimize(buildGradedBounds(p));
+  }
+  disposePatDoc(into);
+  gCurPatDoc = doc;
+  disposePatDoc(doc);
+}
+BENCHMARK(BM_GradeReadPatDoc200)->Unit(benchmark::kMillisecond);
 
 /* The same bytes copied once, for scale. */
 void BM_CopyPatDocBytes200(benchmark::State &state) {

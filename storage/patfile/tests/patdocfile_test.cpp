@@ -1,6 +1,6 @@
 /*
  * patdocfile_test.cpp: the pattern document file: round trips, an independent reader of the
- * layout, older versions, damaged files and failed saves.
+ * layout, older versions, damaged files, failed saves and the hooks marker reads through.
  */
 #include <gtest/gtest.h>
 
@@ -10,6 +10,9 @@
 #include "docfile_fixture.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileheader.h"
+#include "storage/files/primitives.h"
+#include "patmodel/pattern.h"
+#include "storage/patfile/patrecord.h"
 
 namespace {
 
@@ -278,6 +281,43 @@ TEST_F(DocFileTest, AnEmptyDocumentHasOneRecordOfThreeEmptyLists) {
   ASSERT_EQ(readInto(bytes, &back), 1);
   EXPECT_EQ((*back)->firstPat, nullptr);
   EXPECT_EQ((*back)->savedStateCount, 0);
+  disposePatDoc(back);
+}
+
+/* marker's forms of the reader: its own pattern constructor, and the construction lines passed
+   over (three doubles and a byte each) so that the images and annotations behind them are
+   still found. */
+int gMadePats = 0;
+PatRec **countingNewPat(void) {
+  gMadePats++;
+  return newPat();
+}
+int skipLines(short ref) {
+  int32_t count = 0;
+  if (!readBELong(&count, ref)) return 0;
+  long pos = 0;
+  return getDocFilePos(ref, &pos) == noErr && setDocFilePos(ref, pos + 25L * count);
+}
+
+TEST_F(DocFileTest, TheReadersHooksMakeThePatternsAndReadTheConstructionLines) {
+  fillDoc(gCurPatDoc);
+  Bytes bytes = writeDoc();
+  int pats = 0;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) pats++;
+  gMadePats = 0;
+  int (*const readLines)(short) = gReadConstrLinesHook;
+  gNewReadPatHook = countingNewPat;
+  gReadConstrLinesHook = skipLines;
+  PatDoc **back = nullptr;
+  const int ok = readInto(bytes, &back);
+  gNewReadPatHook = newPat;
+  gReadConstrLinesHook = readLines;
+  ASSERT_EQ(ok, 1);
+  EXPECT_EQ(gMadePats, pats);
+  EXPECT_EQ((*(*back)->objLists)->constrLines, nullptr);
+  int images = 0;
+  for (ImageObjRec *i = (*(*back)->objLists)->images; i; i = i->next) images++;
+  EXPECT_EQ(images, 2) << "the sections behind the lines are read";
   disposePatDoc(back);
 }
 

@@ -20,6 +20,7 @@
 #include "patmodel/grainline.h"
 #include "patmodel/patlinks.h"
 #include "services/prefs/prefsglobals.h"
+#include "services/util/program.h"
 #include "patrecfixture.h"
 #include "storage/patfile/patdocfile.h"
 
@@ -296,6 +297,36 @@ TEST_F(FullDoc, DisplayOptionsRefreshCutLinesAndGrainLinesOnReading) {
   }
   gViewFlag27 = keep27;
   gViewFlag21 = keep21;
+}
+
+/* marker takes the patterns as they were stored: no graded outlines are built and no cut line
+   is refreshed, whatever the display options say, while the groups are linked as in design. */
+TEST_F(FullDoc, MarkerBuildsNoGradedOutlinesButLinksTheGroups) {
+  buildDoc();
+  PatRec **first = (*gCurPatDoc)->firstPat;
+  ASSERT_NE((*first)->gradedBounds, nullptr) << "the fixture is graded";
+  (*first)->status &= (uint8_t)~kStatusSeamStale;
+  Bytes file = write();
+  const ProgramKind keepProgram = gProgram;
+  const uint8_t keep27 = gViewFlag27;
+  gViewFlag27 = 1;
+  for (ProgramKind program : {kProgramDesign, kProgramMarker}) {
+    gProgram = program;
+    PatDoc **back = read(file);
+    PatRec **p = (*back)->firstPat;
+    ASSERT_NE(p, nullptr);
+    const bool marker = program == kProgramMarker;
+    EXPECT_EQ((*p)->gradedBounds == nullptr, marker) << int(program);
+    EXPECT_EQ(((*p)->status & kStatusSeamStale) != 0, !marker) << int(program);
+    PatRec **copy = (*p)->next;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ((*p)->groupNext, copy) << int(program);
+    EXPECT_EQ((*copy)->groupNext, p) << int(program);
+    EXPECT_EQ((*copy)->parent, p) << int(program);
+    disposePatDoc(back);
+  }
+  gProgram = keepProgram;
+  gViewFlag27 = keep27;
 }
 
 /* The document with patterns, damaged: each sampled truncated prefix is refused with a numbered

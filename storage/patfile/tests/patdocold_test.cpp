@@ -8,6 +8,7 @@
 #include "geometry/vertex.h"
 #include "services/prefs/newdocprefs.h"
 #include "storage/files/fileheader.h"
+#include "services/util/program.h"
 
 namespace {
 
@@ -326,6 +327,35 @@ TEST_F(OldFiles, AVersion3005FileDerivesTheSeamBitsOfItsPatterns) {
     disposePatDoc(doc);
   }
   gNewPatOption = keep;
+}
+
+/* marker reads an older file as it is stored: no older-file mark, the annotations keep their
+   ids and the patterns keep the seam bits a new pattern has (design would clear the sleeve's
+   exchanged bit for its seam width). */
+TEST_F(OldFiles, MarkerReadsAVersion3005FileWithoutItsFixUps) {
+  Bytes file = buildFixture(3005, 11, {{2, "Sleeve", 1.5}, {5, "Cuff", 0}});
+  const ProgramKind keepProgram = gProgram;
+  const uint8_t keepOption = gNewPatOption;
+  gProgram = kProgramMarker;
+  gNewPatOption = 1;
+  PatDoc **doc = nullptr;
+  ASSERT_EQ(readInto(file, &doc), 1);
+  gProgram = keepProgram;
+  gNewPatOption = keepOption;
+  EXPECT_EQ(numberedMessages(), 0);
+  EXPECT_FALSE((*(*doc)->state)->olderFile);
+  DocObjLists *lists = *(*doc)->objLists;
+  ASSERT_NE(lists->annots, nullptr);
+  ASSERT_NE(lists->annots->next, nullptr);
+  EXPECT_EQ(lists->annots->id, 7) << "not renumbered";
+  EXPECT_EQ(lists->annots->next->id, 9);
+  EXPECT_EQ((*doc)->nextAnnotId, 10);
+  int pats = 0;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next, pats++)
+    EXPECT_EQ((*p)->seamMode & (kSeamFollows | kSeamExchanged), kSeamFollows | kSeamExchanged)
+        << (*p)->name;
+  EXPECT_EQ(pats, 2);
+  disposePatDoc(doc);
 }
 
 TEST_F(OldFiles, VersionsOutsideTheRangeAndForeignTagsAreRefused) {
