@@ -32,16 +32,11 @@ void placed_entry_box(const PlacementRec *st, int32_t j, double *b) {
 
 /* ---- the index ---- */
 
-/* What an entry's box is made of: when none of it changed, neither did the box (a placed
-   outline moves with its entry's position, angle and flip). Filled whole, padding zeroed, so
-   that poses compare byte by byte. */
-typedef struct EntryPose {
-  const double *outline;
-  double x, y, angle;
-  int32_t placed, count, flip;
-  int32_t vertex[4];
-  int32_t pad;
-} EntryPose;
+/* What an entry's box is made of, array by array of the placement: when none of it changed,
+   neither did the box (a placed outline moves with its entry's position, angle and flip).
+   Each array is kept as it was at the last call and compared with it in blocks of entries, so
+   that a call with nothing moved costs a few comparisons of memory. */
+enum { POSE_FIELDS = 10, POSE_BLOCK = 64 };
 
 /* A sorted entry: its box's min x and its number (ties by number) */
 typedef struct SortKey {
@@ -52,7 +47,7 @@ typedef struct SortKey {
 
 enum { WHERE_NONE = 0, WHERE_SORTED = 1, WHERE_ODD = 2 };
 
-static EntryPose *aPose = nullptr;  /* 1 .. nEntries */
+static unsigned char *aPoseCopy[POSE_FIELDS];  /* entries 0 .. nEntries of each array */
 static double *aX0 = nullptr, *aX1 = nullptr;
 static int32_t *aWhere = nullptr;
 static SortKey *aSorted = nullptr;  /* the placed entries with a finite box, by min x */
@@ -60,61 +55,75 @@ static int32_t nSorted = 0;
 static int32_t *aOdd = nullptr;     /* the placed entries with an empty or unbounded box */
 static int32_t nOdd = 0;
 static int32_t *aChanged = nullptr;
+static uint32_t *aSeen = nullptr;   /* the stamp of the call that listed the entry as changed */
+static uint32_t nStamp = 0;
 static int32_t *aOut = nullptr;
 static int32_t nEntries = -1;
 static double wMax = 0.0;           /* no sorted box is wider (a bound: removals keep it) */
 
+/* The arrays an entry's box is made of and their bytes per entry; 0 when one is missing. */
+static int32_t pose_fields(const PlacementRec *st, const unsigned char **aSrc, size_t *aSize) {
+  const void *a[POSE_FIELDS] = {st->placed,       st->outline,      st->outline_count,
+                                st->position,     st->angle,        st->flip,
+                                st->min_x_vertex, st->max_x_vertex, st->min_y_vertex,
+                                st->max_y_vertex};
+  const size_t z[POSE_FIELDS] = {sizeof *st->placed,       sizeof *st->outline,
+                                 sizeof *st->outline_count, 2 * sizeof *st->position,
+                                 sizeof *st->angle,         sizeof *st->flip,
+                                 sizeof *st->min_x_vertex,  sizeof *st->max_x_vertex,
+                                 sizeof *st->min_y_vertex,  sizeof *st->max_y_vertex};
+  for (int32_t f = 0; f < POSE_FIELDS; f++) {
+    if (!a[f]) return 0;
+    aSrc[f] = (const unsigned char *)a[f];
+    aSize[f] = z[f];
+  }
+  return 1;
+}
+
 void free_placed_window_index(void) {
-  ne_free(aPose);
+  for (int32_t f = 0; f < POSE_FIELDS; f++) {
+    ne_free(aPoseCopy[f]);
+    aPoseCopy[f] = nullptr;
+  }
   ne_free(aX0);
   ne_free(aX1);
   ne_free(aWhere);
   ne_free(aSorted);
   ne_free(aOdd);
   ne_free(aChanged);
+  ne_free(aSeen);
   ne_free(aOut);
-  aPose = nullptr;
   aX0 = aX1 = nullptr;
   aWhere = aOdd = aChanged = aOut = nullptr;
+  aSeen = nullptr;
   aSorted = nullptr;
   nSorted = nOdd = 0;
   nEntries = -1;
   wMax = 0.0;
 }
 
-static int32_t alloc_index(int32_t n) {
+static int32_t alloc_index(int32_t n, const size_t *aSize) {
   free_placed_window_index();
   size_t m = (size_t)n + 1;
-  aPose = (EntryPose *)ne_calloc(m, sizeof *aPose);
+  int32_t bShort = 0;
+  for (int32_t f = 0; f < POSE_FIELDS; f++) {
+    aPoseCopy[f] = (unsigned char *)ne_malloc(m * aSize[f]);
+    bShort |= !aPoseCopy[f];
+  }
   aX0 = (double *)ne_calloc(m, sizeof *aX0);
   aX1 = (double *)ne_calloc(m, sizeof *aX1);
   aWhere = (int32_t *)ne_calloc(m, sizeof *aWhere);
   aSorted = (SortKey *)ne_calloc(m, sizeof *aSorted);
   aOdd = (int32_t *)ne_calloc(m, sizeof *aOdd);
   aChanged = (int32_t *)ne_calloc(m, sizeof *aChanged);
+  aSeen = (uint32_t *)ne_calloc(m, sizeof *aSeen);
   aOut = (int32_t *)ne_calloc(m, sizeof *aOut);
-  if (!aPose || !aX0 || !aX1 || !aWhere || !aSorted || !aOdd || !aChanged || !aOut) {
+  if (bShort || !aX0 || !aX1 || !aWhere || !aSorted || !aOdd || !aChanged || !aSeen || !aOut) {
     free_placed_window_index();
     return 99;
   }
   nEntries = n;
   return 0;
-}
-
-static void pose_of(const PlacementRec *st, int32_t j, EntryPose *p) {
-  memset(p, 0, sizeof *p);
-  p->placed = st->placed[j] != 0;
-  if (!p->placed) return;
-  p->outline = st->outline[j];
-  p->count = st->outline_count[j];
-  p->x = st->position[2 * j];
-  p->y = st->position[2 * j + 1];
-  p->angle = st->angle[j];
-  p->flip = st->flip[j];
-  p->vertex[0] = st->min_x_vertex ? st->min_x_vertex[j] : -1;
-  p->vertex[1] = st->max_x_vertex ? st->max_x_vertex[j] : -1;
-  p->vertex[2] = st->min_y_vertex ? st->min_y_vertex[j] : -1;
-  p->vertex[3] = st->max_y_vertex ? st->max_y_vertex[j] : -1;
 }
 
 static int key_less(double x0, int32_t j, const SortKey *k) {
@@ -151,10 +160,10 @@ static void take_out(int32_t j) {
   aWhere[j] = WHERE_NONE;
 }
 
-/* Measures entry j from its pose; bInsert puts it in its sorted place, else at the end (the
-   caller sorts). */
+/* Measures entry j; bInsert puts it in its sorted place, else at the end (the caller
+   sorts). */
 static void put_in(const PlacementRec *st, int32_t j, int32_t bInsert) {
-  if (!aPose[j].placed) return;
+  if (!st->placed[j]) return;
   double b[4];
   placed_entry_box(st, j, b);
   aX0[j] = b[0];
@@ -187,11 +196,13 @@ static int compare_entries(const void *a, const void *b) {
   return p < q ? -1 : p > q;
 }
 
-static void rebuild(const PlacementRec *st) {
+static void rebuild(const PlacementRec *st, const unsigned char *const *aSrc,
+                    const size_t *aSize) {
+  for (int32_t f = 0; f < POSE_FIELDS; f++)
+    memcpy(aPoseCopy[f], aSrc[f], ((size_t)nEntries + 1) * aSize[f]);
   nSorted = nOdd = 0;
   wMax = 0.0;
   for (int32_t j = 1; j <= nEntries; j++) {
-    pose_of(st, j, &aPose[j]);
     aWhere[j] = WHERE_NONE;
     put_in(st, j, 0);
   }
@@ -199,27 +210,42 @@ static void rebuild(const PlacementRec *st) {
 }
 
 /* Brings the index up to st: only the entries whose pose changed are measured again. */
-static int32_t refresh(const PlacementRec *st) {
-  if (nEntries != st->count || !aPose) {
-    if (alloc_index(st->count) != 0) return 99;
-    rebuild(st);
+static int32_t refresh(const PlacementRec *st, const unsigned char *const *aSrc,
+                       const size_t *aSize) {
+  if (nEntries != st->count || !aPoseCopy[0]) {
+    if (alloc_index(st->count, aSize) != 0) return 99;
+    rebuild(st, aSrc, aSize);
     return 0;
   }
-  int32_t nChanged = 0;
-  for (int32_t j = 1; j <= nEntries; j++) {
-    EntryPose p;
-    pose_of(st, j, &p);
-    if (memcmp(&p, &aPose[j], sizeof p) == 0) continue;
-    aPose[j] = p;
-    aChanged[nChanged++] = j;
+  if (++nStamp == 0) {
+    memset(aSeen, 0, ((size_t)nEntries + 1) * sizeof *aSeen);
+    nStamp = 1;
   }
-  if (nChanged > 16 + nEntries / 8) {
-    rebuild(st);
+  int32_t nChanged = 0, nLimit = 16 + nEntries / 8;
+  for (int32_t f = 0; f < POSE_FIELDS && nChanged <= nLimit; f++) {
+    const size_t z = aSize[f];
+    const unsigned char *now = aSrc[f], *was = aPoseCopy[f];
+    for (int32_t b = 1; b <= nEntries && nChanged <= nLimit; b += POSE_BLOCK) {
+      int32_t e = b + POSE_BLOCK - 1 < nEntries ? b + POSE_BLOCK - 1 : nEntries;
+      if (memcmp(now + (size_t)b * z, was + (size_t)b * z, (size_t)(e - b + 1) * z) == 0) continue;
+      for (int32_t j = b; j <= e; j++) {
+        if (aSeen[j] == nStamp || memcmp(now + (size_t)j * z, was + (size_t)j * z, z) == 0)
+          continue;
+        aSeen[j] = nStamp;
+        aChanged[nChanged++] = j;
+      }
+    }
+  }
+  if (nChanged > nLimit) {
+    rebuild(st, aSrc, aSize);
     return 0;
   }
   for (int32_t i = 0; i < nChanged; i++) {
-    take_out(aChanged[i]);
-    put_in(st, aChanged[i], 1);
+    int32_t j = aChanged[i];
+    for (int32_t f = 0; f < POSE_FIELDS; f++)
+      memcpy(aPoseCopy[f] + (size_t)j * aSize[f], aSrc[f] + (size_t)j * aSize[f], aSize[f]);
+    take_out(j);
+    put_in(st, j, 1);
   }
   return 0;
 }
@@ -228,10 +254,10 @@ int32_t placed_entries_in_window(const PlacementRec *st, double lo, double hi,
                                  const int32_t **pEntries, int32_t *pCount) {
   *pEntries = nullptr;
   *pCount = 0;
-  if (!st || !st->placed || !st->outline || !st->outline_count || !st->position || !st->angle ||
-      !st->flip || st->count < 0)
-    return 1;
-  if (refresh(st) != 0) return 99;
+  const unsigned char *aSrc[POSE_FIELDS];
+  size_t aSize[POSE_FIELDS];
+  if (!st || st->count < 0 || !pose_fields(st, aSrc, aSize)) return 1;
+  if (refresh(st, aSrc, aSize) != 0) return 99;
   int32_t n = 0;
   if (isnan(lo) || isnan(hi)) {
     /* no order helps: every entry is tested (and none passes) */

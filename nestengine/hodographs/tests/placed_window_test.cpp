@@ -88,7 +88,7 @@ TEST_F(PlacedWindow, GivesWhatTestingEveryEntryGivesWhileTheLayoutChanges) {
       p.outline_count[j] = 0;
       p.placed[j] = 1;
     } else if (k == 9) {
-      for (int32_t e = 1; e <= kEntries; e += 3) lay(e, x(rng), y(rng));  // many at once
+      for (int32_t e = 1; e <= kEntries; e += 2) lay(e, x(rng), y(rng));  // many: made anew
     }
     double lo = x(rng), hi = lo + w(rng);
     ASSERT_EQ(indexed(lo, hi), every(lo, hi)) << "step " << step;
