@@ -31,6 +31,14 @@ class DxfKeepTest : public DxfGarmentTest {
       if (isPatVisible(p) && !((*p)->attrs & kAttrLinkedCopy)) return p;
     return nullptr;
   }
+  /* The same with the exchange option that takes the sew line as the outline. */
+  PatRec **importSewLineAsOutline(const std::string &text) {
+    const uint8_t was = gImportSewLines;
+    gImportSewLines = kImportSewLinesAsOutline;
+    PatRec **p = importAndFinish(text);
+    gImportSewLines = was;
+    return p;
+  }
   static std::vector<VertexRec *> notches(PatRec **p) {
     std::vector<VertexRec *> v;
     for (VertexRec *x : ring((*p)->outline))
@@ -307,10 +315,7 @@ std::string cutAndSewPiece() {
 }
 
 TEST_F(DxfKeepTest, TheSewLineAsTheOutlineTakesTheCutLineAsItsSeamAllowance) {
-  const uint8_t was = gImportSewLines;
-  gImportSewLines = kImportSewLinesAsOutline;
-  PatRec **p = importAndFinish(cutAndSewPiece());
-  gImportSewLines = was;
+  PatRec **p = importSewLineAsOutline(cutAndSewPiece());
   ASSERT_NE(p, nullptr);
   auto box = [](VertexRec *r) {
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
@@ -370,10 +375,7 @@ TEST_F(DxfKeepTest, ACurvedSewLineTakesItsCurvedCutLineAsItsSeamAllowance) {
   b.text("1", {100, 100}, "Piece Name: C");
   b.endBlock();
   b.insert("C", {0, 0});
-  const uint8_t was = gImportSewLines;
-  gImportSewLines = kImportSewLinesAsOutline;
-  PatRec **p = importAndFinish(b.text());
-  gImportSewLines = was;
+  PatRec **p = importSewLineAsOutline(b.text());
   ASSERT_NE(p, nullptr);
   EXPECT_NE((*p)->cutLine, nullptr) << "the curved cut line is the seam allowance";
   EXPECT_EQ((*p)->copyLinks, nullptr);
@@ -389,10 +391,7 @@ TEST_F(DxfKeepTest, ACutLineTheSeamWidthsCannotGiveStaysAnInternalLine) {
   b.text("1", {50, 50}, "Piece Name: D");
   b.endBlock();
   b.insert("D", {0, 0});
-  const uint8_t was = gImportSewLines;
-  gImportSewLines = kImportSewLinesAsOutline;
-  PatRec **p = importAndFinish(b.text());
-  gImportSewLines = was;
+  PatRec **p = importSewLineAsOutline(b.text());
   ASSERT_NE(p, nullptr);
   EXPECT_EQ((*p)->cutLine, nullptr);
   long internals = 0;
