@@ -123,16 +123,20 @@ VertexRec *transferFixedTangentPoints(VertexRec *w, VertexRec *r) {
   VertexRec *s = w;
   do {
     if (isCurveOfMode(s, 1) && hasWidth(s)) {
-      DPoint p0 = side ? *s->dirPoint : s->pos, p1 = side ? s->pos : *s->dirPoint;
-      if (closedShown && !insideRing(w, *s->dirPoint)) {
-        DPoint t = p0;
-        p0 = p1;
-        p1 = t;
-      }
+      /* The counterpart lies where the point's direction line crosses the cut line next to
+         the point: the line runs from the point towards the side the cut line lies on (out of
+         the piece when the side flag is clear, into it when it is set). Run from the
+         direction point instead, a point whose direction points away from that side, or is
+         shorter than the seam, would land on the cut line's far side. */
+      DPoint d = makeDPt(s->dirPoint->x - s->pos.x, s->dirPoint->y - s->pos.y);
+      bool towardsCut = side;
+      if (closedShown && !insideRing(w, *s->dirPoint)) towardsCut = !towardsCut;
+      if (!towardsCut) d = makeDPt(-d.x, -d.y);
+      DPoint p0 = s->pos, p1 = makeDPt(s->pos.x + d.x, s->pos.y + d.y);
       DPoint hit;
       EdgeRec *edge = nullptr;
       VertexRec *c = nullptr;
-      int got = lineBoundIntsct(p0, p1, r, 0, kCarryTolSq, &hit, &edge, &c);
+      int got = lineBoundIntsct(p0, p1, r, kLineHitAtStart, kCarryTolSq, &hit, &edge, &c);
       if (got) {
         if (c) {
           if (c->pos.x != hit.x || c->pos.y != hit.y) {
