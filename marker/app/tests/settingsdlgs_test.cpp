@@ -10,6 +10,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -702,6 +703,34 @@ TEST_F(SettingsDialogs, EveryTextFitsItsItemAndNoFieldCoversAnother) {
         EXPECT_FALSE(SectRect(&items[a].box, &o.box, &common))
             << "field " << a + 1 << " covers item " << b + 1 << " \"" << o.text << "\"";
       }
+    }
+  }
+}
+
+// The Output Settings' group frames are drawn once over the items; an item across a frame's
+// edge erases that part of the edge when it is shown again (the information radios, shown when
+// their check box is ticked, cut the first frame's lower edge).
+TEST_F(SettingsDialogs, NoOutputSettingsItemStandsAcrossAGroupFrame) {
+  DialogPtr d = open(404);
+  ASSERT_NE(d, nullptr);
+  const std::vector<short> frames = {80, 66, 67, 68, 69};
+  auto boxOf = [&](short n) {
+    short kind = 0;
+    Handle h = nullptr;
+    Rect box;
+    GetDialogItem(d, n, &kind, &h, &box);
+    return box;
+  };
+  for (short f : frames) {
+    const Rect frame = boxOf(f);
+    for (short n = 1; n <= CountDITL(d); n++) {
+      if (std::find(frames.begin(), frames.end(), n) != frames.end()) continue;
+      const Rect box = boxOf(n);
+      Rect common;
+      if (box.right <= box.left || box.bottom <= box.top || !SectRect(&frame, &box, &common)) continue;
+      const bool inside = box.left >= frame.left && box.right <= frame.right && box.top >= frame.top &&
+                          box.bottom <= frame.bottom;
+      EXPECT_TRUE(inside) << "item " << n << " across frame " << f;
     }
   }
 }
