@@ -36,8 +36,8 @@ static void noPaletteRedraw(MPieceRec **) {
   traceHookDefault("gMrkShellHooks.noPaletteRedraw");
 }
 static void noOutputDefaults(MrkPatDoc **, MrkOutputSettingsRec **) {}
-static PlotConfig **recordAlone(MrkDoc **doc) {
-  traceHookDefault("gMrkShellHooks.recordAlone");
+static PlotConfig **outputRecordAlone(MrkDoc **doc) {
+  traceHookDefault("gMrkShellHooks.outputRecordAlone");
   return (PlotConfig **)markerOutputRec(doc);
 }
 
@@ -179,7 +179,7 @@ MrkShellHooks gMrkShellHooks = {noFitScale,           noScrollRange,      noMark
                                 clearLineBits,        recordInvalSelection, recordInvalStatus,
                                 recordInvalEnd,       copySelectedToMarked, keepMoveUndo,
                                 noWindowOf,           recordInvalContent, noSectionSpacing,
-                                freePaletteArray,     recordAlone};
+                                freePaletteArray,     outputRecordAlone};
 
 static void noClear(int) {
   traceHookDefault("gMrkEditHooks.noClear");
