@@ -375,6 +375,7 @@ int initMarkerOutputItems(DialogPtr dialog) {
     cStrToPStr(o->freeText, text);
     setItemText(dialog, kText76, text);
   } else {
+    setItemNumber(dialog, kNum89, 0.0);
     showModePair(dialog, kModeABox, kModeA, kModeAAlt, 0, 0);
     showModePair(dialog, kModeBBox, kModeB, kModeBAlt, 0, 0);
   }
