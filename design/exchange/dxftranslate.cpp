@@ -496,6 +496,21 @@ bool onInternalVertex(const DxfBlock *block, const DxfPoint *q) {
   return false;
 }
 
+/* The rule number of the first grade label standing exactly on p, on the layers whose labels
+   grade the outline, given to v. */
+void ruleNumberFromLabelAt(VertexRec *v, const DxfBlock *block, DPoint p) {
+  for (int32_t slot : {kDxfSlotBoundary, kDxfSlotTurnPoints, kDxfSlotNotches, kDxfSlotCurvePoints}) {
+    const DxfLayerSet *set = slotSet(block, slot);
+    for (int32_t i = 0; set && i < set->gradeLabels.count; i++) {
+      const DxfText *t = at<DxfText>(set->gradeLabels, i);
+      if (t->x == p.x && t->y == p.y) {
+        setVertexRuleLabel(v, labelNumber(t->string));
+        return;
+      }
+    }
+  }
+}
+
 /* The slit notches of the block: LINEs of the notch layer with one end on the outline (within
    tol). The notch stands at that end and points at the other; *used marks the lines taken. */
 /* The distance from p to the nearest polyline of the set (straight between its vertices), or
@@ -566,6 +581,7 @@ void slitNotchesFromLines(PatRec **pat, const DxfBlock *block, double tol, bool 
     makeNotch(v, &q, kDxfSlotNotches);
     v->curveKind = kNotchSlit;
     setNotchExchangeKind(v, kDxfNotchSlitLine);
+    if ((atA ? da : db) <= tol && !hasRuleNumber(v)) ruleNumberFromLabelAt(v, block, from);
     *added = true;
   }
 }
@@ -607,25 +623,6 @@ VertexRec *placeNotchVertex(PatRec **, EdgeRec *edge, VertexRec *vertex, DPoint 
   setVertexRuleLabel(v, dxfNoRuleNumber());
   return v;
 }
-
-namespace {
-
-/* The rule number of the first grade label standing exactly on p, on the layers whose labels
-   grade the outline, given to v. */
-void ruleNumberFromLabelAt(VertexRec *v, const DxfBlock *block, DPoint p) {
-  for (int32_t slot : {kDxfSlotBoundary, kDxfSlotTurnPoints, kDxfSlotNotches, kDxfSlotCurvePoints}) {
-    const DxfLayerSet *set = slotSet(block, slot);
-    for (int32_t i = 0; set && i < set->gradeLabels.count; i++) {
-      const DxfText *t = at<DxfText>(set->gradeLabels, i);
-      if (t->x == p.x && t->y == p.y) {
-        setVertexRuleLabel(v, labelNumber(t->string));
-        return;
-      }
-    }
-  }
-}
-
-}  // namespace
 
 void notchesFromSlots(PatRec **pat, const DxfBlock *block, int boundary, const DxfLayerSet *cutLine) {
   bool added = false;
