@@ -130,11 +130,10 @@ static EdgeRec *copyRingEdge(const EdgeRec *e, PatRec **owner, int withCurve) {
 
 /* The copy of copyBound and copyBoundShape, made in one walk over the ring. */
 static VertexRec *copyRing(const VertexRec *first, PatRec **owner, int withCurves) {
-  long n = countVertices(first);
-  if (n < 2) return nullptr;
+  if (first->next == first) return nullptr;  /* a ring has two vertices at least */
   OpenChain chain;
   const VertexRec *v = first;
-  for (long i = 0; i < n; i++, v = v->next) {
+  for (; chain.head == nullptr || v != first; v = v->next) {
     VertexRec *w = copyRingVertex(v, owner);
     EdgeRec *out = w != nullptr ? copyRingEdge(v->outEdge, owner, withCurves) : nullptr;
     if (out == nullptr) {
