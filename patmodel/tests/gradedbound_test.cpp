@@ -735,29 +735,36 @@ void expectSameGradedRing(const VertexRec *got, const VertexRec *want) {
   } while (g != got);
 }
 
-TEST_F(Graded, TheBuildGivesEverySizeWhatCopyingAndGradingTheOutlineGives) {
-  // Seven vertices over five sizes (base 2): a curve through moving ends, one between ends that
-  // stay, one between ends that stay but with node rules, a notch with a rule of its own for
-  // its direction, a relative and a proportional vertex.
-  PatRec **pat = polygon({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 20}, {15, 25}, {0, 20}});
-  benchpattern::giveBulgingSpline(nth(pat, 0)->outEdge, 6, 0.1);
-  benchpattern::giveBulgingSpline(nth(pat, 4)->outEdge, 5, 0.2);
-  benchpattern::giveBulgingSpline(nth(pat, 5)->outEdge, 4, 0.15);
-  EdgeRec *ruled = nth(pat, 5)->outEdge;
-  Handle nodeRules = newSplineGRuleArray(ruled->spline);
-  ASSERT_NE(nodeRules, nullptr);
-  setSplineGRules(ruled, nodeRules);
-  nth(pat, 0)->gRule = rule(5, 2, byIndex);
-  VertexRec *notch = nth(pat, 1);
-  notch->gRule = rule(5, 2, [](int i) { return makeDPt(0.5 * i, -0.25 * i); });
-  ASSERT_EQ(makeNotchVertex(notch, 1), 1);
-  notch->dirGRule = rule(5, 2, [](int i) { return makeDPt(0.1 * i, 0.2); });
-  GRuleRec **rel = rule(5, 2, zero, kGRuleRelBefore);
-  for (int i = 0; i < 5; i++) (*rel)->dists[i] = 1.5 + 0.25 * i;
-  nth(pat, 2)->gRule = rel;
-  nth(pat, 3)->gRule = rule(5, 2, zero, kGRuleProportional);
-  nth(pat, 4)->gRule = rule(5, 2, [](int i) { return makeDPt(-0.3 * i, 0.7 * i); });
+// Seven vertices over five sizes (base 2): a curve through moving ends, one between ends that
+// stay, one between ends that stay but with node rules, a notch with a rule of its own for its
+// direction, a relative and a proportional vertex.
+class Curved : public Graded {
+ protected:
+  PatRec **curvedGradedPattern() {
+    PatRec **pat = polygon({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 20}, {15, 25}, {0, 20}});
+    benchpattern::giveBulgingSpline(nth(pat, 0)->outEdge, 6, 0.1);
+    benchpattern::giveBulgingSpline(nth(pat, 4)->outEdge, 5, 0.2);
+    benchpattern::giveBulgingSpline(nth(pat, 5)->outEdge, 4, 0.15);
+    EdgeRec *ruled = nth(pat, 5)->outEdge;
+    setSplineGRules(ruled, newSplineGRuleArray(ruled->spline));
+    nth(pat, 0)->gRule = rule(5, 2, byIndex);
+    VertexRec *notch = nth(pat, 1);
+    notch->gRule = rule(5, 2, [](int i) { return makeDPt(0.5 * i, -0.25 * i); });
+    makeNotchVertex(notch, 1);
+    notch->dirGRule = rule(5, 2, [](int i) { return makeDPt(0.1 * i, 0.2); });
+    GRuleRec **rel = rule(5, 2, zero, kGRuleRelBefore);
+    for (int i = 0; i < 5; i++) (*rel)->dists[i] = 1.5 + 0.25 * i;
+    nth(pat, 2)->gRule = rel;
+    nth(pat, 3)->gRule = rule(5, 2, zero, kGRuleProportional);
+    nth(pat, 4)->gRule = rule(5, 2, [](int i) { return makeDPt(-0.3 * i, 0.7 * i); });
+    return pat;
+  }
+};
 
+TEST_F(Curved, TheBuildGivesEverySizeWhatCopyingAndGradingTheOutlineGives) {
+  PatRec **pat = curvedGradedPattern();
+  ASSERT_NE(getSplineGRules(nth(pat, 5)->outEdge), nullptr);
+  ASSERT_EQ(nth(pat, 1)->kind, kVertexCurve);
   ASSERT_EQ(buildGradedBounds(pat), 1);
   const int order[] = {4, 3, 1, 0};
   int sizes = 0;
@@ -773,6 +780,32 @@ TEST_F(Graded, TheBuildGivesEverySizeWhatCopyingAndGradingTheOutlineGives) {
   }
   EXPECT_EQ(sizes, 4);
   clearGradedBounds(pat);
+}
+
+TEST_F(Curved, OutOfMemoryWithCurvesLeavesTheWholeChainOrNone) {
+  PatRec **pat = curvedGradedPattern();
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    SCOPED_TRACE(sweep.n());
+    gMemFailed = 0;
+    int ok = sweep.run([&] { return buildGradedBounds(pat); });
+    EXPECT_TRUE(ok || sweep.fired());
+    if (!ok) {
+      EXPECT_EQ((*pat)->gradedBounds, nullptr);
+      return;
+    }
+    // Built (a curve's refresh that ran short falls back on its old polyline): every size,
+    // and every curve of each with its spline.
+    int sizes = 0;
+    for (GradedBoundRec **g = (*pat)->gradedBounds; g != nullptr; g = (*g)->next, sizes++) {
+      const VertexRec *v = (*g)->outline;
+      do {
+        EXPECT_TRUE(v->outEdge->curveType != kCurveSpline || v->outEdge->spline != nullptr);
+        v = v->next;
+      } while (v != (*g)->outline);
+    }
+    EXPECT_EQ(sizes, 4);
+    clearGradedBounds(pat);
+  });
 }
 
 TEST_F(Graded, OutOfMemoryLeavesNoChainAndNoLeak) {
