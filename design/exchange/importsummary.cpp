@@ -185,21 +185,6 @@ std::string pstr(const unsigned char *s) { return std::string((const char *)s + 
 
 }  // namespace
 
-std::string jsonProgramText(const std::string &text) {
-  const std::string utf8 = programTextToUtf8(text.data(), (long)text.size());
-  /* The quoting's escapes for ASCII; the bytes of other characters as they are. */
-  std::string out = "\"";
-  for (char c : utf8) {
-    if ((unsigned char)c >= 0x80) {
-      out += c;
-      continue;
-    }
-    const std::string one = jsonString(std::string(1, c));
-    out += one.substr(1, one.size() - 2);
-  }
-  return out + "\"";
-}
-
 namespace {
 
 /* A garment's style name made from a file system name (UTF-8) in the program's text; nil
@@ -224,7 +209,6 @@ std::string messageText(const AlertLogRec &rec) {
   if (text.empty()) return param;
   return param.empty() ? text : text + " " + param;
 }
-
 
 /* The value of the last UNITS header text: "metric", "english", or "" when there is none. */
 const char *modelUnits(const DxfModel *model) {

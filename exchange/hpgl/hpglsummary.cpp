@@ -72,7 +72,7 @@ int importHpglForSummary(const char *path, double unitsPerCm, int cleanup, std::
     const DPoint o = (*p)->pendingOffset;
     x0 += o.x, x1 += o.x, y0 += o.y, y1 += o.y;
     const double k = 1.0 / gPickRadius;
-    pieces += std::string(n ? "," : "") + "{\"name\":" + jsonString((*p)->name ? (*p)->name : "") + ",\"box\":[" +
+    pieces += std::string(n ? "," : "") + "{\"name\":" + jsonProgramText((*p)->name ? (*p)->name : "") + ",\"box\":[" +
               number(x0 * k) + "," + number(y0 * k) + "," + number(x1 * k) + "," + number(y1 * k) + "]}";
   }
   *summary = "{\"patterns\":" + std::to_string(n) + ",\"pieces\":[" + pieces + "]," + readFacts() + "}";

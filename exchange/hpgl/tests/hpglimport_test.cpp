@@ -24,6 +24,7 @@
 #include "services/ui/beeps.h"
 #include "services/ui/dialogitems.h"
 #include "services/util/program.h"
+#include "shell/windows/docwindows.h"
 #include "shell/windows/tests/windowstest.h"
 #include "services/ui/tests/dialogclicks.h"
 #include "storage/files/fileerrors.h"
@@ -153,6 +154,20 @@ TEST_F(HpglImport, TheSummaryNamesEveryPieceWithItsBox) {
   ASSERT_EQ(importHpglForSummary(path.c_str(), 40, 0, &summary), 1);
   EXPECT_NE(summary.find("[0.0000,-10.0000,20.0000,0.0000]"), std::string::npos) << summary;
   EXPECT_EQ(trace().find("smoothAllPats"), std::string::npos) << "no clean-up asked for";
+}
+
+TEST_F(HpglImport, TheSummaryWritesPieceNamesInUtf8) {
+  /* The pieces are named after their document; a title of the program's set ("\x80" is "Ä",
+     "\xA7" is "ß") reaches the summary as UTF-8, not as escaped bytes of that set. */
+  Str255 saved;
+  memcpy(saved, gUntitledPrefix, sizeof saved);
+  CopyCStringToPascal("\x80RMEL\xA7 ", gUntitledPrefix);
+  std::string summary;
+  const int made = importHpglForSummary(write("n.plt", "IN;PU0,0;PD800,0,800,400,0,400,0,0;").c_str(), 0, 1, &summary);
+  memcpy(gUntitledPrefix, saved, sizeof saved);
+  ASSERT_EQ(made, 1);
+  EXPECT_NE(summary.find("{\"name\":\"\xC3\x84RMEL\xC3\x9F "), std::string::npos) << summary;
+  EXPECT_EQ(summary.find("\\u00"), std::string::npos) << summary;
 }
 
 TEST_F(HpglImport, ACircleKeepsItsSizeThroughTheCleanUp) {
