@@ -1030,7 +1030,8 @@ int translatePgsPiece(PgsPiece *piece, const std::string &fileName, long number,
   /* 16. Seam and orientation. */
   setPatSeamFlags(pat, stale, edited);
   if ((*pat)->status & kStatusSeamStale) {
-    if (!applyPatSeam(pat, 1)) logPgsPieceError(*piece, fileName, "  :  Seam could not be added!");
+    /* 0 is a pattern without a seam; only a failed build (below 0) is logged. */
+    if (applyPatSeam(pat, 1) < 0) logPgsPieceError(*piece, fileName, "  :  Seam could not be added!");
   }
   if (!assureCcwise(pat)) pgsWarn(piece, kPgsWarnCwise);
   updatePatAfterEdit(pat);

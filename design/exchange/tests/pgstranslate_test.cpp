@@ -626,4 +626,18 @@ TEST_F(PgsGarment, PiecesJoinInOrderWithQuantitiesAndAMissingOneIsLogged) {
   EXPECT_EQ(got.str(), "FILE: SHIRT.EXP\t\tPOCKET: Set garment info: can't find pattern in file.\n");
 }
 
+TEST_F(PgsGarment, ASeamThatCannotBeBuiltIsLogged) {
+  // 10 mm wide segments give 5 mm of seam on a 100 mm square; -300 mm (150 mm inward) leaves
+  // no cut line to build. Only the failure is logged, and the piece is still taken.
+  PgsPiece good = pieceOf(square(0, 0, 100, 10), "GOOD");
+  ASSERT_EQ(translate(good), 1);
+  PgsPiece bad = pieceOf(square(0, 0, 100, -300), "BAD");
+  ASSERT_EQ(translate(bad), 1);
+  EXPECT_NE(findPatByName("BAD", gCurPatDoc), nullptr);
+  std::ifstream in(pgsErrLogPath());
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(got.str(), "FILE: T.EXP\tPattern: 1\t\tBAD  :  Seam could not be added!\n");
+}
+
 }  // namespace
