@@ -45,6 +45,7 @@
 #include "services/ui/osdialogs.h"
 #include "services/ui/strutils.h"
 #include "services/util/progtext.h"
+#include "services/util/pstrconcat.h"
 #include "storage/commands/filedialogs.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileheader.h"
@@ -395,8 +396,9 @@ int addArticlePiece(ArticleRec **article, PatRec **pat, MGarmentRec **entry, int
   const int r = rebuildPatCutLine(pat);
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) rebuildPatCutLine((PatRec **)l->object);
   if (r == -1 && ((*pat)->seamMode & 0x04)) {
+    /* The same parameter as the shared seam upkeep gives this message. */
     Str255 quoted;
-    quotePatName((*pat)->name ? (*pat)->name : "", quoted);
+    makeQuotedNameMsg((*pat)->name, quoted);
     errorMessage(kMsgPieceCutLine, quoted);
     ok = 0;
   } else if (r == -2 && !((*pat)->seamMode & 0x04)) {

@@ -44,7 +44,7 @@ enum {
   kMsgNotPatFile = 19,          /* ^0 the path: not a pattern file */
   kMsgFileTooOld = 26,          /* ^0 the path: older than version 3000 */
   kMsgNoteSizesUneven = 45,     /* note: some sizes are used by fewer pieces than others */
-  kMsgPieceCutLine = 47,        /* ^0 the quoted piece name */
+  kMsgPieceCutLine = 47,        /* ^0 the quoted piece name (makeQuotedNameMsg) */
   kMsgPieceSizesDiffer = 48,    /* ^0 the piece: graded over another size list */
   kMsgNoSizeUsed = 49,
   kMsgGarmentNotRead = 50,      /* ^0 the quoted garment file name */

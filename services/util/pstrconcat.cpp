@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "platform/toolbox/resources.h"
+#include "services/util/program.h"
 
 void concatPStrMax(ConstStringPtr first, ConstStringPtr second, StringPtr result) {
   /* Joined in a scratch buffer so that result may alias either argument. */
@@ -24,13 +25,17 @@ void concatPStr(ConstStringPtr first, ConstStringPtr second, StringPtr result) {
 }
 
 void makeQuotedNameMsg(const char *name, StringPtr out) {
+  /* The word for the object: design's list holds "Pattern" in entry 7; marker's entry 7 is a
+     column title of its quantities table, its word for a pattern is entry 27 ("Piece"). */
+  GetIndString(out, 1004, gProgram == kProgramMarker ? 27 : 7);
   unsigned char quoted[256];
+  const int blank = out[0] ? 1 : 0;
   size_t n = name ? strlen(name) : 0;
-  if (n > 253) n = 253;
-  quoted[0] = (unsigned char)(n + 2);
-  quoted[1] = '\'';
-  if (n) memcpy(quoted + 2, name, n);
-  quoted[n + 2] = '\'';
-  GetIndString(out, 1004, 7);
+  if (n > (size_t)(253 - blank)) n = (size_t)(253 - blank);
+  quoted[0] = (unsigned char)(n + 2 + blank);
+  if (blank) quoted[1] = ' ';
+  quoted[1 + blank] = '\'';
+  if (n) memcpy(quoted + 2 + blank, name, n);
+  quoted[n + 2 + blank] = '\'';
   concatPStrMax(out, quoted, out);
 }

@@ -17,9 +17,10 @@
 void concatPStr(ConstStringPtr first, ConstStringPtr second, StringPtr result);
 void concatPStrMax(ConstStringPtr first, ConstStringPtr second, StringPtr result);
 
-/* The parameter of a message about a named object: entry 7 of the progress-text list (1004,
-   empty when absent) followed by the name in single quotes, cut to 255 characters. A nil name
-   counts as empty. */
+/* The parameter of a message about a named object: the program's word for a pattern (entry 7
+   of design's progress-text list 1004, entry 27 of marker's; empty when absent), a blank when
+   there is a word, and the name in single quotes, cut to 255 characters ("Pattern 'FRONT'").
+   A nil name counts as empty. */
 void makeQuotedNameMsg(const char *name, StringPtr out);
 
 #endif

@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "mrkfixture.h"
+#include "resfixture.h"
 #include "shirtfixture.h"
 #include "geometry/units.h"
+#include "geometry/edge.h"
 #include "geometry/vertex.h"
+#include "patmodel/seamupkeep.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/app/prefs/piecebuf.h"
@@ -637,4 +640,60 @@ TEST_F(AddGarment, TheCheckedInPlacedFixtureIsTheShirtLaidInColumns) {
   int lengthMarkers = 0;
   for (GuideLineRec **g = (*doc)->guides; g; g = (*g)->next) lengthMarkers += ((*g)->flags & kGuideSplit) != 0;
   EXPECT_EQ(lengthMarkers, 1);
+}
+// A cut line that cannot be built is told with the piece's name after marker's word for a
+// piece and one blank, whether the marker's piece building or the shared seam upkeep finds it.
+TEST_F(AddGarment, ACutLineThatCannotBeBuiltNamesThePiece) {
+  const short resources = openMarkerResources(dir, {"strings.txt"}, "strings.rsrc");
+  ASSERT_GE(resources, 0);
+  writeShirtFiles(dir);
+  const ProgramKind keptProgram = gProgram;
+  gProgram = kProgramMarker;
+  MGarmentRec **g = add("SHIRT.GAR", 0);
+  ASSERT_NE(g, nullptr);
+  ArticleRec **back = (*(*g)->garmentRec)->articles;
+  while (back && strcmp((*back)->name, "BACK") != 0) back = (*back)->next;
+  ASSERT_NE(back, nullptr);
+  PatDoc **savedDoc = gCurPatDoc;
+  gCurPatDoc = (*g)->patDoc;
+  /* A 10 cm square whose cut line, 20 cm in from its outline, holds nothing. */
+  const std::vector<DPoint> pts = {{0, 0}, {50, 0}, {50, 50}, {0, 50}};
+  Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
+  memcpy(*h, pts.data(), pts.size() * sizeof(DPoint));
+  ASSERT_EQ(makePatFromPoints(gCurPatDoc, (long)pts.size(), h, 0), 1);
+  DisposeHandle(h);
+  PatRec **pat = (*gCurPatDoc)->firstPat;
+  ASSERT_EQ(setPatName(pat, "SLEEVE"), 1);
+  VertexRec *v = (*pat)->outline;
+  do {
+    v->outEdge->seamWidth = v->outEdge->ringSeamWidth = 100;
+    v = v->next;
+  } while (v != (*pat)->outline);
+  (*pat)->upkeep |= kUpkeepHasSeam;
+  (*pat)->seamMode |= kSeamExchanged;
+  const std::string want = "The cut line of Piece 'SLEEVE' could not be built; ";
+  auto message = [&](short entry) {
+    AlertLogRec rec;
+    EXPECT_EQ(alertLogCount(), 1);
+    if (!alertLogGet(0, &rec)) return std::string();
+    EXPECT_EQ(rec.entry, entry);
+    Str255 text;
+    GetIndString(text, 1000, entry);
+    std::string s((const char *)text + 1, text[0]);
+    const size_t at = s.find("^0");
+    if (at != std::string::npos) s.replace(at, 2, std::string((const char *)rec.text + 1, rec.text[0]));
+    return s;
+  };
+  alertLogClear();
+  /* Stored after the garment's own pieces, as one piece more. */
+  int32_t n = (*g)->pieceCount;
+  EXPECT_EQ(addArticlePiece(back, pat, g, &n), 0);
+  EXPECT_EQ(message(kMsgPieceCutLine).rfind(want, 0), 0u) << message(kMsgPieceCutLine);
+  alertLogClear();
+  (*pat)->seamMode &= (uint8_t)~kSeamExchanged;
+  reportSeamError(pat, kSeamErrBuild);
+  EXPECT_EQ(message(47).rfind(want, 0), 0u) << message(47);
+  gCurPatDoc = savedDoc;
+  gProgram = keptProgram;
+  CloseResFile(resources);
 }
