@@ -109,12 +109,17 @@ TEST(PgsImportE2E, ModelThroughTheImportMenuBecomesAGarmentWithItsQuantities) {
                    "text \"SHIRT.EXP\"\nkey return\n" +   // the file
                    "key return\n" +                       // the chooser: SHIRT
                    "text \"shirt.GAR\"\nkey return\n" +   // the new garment
+                   "key return\nkey return\nkey return\n" + // the fixture's seams fail: a message each
                    menuChoice(kFileLeft, itemMiddle(7)) + "text \"imported.PAT\"\nkey return\n");
   Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("trace.txt"));
   EXPECT_EQ(countOf(trace, "importPgsExp"), 1) << trace;
+  std::string log;
+  for (const auto &e : fs::recursive_directory_iterator(folder.root))
+    if (e.path().filename() == "invErrLog.txt") log += readFile(e.path().string());
+  EXPECT_EQ(countOf(log, "Seam could not be added!"), 3) << log;
 
   PatDoc **doc = patfixture::readDocFile(folder.path("imported.PAT"));
   ASSERT_NE(doc, nullptr) << readFile(run.errPath) << trace;
