@@ -49,19 +49,21 @@
    by side, 14 of the 24 pairs that differed higher). */
 #define COMPACTION_TIME_SHARE 0.6
 
-/* A compacting request with more time than a course (COURSE_MINUTES) runs that course first,
-   exactly as a request of that time would, and then rounds of ROUND_MINUTES with the same
-   shares: the runs go on from where they stopped, then the compaction has the rest of the
-   round. A round's compaction goes on from the shortest compacted marker while the round
-   before shortened it, else it starts afresh from the runs' best marker (another start, or the
-   same one with other draws); the shortest compacted marker is the request's. So a longer
-   time holds the course of a shorter one and adds rounds to it. One course stretched over the
-   whole time gave its stages more time and no more: the shrinking of most markers finds its
-   last shorter layout early and spends the rest on tries that fail, and the runs' best marker
-   of a longer time does not compact shorter (the mean density of the 13 shared instances was
-   84.0 % at 300 s and 83.9 % at 600 s). */
+/* A compacting request with more time than a course runs that course first, exactly as a
+   request of that time would, and then rounds as long as the course with the same shares: the
+   runs go on from where they stopped, then the compaction has the rest of the round. A
+   round's compaction goes on from the shortest compacted marker while the round before
+   shortened it, else it starts afresh from the runs' best marker (another start, or the same
+   one with other draws); the shortest compacted marker is the request's. So a longer time
+   holds the course of a shorter one and adds rounds to it. One course stretched over the whole
+   time gave its stages more time and no more: the shrinking of most markers finds its last
+   shorter layout early and spends the rest on tries that fail, and the runs' best marker of a
+   longer time does not compact shorter (the mean density of the 13 shared instances was
+   84.0 % at 300 s and 83.9 % at 600 s). A course is COURSE_MINUTES long, or COURSE_RUNS times
+   the time the first marker took when that is longer: a marker of thousands of pieces, whose
+   runs take minutes, keeps one course, as before. */
 #define COURSE_MINUTES 1.0
-#define ROUND_MINUTES 1.0
+#define COURSE_RUNS 20.0
 
 double g_target_yield = 101.0;
 double g_target_length = 0.0, g_target_length2 = 0.0;
@@ -392,10 +394,10 @@ int32_t hodograph_main(void) {
   /* Runs that ended, neither interrupted nor short of memory, with pieces they found no place
      for: when no run laid them all, the request is told that its surface is too short. */
   int32_t nShortRuns = 0;
-  /* The course ends at round_end; with more time a round follows (the runs' best marker in
-     runs while a round compacts it, the shortest compacted marker in kept). */
-  double round_start = 0.0, round_end = g_time_limit_min;
-  if (compaction && g_time_limit_min > COURSE_MINUTES) round_end = COURSE_MINUTES;
+  /* The course ends at round_end, set at the first marker; with more time a round follows
+     (the runs' best marker in runs while a round compacts it, the shortest compacted marker
+     in kept). */
+  double round_start = 0.0, round_end = g_time_limit_min, course_minutes = COURSE_MINUTES;
   KeptMarker runs = {}, kept = {};
   int32_t bRoundFailed = 0, bGoOn = 0;
   if (bMemory && n > 0) {
@@ -507,7 +509,12 @@ int32_t hodograph_main(void) {
         laying_order_copy(&g_run_order, &g_cur_order);
         if (plaz_copy(&g_run_plaz, p, PLAZ_COPY_DEEP) == 99) break;
         if (is_improvement()) {
-          if (g_best_yield > 0.0) stat_add(g_stat_gain, g_cur_score - g_best_score);
+          if (g_best_yield > 0.0) {
+            stat_add(g_stat_gain, g_cur_score - g_best_score);
+          } else {
+            course_minutes = fmax(COURSE_MINUTES, COURSE_RUNS * g_elapsed_s / 60.0);
+            if (compaction && g_time_limit_min > course_minutes) round_end = course_minutes;
+          }
           g_best_yield = st.run_yield;
           g_best_score = g_cur_score;
           g_best_length = g_cur_length;
@@ -550,7 +557,7 @@ int32_t hodograph_main(void) {
         /* a host that asked to stop during the compaction is heard before another run */
         poll_manual_interrupt(0);
         round_start = round_end;
-        round_end = fmin(g_time_limit_min, round_start + ROUND_MINUTES);
+        round_end = fmin(g_time_limit_min, round_start + course_minutes);
       }
       if (g_single_run || g_interrupted) break;
 
