@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "design/exchange/tests/aamabuilder.h"
 #include "importrun.h"
 
 namespace {
@@ -57,6 +58,27 @@ TEST(ImportCommandLine, BlockPerSizeFileIsSummarised) {
     EXPECT_EQ(piece["notches"], 1);  // the layer-4 point mid-edge: a vertex is made there
     EXPECT_EQ(piece["internals"], 0);
   }
+}
+
+// A piece name of the file's code page (no header: Windows-1252) comes out of the summary as
+// its characters in UTF-8, as a terminal shows them, not as the program's bytes.
+TEST(ImportCommandLine, ANonAsciiPieceNameIsSummarisedInUtf8) {
+  RunFolder folder("import_utf8name");
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("\xC4RMEL\xDF");
+  b.polyline("1", {{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}, true);
+  b.text("1", {10, 10}, "Piece Name: \xC4RMEL\xDF");
+  b.text("1", {10, 10}, "Size: M");
+  b.endBlock();
+  b.insert("\xC4RMEL\xDF", {0, 0});
+  folder.write("sleeve.dxf", b.text());
+  ImportRun r = runDesign(folder, {"--import", folder.path("sleeve.dxf"), "--print-summary"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  json j = summaryOf(r);
+  ASSERT_EQ(j["pieces"].size(), 1u) << j.dump();
+  EXPECT_EQ(j["pieces"][0]["name"], "\xC3\x84RMEL\xC3\x9F") << r.out;
+  EXPECT_NE(r.out.find("\xC3\x84RMEL\xC3\x9F"), std::string::npos) << r.out;
 }
 
 TEST(ImportCommandLine, PiecesWithInternalsAndARuleTableOutsideTheFolder) {
