@@ -192,7 +192,16 @@ typedef struct FitRing {
   int32_t partner;   /* the instance it was made against */
   int32_t holes;     /* of an outer ring: the hole rings right after it */
   double box[4];     /* min x, max x, min y, max y */
+  int32_t indexed;   /* 1 once slabs is built (on the first place inside box) */
+  PolygonSlabs slabs;
 } FitRing;
+
+/* Frees the slab indexes of the rings, then the rings. */
+static void fit_rings_free(FitRing *aRings, int32_t count) {
+  for (int32_t k = 0; aRings != NULL && k < count; k++)
+    if (aRings[k].indexed) polygon_slabs_free(&aRings[k].slabs);
+  ne_free(aRings);
+}
 
 /* A place of the reference point, its order key first (the squared distance the piece's box
    centre moves to get there, then x), so that compare_points sorts the nearest places
@@ -303,6 +312,7 @@ static int32_t fit_rings(const AnnealConfRec *c, int32_t i, double turn, const d
       r->n = e >= 0 ? o->counts[e][p] : 4;
       r->partner = j;
       r->holes = 0;
+      r->indexed = 0;
       if (r->n < 3) {
         if (p == 0) break;
         continue;
@@ -338,20 +348,34 @@ static int32_t fit_rings(const AnnealConfRec *c, int32_t i, double turn, const d
    the pair weight times how deep the place lies in the hodograph (its distance from the
    nearest boundary, which grows with the overlap); the sum stops growing once it passes
    limit. 0: a free place. */
-static double fit_depth(int32_t i, const FitRing *aRings, int32_t count, double x, double y,
+static double fit_depth(int32_t i, FitRing *aRings, int32_t count, double x, double y,
                         double tol, double limit) {
   double depth = 0.0;
   for (int32_t k = 0; k < count; k += 1 + aRings[k].holes) {
-    const FitRing *r = &aRings[k];
+    FitRing *r = &aRings[k];
     if (x <= r->box[0] + tol || x >= r->box[1] - tol || y <= r->box[2] + tol ||
         y >= r->box[3] - tol)
       continue;
-    /* the inside and the distance to the outline in one pass: nearly every place classified
-       lies inside some hodograph, and the two apart took most of a relocation's time */
     int32_t off_boundary = 1;
     double deep = 1e99;
-    if (point_in_polygon_distance(x, y, r->pts, r->n, SA_RELOCATE_PRECISION, &off_boundary,
-                                  &deep) == 0 ||
+    /* a ring is asked about thousands of places: its edges are sorted into slabs once, so
+       that each place reads the edges near it (the tests below took most of a relocation's
+       time) */
+    if (!r->indexed) {
+      polygon_slabs_build(&r->slabs, r->pts, r->n);  /* short of memory: no index, same answer */
+      r->indexed = 1;
+    }
+    /* outside by the winding test (or on the boundary) the ring holds no overlap: the
+       distance is not needed */
+    if (point_in_slabs_winding(&r->slabs, x, y) == 0) continue;
+    /* a place whose sum would pass the limit is not kept: the distance is only wanted below
+       the depth that takes the sum past it (with room for rounding), and farther edges are
+       not read; a place beyond it gets 1e99, which ends the sum */
+    const double w = sa_pair_weight(i, r->partner);
+    const double within =
+        limit < 1e98 ? ((limit - depth) + 1e-12 * limit) / w * (1.0 + 1e-9) : INFINITY;
+    if (point_in_slabs_distance(&r->slabs, x, y, SA_RELOCATE_PRECISION, within, &off_boundary,
+                                &deep) == 0 ||
         off_boundary == 0)
       continue;
     int32_t in_hole = 0;
@@ -367,7 +391,7 @@ static double fit_depth(int32_t i, const FitRing *aRings, int32_t count, double 
       point_polygon_distance(x, y, r[h].pts, r[h].n, 0, &d, NULL, NULL, NULL);
       deep = fmin(deep, d);
     }
-    depth += sa_pair_weight(i, r->partner) * deep;
+    depth += w * deep;
     if (depth > limit) break;
   }
   return depth;
@@ -467,7 +491,7 @@ static void keep_low(FitChoice *aLow, int32_t *pLow, const FitChoice *pChoice) {
 
 /* Classifies the places of the array nearest first: 1 and the first free one in *pFree, else
    0; every place classified is offered to the lowest ones. */
-static int32_t fit_scan(int32_t i, const FitRing *aRings, int32_t count, FitPlace *a, int32_t n,
+static int32_t fit_scan(int32_t i, FitRing *aRings, int32_t count, FitPlace *a, int32_t n,
                         double turn, double tol, FitChoice *pFree, FitChoice *aLow,
                         int32_t *pLow) {
   qsort(a, (size_t)n, sizeof(FitPlace), compare_points);
@@ -514,7 +538,7 @@ static int32_t fit_turn(const AnnealConfRec *c, int32_t i, double turn, FitPlace
     rc = fit_crossing_places(aRings, count, ifp, from, tol, aPlaces, &n);
     if (rc == 0) found = fit_scan(i, aRings, count, aPlaces, n, turn, tol, pFree, aLow, pLow);
   }
-  ne_free(aRings);
+  fit_rings_free(aRings, count);
   hodo_output_free(&o);
   return rc != 0 ? 99 : found;
 }
