@@ -892,7 +892,8 @@ TEST_F(Anneal, StripShrinkingLoosensAMarkerThePassesCannot) {
 // the end; a 20 x 10 bar on two columns of squares with a hole 10 wide and 20 high between
 // them, which it fits only turned upright; and squares whose hole is half filled by a 10 x 5
 // piece, where the last square is best half over the rest of the hole; of two holes the
-// square takes the nearer one (10 away, not the other 20 away). The places come from
+// square takes the nearer one (10 away, not the other 20 away), and along a marker of 80
+// squares the one hole far from the piece. The places come from
 // the pair hodographs of the stencils' outlines, or, for stencils without an arc-free
 // outline, from the rectangles where the boxes overlap; either way the piece ends where it
 // should, at an allowed angle, and the kept cost equals a full recomputation.
@@ -914,6 +915,14 @@ TEST_F(Anneal, RelocationFindsAHoleOfThePiecesSize) {
   hole.push_back({30, 10});
   half.push_back({10, 10});
   half.push_back({30, 10});
+  // A long marker: two rows of 40 squares with one missing from the top row at 250, the last
+  // square lying on the first: every place between lies in some neighbour's hodograph, and
+  // the hole is found among the rings of the places near it.
+  Shapes far;
+  for (int32_t col = 0; col < 40; col++) far.push_back({10.0 * col, 0});
+  for (int32_t col = 0; col < 40; col++)
+    if (col != 25) far.push_back({10.0 * col, 10});
+  far.push_back({0, 10});
   const Case cases[] = {
       {"square, pair hodographs", hole, 10, 10, 0, true, 40, {10, 20, 10, 20}, 0.0},
       {"square, boxes", hole, 10, 10, 0, false, 40, {10, 20, 10, 20}, 0.0},
@@ -921,6 +930,7 @@ TEST_F(Anneal, RelocationFindsAHoleOfThePiecesSize) {
       {"bar turned, boxes", bar, 20, 10, 0, false, 40, {10, 20, 0, 20}, 0.0},
       {"no free place", half, 10, 10, 5, true, 40, {10, 20, 10, 20}, 50.0},
       {"nearer of two holes", two, 10, 10, 0, true, 50, {40, 50, 10, 20}, 0.0},
+      {"hole far along a long marker", far, 10, 10, 0, true, 400, {250, 260, 10, 20}, 0.0},
   };
   for (const Case &k : cases) {
     fresh_strip(20.0);
