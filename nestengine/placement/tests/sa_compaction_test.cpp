@@ -1448,6 +1448,37 @@ TEST_F(Anneal, ExactLineMoveFindsTheGapTheSampledOneMisses) {
   }
 }
 
+// Where no place on its line is free, the exact line move takes the piece to where it lies least
+// deep in its neighbours' stretches, however far along the line that is: a row of 30 squares of
+// 10 on a strip 10 high, with a gap of 5 after the twentieth, and one more square lying half
+// over the first two; it ends half over the gap, 190 or 195 further on, overlapping by half as
+// much as before.
+TEST_F(Anneal, ExactLineMoveFindsTheShallowestPlaceFarAlong) {
+  fresh_strip(10.0);
+  make(std::vector<std::vector<double>>(31, rect(0, 0, 10, 10)));
+  ASSERT_EQ(sa_init_run(), 0);
+  AnnealConfRec *c = &g_sa_conf;
+  for (int32_t i = 1; i <= 30; i++) {
+    c->pos_x[i] = 10.0 * (i - 1) + (i > 20 ? 5.0 : 0.0);
+    c->pos_y[i] = 0.0;
+  }
+  const int32_t mover = 31;
+  c->pos_x[mover] = 5.0;
+  c->pos_y[mover] = 0.0;
+  ASSERT_EQ(sa_load_outlines(1, c->n), 0);
+  sa_set_box(0.0, 0.0, 305.0, 10.0);
+  sa_compute_cost(c, &g_sa.cost, 0);
+  ASSERT_NEAR(g_sa.overlap, 100.0, 1e-9);
+  double delta = 0.0;
+  ASSERT_EQ(sa_line_move(mover, 1, 1, &delta), 0);
+  EXPECT_NEAR(g_sa.overlap, 50.0, 1e-9);
+  EXPECT_TRUE(fabs(c->min_x[mover] - 195.0) < 1e-9 || fabs(c->min_x[mover] - 200.0) < 1e-9)
+      << c->min_x[mover];
+  double full = 0.0, kept = g_sa.overlap;
+  sa_compute_cost(c, &full, 0);
+  EXPECT_NEAR(kept, g_sa.overlap, 1e-9);
+}
+
 // Pieces of a few shapes at quarter turns and flips, laid at random on a strip, some of them
 // overlapping: whenever a place along the horizontal or vertical line through a piece lets it
 // overlap nothing (found by Clipper on a fine scan of the line), the exact line move leaves it
