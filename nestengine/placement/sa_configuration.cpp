@@ -69,6 +69,7 @@ static void free_saved_pairs(int32_t n) {
 }
 
 void sa_free_configuration(AnnealConfRec *c) {
+  sa_box_index_reset();
   int32_t n = c->n;
   for (int32_t i = 0; i <= n; i++) {
     if (c->pair_partner) ne_free(c->pair_partner[i]);
@@ -171,6 +172,7 @@ int32_t sa_instance_box(AnnealConfRec *c, int32_t i) {
     if (p[2 * k + 1] < c->min_y[i]) c->min_y[i] = p[2 * k + 1];
     if (p[2 * k + 1] > c->max_y[i]) c->max_y[i] = p[2 * k + 1];
   }
+  sa_box_index_moved(c, i);
   return 0;
 }
 
@@ -184,6 +186,7 @@ void sa_frame_box(AnnealConfRec *c, int32_t i) {
     c->fmin_y[i] = fmin(c->fmin_y[i], p[2 * k + 1]);
     c->fmax_y[i] = fmax(c->fmax_y[i], p[2 * k + 1]);
   }
+  sa_box_index_moved(c, i);
 }
 
 /* The minimum distance the run keeps between pieces (the legality test's); 0: none. */

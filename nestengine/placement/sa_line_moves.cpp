@@ -207,7 +207,13 @@ static int32_t search_line_exact(AnnealConfRec *c, int32_t i, int32_t horizontal
       1e-10 * fmax(1.0, (c->box_right - c->box_left) + (sa_top_limit(c) - c->box_bottom));
   if (!sa_has_hodograph_outline(c->inst_stencil[i])) return 2;
   LineWork w = {};
-  for (int32_t j = 1; j <= c->n; j++) {
+  /* the pieces whose boxes the moved one's can meet: along x, within its reach on a
+     horizontal line */
+  const int32_t *aNear = nullptr;
+  const int32_t nNear = horizontal ? sa_box_index_near(c, b[0] + lo, b[1] + hi, &aNear)
+                                   : sa_box_index_near(c, b[0], b[1], &aNear);
+  for (int32_t q = 0; q < (nNear >= 0 ? nNear : c->n); q++) {
+    const int32_t j = nNear >= 0 ? aNear[q] : q + 1;
     if (j == i || !sa_is_free(c, j) || c->vcount[j] == 0) continue;
     double o[4] = {c->min_x[j], c->max_x[j], c->min_y[j], c->max_y[j]};
     if (o[p1] <= b[p0] + tol || o[p0] >= b[p1] - tol) continue;  /* beside the line */

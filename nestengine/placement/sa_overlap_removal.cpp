@@ -96,7 +96,10 @@ static int32_t push_move(AnnealConfRec *c, int32_t i, int32_t horizontal, int32_
     double bk[4];
     sa_move_box(c, k, bk);
     const double centre = bk[a0] + bk[a1];
-    for (int32_t q = 1; q <= c->n && tail < SA_PUSH_LINKS; q++) {
+    const int32_t *aNear = nullptr;
+    const int32_t nNear = sa_box_index_near(c, bk[0], bk[1], &aNear);
+    for (int32_t t = 0; t < (nNear >= 0 ? nNear : c->n) && tail < SA_PUSH_LINKS; t++) {
+      const int32_t q = nNear >= 0 ? aNear[t] : t + 1;
       if (q == k || q == i || !sa_is_free(c, q)) continue;
       double bq[4];
       sa_move_box(c, q, bq);

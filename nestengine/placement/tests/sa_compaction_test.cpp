@@ -439,6 +439,52 @@ TEST_F(Anneal, IncrementalCostMatchesFullRecomputation) {
   }
 }
 
+// On a long marker (150 pieces over 600 units, many times a piece's width) a step measures only
+// the pieces near the moved one: the kept overlap and length still equal what measuring every
+// pair and every piece gives, through moves that carry pieces across the marker, turns, and
+// undos.
+TEST_F(Anneal, IncrementalCostMatchesFullRecomputationOnALongMarker) {
+  std::mt19937 rng(4242);
+  const double L = 600.0;
+  lay_random(rng, 150, L, true, true);
+  ASSERT_FALSE(HasFatalFailure());
+  AnnealConfRec *c = &g_sa_conf;
+  g_sa.stage = 3;
+  sa_move_probabilities(c, nullptr, nullptr, 0.0, SA_PROB_SETUP);
+  double cost = 0.0;
+  sa_compute_cost(c, &cost, 0);
+  g_sa.prev_cost = g_sa.cost = cost;
+  for (int k = 0; k < 300; k++) {
+    ASSERT_EQ(sa_do_move(c, &g_sa, SA_MAKE_MOVE), 0);
+    if (k % 3 == 0) sa_do_move(c, &g_sa, SA_UNDO_MOVE);
+    if (k % 7 == 0) {
+      // now and then a piece jumps to the other end of the marker
+      const int32_t i = 1 + (int32_t)(rng() % (uint32_t)c->n);
+      sa_update_cost(&cost, i, 1, 0);
+      c->pos_x[i] += (c->min_x[i] < L / 2 ? 1.0 : -1.0) * (L / 2 - 20.0);
+      ASSERT_EQ(sa_load_outlines(i, i), 0);
+      sa_update_cost(&cost, i, 0, 0);
+      sa_update_cost(&cost, i, 0, 1);
+      g_sa.prev_cost = g_sa.cost = cost;
+    }
+    const double inc = g_sa.overlap, incLen = g_sa.length;
+    double overlap = 0.0, length = -1e99;
+    for (int32_t i = 1; i <= c->n; i++) {
+      if (c->flags[i] != 0 || c->vcount[i] == 0) continue;
+      length = std::max(length, c->max_x[i]);
+      for (int32_t j = i + 1; j <= c->n; j++) {
+        if (c->flags[j] != 0) continue;
+        double bi[4] = {c->min_x[i], c->max_x[i], c->min_y[i], c->max_y[i]};
+        double bj[4] = {c->min_x[j], c->max_x[j], c->min_y[j], c->max_y[j]};
+        overlap += sa_overlap_area(c->outline[i], c->area[i], c->vcount[i], bi, c->outline[j],
+                                   c->area[j], c->vcount[j], bj);
+      }
+    }
+    ASSERT_NEAR(inc, overlap, 1e-6) << k;
+    ASSERT_EQ(incLen, length) << k;
+  }
+}
+
 // A move saves only the pair lists it changes; an undone move gives every list back as it was,
 // its entries in their order and bit for bit, over runs of moves of overlapping pieces with
 // undos among them (most moves change the lists of several partners).
