@@ -76,6 +76,10 @@ extern int32_t g_sa_saving;
    for the frames). */
 extern double g_sa_min_distance;
 
+/* Makes room for need pairs in instance i's pair lists and their saved copies: 0, or 99 when
+   memory is short (the lists keep what they hold). */
+int32_t sa_pair_room(AnnealConfRec *c, int32_t i, int32_t need);
+
 /* Places instance i's frame (its outline widened by half the distance) and its box. */
 void sa_frame_box(AnnealConfRec *c, int32_t i);
 /* 1 on folded fabric (layer types 1 and 2). */

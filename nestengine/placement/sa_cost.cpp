@@ -124,6 +124,11 @@ int32_t sa_pair_overlap(int32_t i, int32_t j, int32_t record) {
     if (record) {
       keep_pair_list(c, i);
       keep_pair_list(c, j);
+      /* memory short: the pair goes unrecorded, and the check of the result has the last
+         word */
+      if (sa_pair_room(c, i, c->pair_count[i] + 1) != 0 ||
+          sa_pair_room(c, j, c->pair_count[j] + 1) != 0)
+        return 99;
       int32_t ni = c->pair_count[i]++, nj = c->pair_count[j]++;
       c->pair_partner[i][ni] = j; c->pair_overlap[i][ni] = a; c->pair_weighted[i][ni] = a;
       c->pair_partner[j][nj] = i; c->pair_overlap[j][nj] = a; c->pair_weighted[j][nj] = a;
