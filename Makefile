@@ -17,7 +17,7 @@ NEST_SECONDS ?= 60
 NEST_SEED ?= 1
 NEST_DIR := build/nest-bench
 
-.PHONY: test tsan run bench nest-bench nest-curve fuzz deps build-test build-release clean
+.PHONY: test tsan tsan-build tsan-run run bench nest-bench nest-curve fuzz deps build-test build-release clean
 
 deps:
 	bash scripts/deps.sh
@@ -27,16 +27,31 @@ build-test: deps
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 # The time limit only catches a hang: the longest whole-program runs (a queue of real nesting
-# jobs) take a few minutes on a two-core machine.
+# jobs) take a few minutes on a two-core machine. The ThreadSanitizer tree is built while the
+# tests run, at the lowest priority: the tests leave the processors idle about a fifth of their
+# time (they wait for the programs, database servers and X servers they start), and the build
+# fills that time without taking processor time from a test. Its output is shown if it fails.
 test: build-test
-	cd $(TEST_DIR) && ctest --output-on-failure --timeout 600 -j $(JOBS)
-	$(MAKE) tsan
+	@mkdir -p $(TSAN_DIR)
+	@echo "Building the ThreadSanitizer tree while the tests run ($(TSAN_DIR)/build.log)"
+	@nice -n 19 $(MAKE) --no-print-directory tsan-build > $(TSAN_DIR)/build.log 2>&1 & tsan=$$!; \
+	  (cd $(TEST_DIR) && ctest --output-on-failure --timeout 600 -j $(JOBS)); tests=$$?; \
+	  wait $$tsan; built=$$?; \
+	  if [ $$built -ne 0 ]; then cat $(TSAN_DIR)/build.log; echo "The ThreadSanitizer tree did not build"; \
+	  else tail -n 1 $(TSAN_DIR)/build.log; fi; \
+	  [ $$tests -eq 0 ] && [ $$built -eq 0 ]
+	$(MAKE) --no-print-directory tsan-run
 
 # The tablet's reader thread under ThreadSanitizer: only the garments tests are built in this
 # tree, and only the serial, assembly and packet cases run.
-tsan: deps
+tsan: deps tsan-build
+	$(MAKE) --no-print-directory tsan-run
+
+tsan-build:
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESTAMO_TSAN=ON -DVESTAMO_WERROR=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target vestamo_design_garments_tests
+
+tsan-run:
 	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 GTEST_FILTER='Tablet*:Packets*:SerialTablet*' \
 	  ctest --output-on-failure --timeout 300 -R '^vestamo_design_garments_tests$$'
 

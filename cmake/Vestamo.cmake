@@ -20,10 +20,24 @@
 
 set(VESTAMO_WARNINGS -Wall -Wextra)
 
+# The product's code in a sanitized tree is compiled with some optimisation
+# (VESTAMO_SANITIZED_OPT, a debug build's -O0 when empty): the tests spend most of their time in
+# it, and unoptimised code under AddressSanitizer checks every local it keeps on the stack. The
+# test files stay at -O0 (see vestamo_test_compile_options), where the optimiser would only make
+# their compile dearer. -Og: the tests of the nesting engine run in half the time, as with -O1,
+# and the product's objects compile a fifth dearer where -O1 costs twice the time. The warnings
+# that depend on what the optimiser knows of a value come out wrong there, because the
+# sanitizers' checks hide the ranges of loop counters (`snprintf` of "COM%d" for 1 to 16 is said
+# to write 11 digits): -Wformat-truncation is left to the release tree, which treats it as an
+# error with the full view of the optimiser.
+set(VESTAMO_SANITIZED_OPT "-Og" CACHE STRING "Optimisation of the product's code in a sanitized debug tree")
 function(vestamo_compile_options target)
   target_compile_options(${target} PRIVATE ${VESTAMO_WARNINGS})
   if(VESTAMO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(VESTAMO_SANITIZE AND VESTAMO_SANITIZED_OPT)
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:Debug>:${VESTAMO_SANITIZED_OPT};-Wno-format-truncation>")
   endif()
 endfunction()
 
@@ -164,6 +178,10 @@ endfunction()
 # product's code is compiled as before (full debug information, every check with its message).
 option(VESTAMO_LEAN_TESTS "Test files with line tables only and trapping undefined-behaviour checks" ON)
 function(vestamo_test_compile_options target)
+  if(VESTAMO_SANITIZE AND VESTAMO_SANITIZED_OPT)
+    # After vestamo_compile_options' optimisation of the product's code: the last -O holds.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  endif()
   if(NOT VESTAMO_LEAN_TESTS)
     return()
   endif()

@@ -11,6 +11,7 @@
 #include "geometry/bound.h"
 
 #include "geometry/boundcheck.h"
+#include "geometry/pointinfo.h"
 #include "geometry/spline.h"
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
@@ -27,65 +28,134 @@ static void disposeOpenChain(VertexRec *first) {
   }
 }
 
+/* A ring being made one vertex at a time: the vertices so far, linked through next (the last
+   one's next nil) with their edges, and the edge leaving the last one, whose end is not known
+   yet. */
+struct OpenChain {
+  VertexRec *head = nullptr, *last = nullptr;
+  EdgeRec *pending = nullptr;
+};
+
+/* Adds v, with out as the edge that leaves it, at the end of the chain. */
+static void appendToChain(OpenChain *c, VertexRec *v, EdgeRec *out) {
+  if (c->head == nullptr) c->head = v;
+  else {
+    joinByEdge(c->last, v, c->pending);
+    out->prev = c->pending;
+    c->pending->next = out;
+  }
+  out->start = v;
+  v->outEdge = out;
+  c->pending = out;
+  c->last = v;
+}
+
+/* Closes the ring: the pending edge runs from the last vertex back to the first. */
+static VertexRec *closeChain(OpenChain *c) {
+  EdgeRec *firstOut = c->head->outEdge;
+  joinByEdge(c->last, c->head, c->pending);
+  c->pending->next = firstOut;
+  firstOut->prev = c->pending;
+  return c->head;
+}
+
 VertexRec *makeBoundFromPts(PatRec **owner, long n, Handle pts) {
   if (n < 2) return nullptr;
-  EdgeRec *edge = newEdge();
-  VertexRec *first = newVertex(((DPoint *)*pts)[0], kVertexCorner);
-  if (edge == nullptr || first == nullptr) {
-    disposeEdge(edge);
-    disposeVertex(first);
-    return nullptr;
-  }
-  first->owner = edge->owner = owner;
-  first->outEdge = edge;
-  edge->start = first;
-  VertexRec *last = first;
-  for (long i = 1; i < n; i++) {
+  OpenChain chain;
+  for (long i = 0; i < n; i++) {
     VertexRec *v = newVertex(((DPoint *)*pts)[i], kVertexCorner);
     EdgeRec *out = v != nullptr ? newEdge() : nullptr;
     if (out == nullptr) {
       disposeVertex(v);
-      disposeOpenChain(first);
+      disposeOpenChain(chain.head);
       return nullptr;
     }
     v->owner = out->owner = owner;
-    joinByEdge(last, v, edge);
-    out->start = v;
-    out->prev = edge;
-    edge->next = out;
-    v->outEdge = out;
-    edge = out;
-    last = v;
+    appendToChain(&chain, v, out);
   }
-  /* Close the ring: the pending edge runs from the last vertex back to the first. */
-  EdgeRec *firstOut = first->outEdge;
-  joinByEdge(last, first, edge);
-  edge->next = firstOut;
-  firstOut->prev = edge;
+  VertexRec *first = closeChain(&chain);
   assert(checkBound(first));
   return first;
 }
 
-VertexRec *copyBound(const VertexRec *first, PatRec **owner) {
-  Handle hPts = NewHandle(0);
-  if (allocFailed(hPts)) return nullptr;
-  long n = 0;
-  VertexRec *copy = nullptr;
-  if (!allocFailed(boundToPts(first, &n, hPts))) copy = makeBoundFromPts(owner, n, hPts);
-  DisposeHandle(hPts);
-  if (copy == nullptr) return nullptr;
-  const VertexRec *v = first;
-  VertexRec *w = copy;
-  do {
-    if (!copyVertexData(v, w) || !copyEdge(v->inEdge, w->inEdge)) {
-      disposeBound(copy);
+/* A copy of v for a copied ring: everything but the links, the owner and the grade rules,
+   with its own direction point and point information; nil when an allocation failed (nothing
+   is left). The record is copied whole, so every field a copy keeps is kept, in one write. */
+static VertexRec *copyRingVertex(const VertexRec *v, PatRec **owner) {
+  VertexRec *w = (VertexRec *)NewPtr(sizeof(VertexRec));
+  if (allocFailed(w)) return nullptr;
+  *w = *v;
+  w->next = w->prev = nullptr;
+  w->outEdge = w->inEdge = nullptr;
+  w->owner = owner;
+  w->gRule = w->gRuleAlt1 = w->gRuleAlt2 = nullptr;
+  w->dirGRule = w->dirGRuleAlt1 = w->dirGRuleAlt2 = nullptr;
+  w->dirPoint = nullptr;
+  w->info = nullptr;
+  if (v->kind == kVertexCurve && v->dirPoint != nullptr) {
+    w->dirPoint = (DPoint *)NewPtr(sizeof(DPoint));
+    if (allocFailed(w->dirPoint)) {
+      DisposePtr((Ptr)w);
       return nullptr;
     }
-    v = v->next;
-    w = w->next;
-  } while (v != first);
-  assert(checkBound(copy));
+    *w->dirPoint = *v->dirPoint;
+  }
+  if (!copyPointInfo(v, w)) {
+    disposeVertex(w);
+    return nullptr;
+  }
+  return w;
+}
+
+/* A copy of e with its seam widths and flags, carrying owner; with withCurve its curve too,
+   else only its curve type (the spline for the caller to make). nil on failure. */
+static EdgeRec *copyRingEdge(const EdgeRec *e, PatRec **owner, int withCurve) {
+  EdgeRec *c = newEdge();
+  if (c == nullptr) return nullptr;
+  c->owner = owner;
+  if (withCurve) {
+    if (!copyEdge(e, c)) {
+      disposeEdge(c);
+      return nullptr;
+    }
+    return c;
+  }
+  c->seamWidth = e->seamWidth;
+  c->ringSeamWidth = e->ringSeamWidth;
+  c->flags = e->flags;
+  c->edgeFlags = e->edgeFlags;
+  c->curveType = e->curveType;
+  return c;
+}
+
+/* The copy of copyBound and copyBoundShape, made in one walk over the ring. */
+static VertexRec *copyRing(const VertexRec *first, PatRec **owner, int withCurves) {
+  if (first->next == first) return nullptr;  /* a ring has two vertices at least */
+  OpenChain chain;
+  const VertexRec *v = first;
+  for (; chain.head == nullptr || v != first; v = v->next) {
+    VertexRec *w = copyRingVertex(v, owner);
+    EdgeRec *out = w != nullptr ? copyRingEdge(v->outEdge, owner, withCurves) : nullptr;
+    if (out == nullptr) {
+      disposeVertex(w);
+      disposeOpenChain(chain.head);
+      return nullptr;
+    }
+    appendToChain(&chain, w, out);
+  }
+  return closeChain(&chain);
+}
+
+VertexRec *copyBound(const VertexRec *first, PatRec **owner) {
+  if (first == nullptr) return nullptr;
+  VertexRec *copy = copyRing(first, owner, 1);
+  assert(copy == nullptr || checkBound(copy));
   return copy;
+}
+
+VertexRec *copyBoundShape(const VertexRec *first, PatRec **owner) {
+  if (first == nullptr) return nullptr;
+  return copyRing(first, owner, 0);
 }
 
 void disposeBound(VertexRec *first) {

@@ -30,6 +30,10 @@ VertexRec *makeBoundFromPts(PatRec **owner, long n, Handle pts);
 /* A deep copy without grade rules (each spline edge gets its own spline); nil, with nothing
    left allocated and gMemFailed set, on failure. */
 VertexRec *copyBound(const VertexRec *first, PatRec **owner);
+/* As copyBound, but a spline edge's copy gets the curve type alone, with no spline: the caller
+   gives each such edge its spline before the ring is used (a graded outline re-shapes most of
+   its curves, so copying them first would be wasted). */
+VertexRec *copyBoundShape(const VertexRec *first, PatRec **owner);
 void disposeBound(VertexRec *first);         /* edges, then vertices; nil does nothing */
 /* Rings of vertices linked only through next/prev (no edges); one vertex is allowed. */
 void disposeVertexRing(VertexRec *first);

@@ -260,7 +260,9 @@ int closeDart(DartRec *dart, VertexRec *v1, VertexRec *v2, int side, int *code, 
     v2 = t;
   }
   if (v2) c = sqrt((c + 1) / 2);
-  double s = sinFromCos(c);
+  /* The turn that takes the cap's previous leg onto its next one: its sense is the opening's,
+     which changes with the way the outline runs (and with a tip outside the piece). */
+  double s = s0 < 0 ? -sinFromCos(c) : sinFromCos(c);
   if (!v2 && side == kRunSideBefore) s = -s;
   VertexRec *tip = dart->tip, *mid = dart->mid;
   struct Run {

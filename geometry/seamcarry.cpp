@@ -77,35 +77,6 @@ void takeRulesOf(const VertexRec *s, VertexRec *c) {
   c->flags2 = s->flags2;
 }
 
-/* The closed outline as a polygon through its vertices and the evaluated points of its splines. */
-bool insideRing(const VertexRec *ring, DPoint p) {
-  long n = 0;
-  const VertexRec *v = ring;
-  do {
-    n++;
-    const EdgeRec *e = v->outEdge;
-    if (e->curveType == kCurveSpline && e->spline) n += splinePtCount(e->spline);
-    v = v->next;
-  } while (v != ring);
-  DPoint *pts = (DPoint *)NewPtr((Size)n * (Size)sizeof(DPoint));
-  if (allocFailed(pts)) return true;
-  long k = 0;
-  v = ring;
-  do {
-    pts[k++] = v->pos;
-    const EdgeRec *e = v->outEdge;
-    if (e->curveType == kCurveSpline && e->spline) {
-      const DPoint *sp = (const DPoint *)*e->spline->pts;
-      long m = splinePtCount(e->spline);
-      for (long i = 0; i < m; i++) pts[k++] = sp[i];
-    }
-    v = v->next;
-  } while (v != ring);
-  int r = ptInPolygonTol(p, pts, k, 0.0001);
-  DisposePtr((Ptr)pts);
-  return r != kPolyOutside;
-}
-
 }  // namespace
 
 /* ---------------------------------------------------------------- set directions */
@@ -117,22 +88,27 @@ VertexRec *transferFixedTangentPoints(VertexRec *w, VertexRec *r) {
     if (isCurveOfMode(v, 1) && hasWidth(v)) v->flags |= kCarryMark;
     v = v->next;
   } while (v != r);
-  const bool side = patSeamSideFlag(w) != 0;
-  PatRec **owner = w->owner;
-  const bool closedShown = owner && !((*owner)->status & kStatusHidden) && !((*owner)->attrs & kAttrOpen);
   VertexRec *s = w;
   do {
     if (isCurveOfMode(s, 1) && hasWidth(s)) {
-      DPoint p0 = side ? *s->dirPoint : s->pos, p1 = side ? s->pos : *s->dirPoint;
-      if (closedShown && !insideRing(w, *s->dirPoint)) {
-        DPoint t = p0;
-        p0 = p1;
-        p1 = t;
+      /* The counterpart lies where the point's direction line crosses the cut line next to
+         the point, on whichever side of it the cut line runs. A line run from the direction
+         point, or only one way from the point, lands on the cut line's far side for a point
+         whose direction points away from the cut line's side or is shorter than the seam. */
+      const DPoint d = makeDPt(s->dirPoint->x - s->pos.x, s->dirPoint->y - s->pos.y);
+      DPoint hit = makeDPt(0, 0), back = makeDPt(0, 0);
+      EdgeRec *edge = nullptr, *backEdge = nullptr;
+      VertexRec *c = nullptr, *backVertex = nullptr;
+      int got = lineBoundIntsct(s->pos, makeDPt(s->pos.x + d.x, s->pos.y + d.y), r, kLineHitAtStart,
+                                kCarryTolSq, &hit, &edge, &c);
+      if (lineBoundIntsct(s->pos, makeDPt(s->pos.x - d.x, s->pos.y - d.y), r, kLineHitAtStart,
+                          kCarryTolSq, &back, &backEdge, &backVertex) &&
+          (!got || distSqDPt(back, s->pos) < distSqDPt(hit, s->pos))) {
+        got = 1;
+        hit = back;
+        edge = backEdge;
+        c = backVertex;
       }
-      DPoint hit;
-      EdgeRec *edge = nullptr;
-      VertexRec *c = nullptr;
-      int got = lineBoundIntsct(p0, p1, r, 0, kCarryTolSq, &hit, &edge, &c);
       if (got) {
         if (c) {
           if (c->pos.x != hit.x || c->pos.y != hit.y) {

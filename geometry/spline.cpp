@@ -548,6 +548,47 @@ int remapSplineToEnds(const EdgeRec *oldEdge, EdgeRec *edge) {
   return refreshSpline(rec);
 }
 
+int remapSplineCopy(const EdgeRec *oldEdge, EdgeRec *edge) {
+  const SplineRec *src = oldEdge->curveType == kCurveSpline ? oldEdge->spline : nullptr;
+  if (src == nullptr || edge->spline != nullptr) return 1;
+  SplineRec *rec = newEdgeSpline();
+  if (rec == nullptr) return 0;
+  rec->count = src->count;
+  rec->resolution = src->resolution;
+  rec->fixedPtCount = src->fixedPtCount;
+  /* The polyline is made by the refresh below; the nodes are written by it too. */
+  if (!newArray(&rec->knots, rec->count + 5, sizeof(double)) ||
+      !newArray(&rec->ctrlPts, rec->count + 1, sizeof(DPoint)) ||
+      !newArray(&rec->nodes, rec->count - 1, sizeof(DPoint))) {
+    disposeSpline(rec);
+    return 0;
+  }
+  copyArray(rec->knots, src->knots, src->count + 5, sizeof(double));
+  DPoint p = oldEdge->start->pos, q = oldEdge->end->pos;
+  DPoint pg = edge->start->pos, qg = edge->end->pos;
+  const DPoint *from = ctrlOf(src);
+  DPoint *ctrl = ctrlOf(rec);
+  SegmentMapRec map;
+  initSegmentMap(&map, p, pg, q, qg);
+  for (long i = 1; i <= rec->count - 1; i++) mapPtWithSegment(&map, from[i], &ctrl[i]);
+  ctrl[0] = pg;
+  ctrl[rec->count] = qg;
+  if (!refreshNewSpline(rec)) {
+    /* Short of memory: the copy takes the old polyline and nodes, and the refresh does what
+       it can with them, as it does for a spline re-shaped in place. */
+    long nPts = splinePtCount(src);
+    if (!newArray(&rec->pts, nPts, sizeof(DPoint))) {
+      disposeSpline(rec);
+      return 0;
+    }
+    copyArray(rec->pts, src->pts, nPts, sizeof(DPoint));
+    copyArray(rec->nodes, src->nodes, src->count - 1, sizeof(DPoint));
+    refreshSpline(rec);
+  }
+  edge->spline = rec;
+  return 1;
+}
+
 int doubleSplineNodes(EdgeRec *edge) {
   SplineRec *rec = edgeSplineOf(edge);
   if (rec == nullptr) return 1;

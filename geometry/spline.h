@@ -118,6 +118,12 @@ int setSplineEndPt(EdgeRec *edge, DPoint pt, int atStart);
    about the other end so that the curve follows. */
 int dragSplineEnd(EdgeRec *edge, double dx, double dy, int which);
 int remapSplineToEnds(const EdgeRec *oldEdge, EdgeRec *edge);
+/* For an edge of the spline type without a spline yet (a copy made by copyBoundShape): gives
+   it oldEdge's spline re-shaped to its own ends, the same as copying the spline and calling
+   remapSplineToEnds, without copying the polyline and nodes the re-shaping makes again. 1
+   (also when oldEdge has no spline or edge has one already), or 0 when memory is short (the
+   edge is left without a spline). */
+int remapSplineCopy(const EdgeRec *oldEdge, EdgeRec *edge);
 /* One node more in the middle of every span, shape unchanged. 0 when arrays cannot be made. */
 int doubleSplineNodes(EdgeRec *edge);
 

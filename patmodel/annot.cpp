@@ -118,6 +118,7 @@ int copyAnnotData(const AnnotRec *src, AnnotRec *dst) {
   dst->textRect = src->textRect;
   dst->hScale = src->hScale;
   dst->vScale = src->vScale;
+  dst->moveRest = src->moveRest;
   /* A copy whose rotated picture cannot be made is no copy: it would show unrotated. */
   return rotateAnnot(dst, src->rotCos, src->rotSin, 0);
 }
@@ -164,6 +165,18 @@ void offsetAnnot(AnnotRec *annot, DPoint delta) {
       if (pm) OffsetRect(&(*pm)->bounds, d.h, d.v);
     }
   }
+}
+
+void moveAttachedAnnot(AnnotRec *annot, DPoint delta) {
+  /* From where the earlier moves put it: rounding each move anew would let a text drift from
+     its pattern by a unit over moves that bring the pattern back. */
+  const DPoint rest = annot->moveRest;
+  DPoint d = makeDPt(delta.x != 0.0 ? delta.x + rest.x : 0.0, delta.y != 0.0 ? delta.y + rest.y : 0.0);
+  Point whole;
+  dPtToPt(d, &whole);
+  offsetAnnot(annot, d);
+  if (delta.x != 0.0) annot->moveRest.x = d.x - whole.h;
+  if (delta.y != 0.0) annot->moveRest.y = d.y - whole.v;
 }
 
 void releaseAnnotPicture(AnnotRec *annot) {

@@ -61,6 +61,12 @@ struct AnnotRec {
   GWorldPtr rotPicture;  /* nil unless rotated */
   PatRec **owner;        /* valid while kAnnotAttached is set */
   AnnotRec *next;
+  /* Held in memory only: what the turns, flips, scaling and re-homing of its pattern moved
+     the text by that its whole-unit rectangle could not take (at most half a unit in each
+     axis). The next one starts from the rectangle moved by it, so that a turn and its turn
+     back leave the text where it was on its pattern. (A drag settles its texts at the exact
+     total by itself, settleAnnotsAfterSteps.) */
+  DPoint moveRest;
 };
 
 extern AnnotTextStyle gCurTextStyle;  /* what new annotations take; reset by newPatDoc */
@@ -89,6 +95,10 @@ void renumberAnnots(PatDoc **doc);  /* ids 0, 1, 2 ... in list order */
 
 /* ---- Geometry ---- */
 void offsetAnnot(AnnotRec *annot, DPoint delta);
+/* offsetAnnot for a text that follows its pattern: delta is taken from where moveRest puts
+   the text, and what the whole units leave of it becomes moveRest (an axis delta leaves
+   alone keeps its rest). */
+void moveAttachedAnnot(AnnotRec *annot, DPoint delta);
 /* Sets the rotation about the centre of textRect; force builds the picture even for the
    identity. 0 when the picture cannot be made: the previous rotation stays. */
 int rotateAnnot(AnnotRec *annot, double cosA, double sinA, int32_t force);

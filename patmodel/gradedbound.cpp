@@ -50,11 +50,14 @@ int32_t gGradeWarning = 0;
 
 /* ================================ Records ================================ */
 
-GradedBoundRec **newGradedBound(PatRec **pat) {
+/* A record whose outline is made by copy from pat's outline and whose inner points are a copy
+   of its inner-point ring; nil when an allocation fails (what was copied is freed again). */
+static GradedBoundRec **makeGradedBound(PatRec **pat,
+                                        VertexRec *(*copy)(const VertexRec *, PatRec **)) {
   if (NEVER(pat == nullptr)) return nullptr;
   GradedBoundRec **rec = (GradedBoundRec **)NewHandleClear((Size)sizeof(GradedBoundRec));
   if (allocFailed(rec)) return nullptr;
-  VertexRec *outline = copyBound((*pat)->outline, pat);
+  VertexRec *outline = copy((*pat)->outline, pat);
   if (outline == nullptr) {
     DisposeHandle((Handle)rec);
     return nullptr;
@@ -72,6 +75,8 @@ GradedBoundRec **newGradedBound(PatRec **pat) {
   (*rec)->innerPoints = inner;
   return rec;
 }
+
+GradedBoundRec **newGradedBound(PatRec **pat) { return makeGradedBound(pat, copyBound); }
 
 void disposeGradedBound(GradedBoundRec **rec) {
   if (rec == nullptr) return;
@@ -105,6 +110,10 @@ int rebuildGradedBounds(PatRec **pat) {
   return buildGradedBounds(pat);
 }
 
+static VertexRec *gradeCopyForSize(PatRec **pat, VertexRec *outline, VertexRec *inner,
+                                   int32_t size, int first, int dup, int freshCurves,
+                                   int *relative, int *failed, int *error, int *noMemory);
+
 int buildGradedBounds(PatRec **pat) {
   disposeGradedBoundList((*pat)->gradedBounds);
   (*pat)->gradedBounds = nullptr;
@@ -115,18 +124,22 @@ int buildGradedBounds(PatRec **pat) {
   int relative = 0, failed = 0, first = 1;
   for (int32_t i = 0; i < count; i++) {
     if (i == base) continue;
-    GradedBoundRec **rec = newGradedBound(pat);
-    if (rec == nullptr) {
+    /* The outline is copied without its curves: each spline edge gets its spline when the
+       grading knows where its ends went, re-shaped from the pattern's own or copied. */
+    GradedBoundRec **rec = makeGradedBound(pat, copyBoundShape);
+    if (rec != nullptr) {
+      (*rec)->next = (*pat)->gradedBounds;
+      (*pat)->gradedBounds = rec;
+    }
+    int error = 0, noMemory = rec == nullptr;
+    if (rec != nullptr)
+      (*rec)->outline = gradeCopyForSize(pat, (*rec)->outline, (*rec)->innerPoints, i, first, 0,
+                                         1, &relative, &failed, &error, &noMemory);
+    if (noMemory) {
       disposeGradedBoundList((*pat)->gradedBounds);
       (*pat)->gradedBounds = nullptr;
       return 0;
     }
-    (*rec)->next = (*pat)->gradedBounds;
-    (*pat)->gradedBounds = rec;
-    int error = 0;
-    VertexRec *start = gradeBoundForSize(pat, (*rec)->outline, (*rec)->innerPoints, i, first, 0,
-                                         rec, &relative, &failed, &error);
-    (*rec)->outline = start;
     first = 0;
     if (failed) gGradeWarning = 1;
     if (error) gGradeWarning = 2;
@@ -166,12 +179,58 @@ int buildShownGradedBounds(PatDoc **doc) { return buildDocGradedBounds(doc, show
 VertexRec *gradeBoundForSize(PatRec **pat, VertexRec *outline, VertexRec *inner, int32_t size,
                              int first, int dup, GradedBoundRec **, int *relative, int *failed,
                              int *error) {
+  int noMemory = 0;
+  return gradeCopyForSize(pat, outline, inner, size, first, dup, 0, relative, failed, error,
+                          &noMemory);
+}
+
+/* Whether the graded copy ge of the spline edge se gets se's curve re-shaped to its ends:
+   when an end moved or the curve has node rules; otherwise it keeps se's curve as it is. */
+static bool splineReshaped(const EdgeRec *se, const EdgeRec *ge) {
+  bool endsKept = fabs(ge->start->pos.x - se->start->pos.x) < kGeomTol &&
+                  fabs(ge->start->pos.y - se->start->pos.y) < kGeomTol &&
+                  fabs(ge->end->pos.x - se->end->pos.x) < kGeomTol &&
+                  fabs(ge->end->pos.y - se->end->pos.y) < kGeomTol;
+  return se->splineGRules != nullptr || !endsKept;
+}
+
+/* Gives every spline edge of graded, a copy by copyBoundShape whose vertices are graded, the
+   spline gradeSplineEdges would leave on a full copy: the source's re-shaped to the graded ends
+   where they moved or the curve has node rules, else the source's as it is. 0 when memory is
+   short (the edges from there on stay without splines). */
+static int gradeFreshSplineEdges(const VertexRec *source, VertexRec *graded) {
+  const VertexRec *s = source;
+  VertexRec *g = graded;
+  do {
+    EdgeRec *ge = g->outEdge;
+    const EdgeRec *se = s->outEdge;
+    if (se->curveType == kCurveSpline && se->spline != nullptr) {
+      int ok = splineReshaped(se, ge) ? remapSplineCopy(se, ge) : copyEdge(se, ge);
+      if (!ok) return 0;
+    }
+    s = s->next;
+    g = g->next;
+  } while (s != source);
+  return 1;
+}
+
+/* gradeBoundForSize on a copy made by copyBound, or with freshCurves on one made by
+   copyBoundShape (its splines are made here; *noMemory is set when they could not be, and the
+   copy is then returned as it is). */
+static VertexRec *gradeCopyForSize(PatRec **pat, VertexRec *outline, VertexRec *inner,
+                                   int32_t size, int first, int dup, int freshCurves,
+                                   int *relative, int *failed, int *error, int *noMemory) {
   if (first) {
     *relative = patHasRelativeGRules(pat, failed);
     recomputeDerivedGRules(pat, *failed);
   }
   gradeRingForSize((*pat)->outline, outline, size);
-  gradeSplineEdges((*pat)->outline, outline, size);
+  if (!freshCurves) {
+    gradeSplineEdges((*pat)->outline, outline, size);
+  } else if (!gradeFreshSplineEdges((*pat)->outline, outline)) {
+    *noMemory = 1;
+    return outline;
+  }
   if ((*pat)->innerPoints != nullptr && inner != nullptr)
     gradeRingForSize((*pat)->innerPoints, inner, size);
   if ((*pat)->darts != nullptr && (*pat)->innerPoints != nullptr && inner != nullptr &&
@@ -244,11 +303,7 @@ void gradeSplineEdges(const VertexRec *source, VertexRec *graded, int32_t) {
     EdgeRec *ge = g->outEdge;
     const EdgeRec *se = s->outEdge;
     if (ge->curveType == kCurveSpline && ge->spline != nullptr) {
-      bool endsKept = fabs(ge->start->pos.x - se->start->pos.x) < kGeomTol &&
-                      fabs(ge->start->pos.y - se->start->pos.y) < kGeomTol &&
-                      fabs(ge->end->pos.x - se->end->pos.x) < kGeomTol &&
-                      fabs(ge->end->pos.y - se->end->pos.y) < kGeomTol;
-      if (se->splineGRules != nullptr || !endsKept) remapSplineToEnds(se, ge);
+      if (splineReshaped(se, ge)) remapSplineToEnds(se, ge);
     }
     s = s->next;
     g = g->next;

@@ -92,7 +92,7 @@ void homePatFamily(PatRec **pat, int withTwins) {
   (*pat)->pendingOffset = makeDPt(0.0, 0.0);
   refreshPatRgn(pat);
   for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next)
-    offsetAnnot((AnnotRec *)l->object, makeDPt(-w.x, -w.y));
+    moveAttachedAnnot((AnnotRec *)l->object, makeDPt(-w.x, -w.y));
   for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next)
     offsetImageObj((ImageObjRec *)l->object, -w.x, -w.y);
   if (withTwins) gMoveHiddenTwinPatsHook(pat, -w.x, -w.y);

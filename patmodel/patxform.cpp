@@ -103,14 +103,16 @@ static int planAnnots(PatRec **pat, AnnotPlan *plan) {
 }
 
 /* Mirrors each target's rectangle about the line at A (x = A in mode 1, y = A in mode 2), in
-   document coordinates, keeping its size, and flips its rotation. */
+   document coordinates, keeping its size, and flips its rotation; where its rest put it is
+   mirrored. */
 static void flipAnnotSteps(AnnotPlan *plan, int mode, double A) {
   for (long i = 0; i < plan->count; i++) {
     AnnotRec *t = &plan->steps[i].target;
     const Rect &r = t->textRect;
-    DPoint d = mode == 1 ? makeDPt(2.0 * A - r.right - r.left, 0.0)
-                         : makeDPt(0.0, 2.0 * A - r.bottom - r.top);
-    offsetAnnot(t, d);
+    const DPoint rest = t->moveRest;
+    DPoint d = mode == 1 ? makeDPt(2.0 * A - r.right - r.left - 2.0 * rest.x, 0.0)
+                         : makeDPt(0.0, 2.0 * A - r.bottom - r.top - 2.0 * rest.y);
+    moveAttachedAnnot(t, d);
     flipAnnotRotation(mode, &t->rotCos, &t->rotSin);
     plan->steps[i].rule = kAnnotRuleFlip;
   }
@@ -123,10 +125,14 @@ static void turnAnnotSteps(AnnotPlan *plan, DPoint p, double c, double s) {
     AnnotRec *t = &plan->steps[i].target;
     const Rect &r = t->textRect;
     DPoint centre = makeDPt(((double)r.left + r.right) / 2.0, ((double)r.top + r.bottom) / 2.0);
+    /* Turned from where the earlier turns put it, not from its rounded rectangle: a frame of
+       odd width turned a quarter about a half-unit centre cannot land in whole units, and
+       rounding each turn anew would move the text by a unit over a turn and its turn back. */
+    const DPoint from = makeDPt(centre.x + t->moveRest.x, centre.y + t->moveRest.y);
     DPoint moved;
-    rotateDPtAbout(p, centre, c, s, &moved.x, &moved.y);
+    rotateDPtAbout(p, from, c, s, &moved.x, &moved.y);
     turnAnnotRotation(c, s, &t->rotCos, &t->rotSin);
-    offsetAnnot(t, makeDPt(moved.x - centre.x, moved.y - centre.y));
+    moveAttachedAnnot(t, makeDPt(moved.x - from.x, moved.y - from.y));
     plan->steps[i].rule = kAnnotRuleTurn;
   }
 }
@@ -172,6 +178,7 @@ static void commitAnnotPlan(AnnotPlan *plan) {
     a->rotCentre = t.rotCentre;
     a->rotRect = t.rotRect;
     a->rotPicture = t.rotPicture;
+    a->moveRest = t.moveRest;
     a->flags = (uint16_t)((a->flags & ~kAnnotRotated) | (t.flags & kAnnotRotated));
   }
   DisposePtr((Ptr)plan->steps);

@@ -66,8 +66,6 @@ void mapToAxes(int axisByte, double across, double along, double *sx, double *sy
 
 int axisByte(void) { return gCurPatDoc ? (int)(*gCurPatDoc)->grainDir : 2; }
 
-double half(double v) { return v < 0 ? -floor(-v + 0.5) : floor(v + 0.5); }
-
 /* The fixed point of a scale that keeps the pattern in place: the middle of its outline's box
    in the pattern's frame. It is taken from the exact coordinates, not from the region's whole
    pixels, so that a scale and its inverse put every point back where it was. */
@@ -198,10 +196,11 @@ int scalePatAll(PatRec **pat, double sx, double sy, int withGrading, int withSea
   for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) {
     AnnotRec *a = (AnnotRec *)l->object;
     if (!a) continue;
-    const DPoint at = makeDPt(a->textRect.left, a->textRect.top);
+    /* The text's corner where its pattern's moves and turns put it, scaled exactly; what
+       its whole-unit rectangle cannot take stays with it. */
+    const DPoint at = makeDPt(a->textRect.left + a->moveRest.x, a->textRect.top + a->moveRest.y);
     const DPoint d = makeDPt((at.x - o.x) * sx, (at.y - o.y) * sy);
-    const DPoint to = makeDPt(half(n.x + d.x), half(n.y + d.y));
-    offsetAnnot(a, makeDPt(to.x - at.x, to.y - at.y));
+    moveAttachedAnnot(a, makeDPt(n.x + d.x - at.x, n.y + d.y - at.y));
     a->hScale *= sx;
     a->vScale *= sy;
     setAnnotBounds(a, 1);

@@ -382,8 +382,10 @@ int addRuleLabel(DxfBlock *block, int slot, const VertexRec *v) {
 int addAnnotText(DxfBlock *block, int slot, const AnnotRec *annot, const char *key) {
   if (!block || !annot) return 1;
   const bool alternate = (annot->flags & kAnnotRotated) != 0;
-  double x = alternate ? annot->rotRect.left : annot->textRect.left;
-  double y = alternate ? annot->rotRect.top : annot->textRect.top;
+  /* Where its piece's moves, turns and scaling put it, not its whole-unit rectangle. */
+  const DPoint rest = annot->moveRest;
+  double x = (alternate ? annot->rotRect.left : annot->textRect.left) + rest.x;
+  double y = (alternate ? annot->rotRect.top : annot->textRect.top) + rest.y;
   /* An upright text that the export's mirroring turned over stands in the file on its
      baseline, as the import reads it: the mirrored frame's edge less the frame's height at
      scale 1 (at least kAnnotMinFrame, as the frame is made), scaled as the text is. Its turned
@@ -391,8 +393,8 @@ int addAnnotText(DxfBlock *block, int slot, const AnnotRec *annot, const char *k
   if (alternate && fabs(annot->rotSin) < 1e-6 && annot->rotCos < 0) {
     const double vs = annot->vScale > 0 ? annot->vScale : 1.0;
     const double h = (double)annot->textRect.bottom - annot->textRect.top;
-    x = annot->textRect.left;
-    y = annot->textRect.bottom - std::max(kAnnotMinFrame, h / vs) * vs;
+    x = annot->textRect.left + rest.x;
+    y = annot->textRect.bottom + rest.y - std::max(kAnnotMinFrame, h / vs) * vs;
   }
   char text[kDxfLineBytes];
   cleanExportText(annot->text, text, sizeof text);

@@ -115,6 +115,13 @@ bool onSlotPoint(const DxfBlock *block, int32_t slot, DPoint p, bool exact) {
 
 bool hasRuleNumber(const VertexRec *v) { return vertexRuleLabel(v) != dxfNoRuleNumber(); }
 
+int32_t labelNumber(const char *s) {
+  if (!s || s[0] != '#') return 0;
+  s++;
+  while (*s == ' ' || *s == ':') s++;
+  return (int32_t)strtol(s, nullptr, 10);
+}
+
 void copyText(char *dst, const char *src) {
   snprintf(dst, kDxfValueBytes, "%s", src ? src : "");
 }
@@ -489,6 +496,21 @@ bool onInternalVertex(const DxfBlock *block, const DxfPoint *q) {
   return false;
 }
 
+/* The rule number of the first grade label standing exactly on p, on the layers whose labels
+   grade the outline, given to v. */
+void ruleNumberFromLabelAt(VertexRec *v, const DxfBlock *block, DPoint p) {
+  for (int32_t slot : {kDxfSlotBoundary, kDxfSlotTurnPoints, kDxfSlotNotches, kDxfSlotCurvePoints}) {
+    const DxfLayerSet *set = slotSet(block, slot);
+    for (int32_t i = 0; set && i < set->gradeLabels.count; i++) {
+      const DxfText *t = at<DxfText>(set->gradeLabels, i);
+      if (t->x == p.x && t->y == p.y) {
+        setVertexRuleLabel(v, labelNumber(t->string));
+        return;
+      }
+    }
+  }
+}
+
 /* The slit notches of the block: LINEs of the notch layer with one end on the outline (within
    tol). The notch stands at that end and points at the other; *used marks the lines taken. */
 /* The distance from p to the nearest polyline of the set (straight between its vertices), or
@@ -559,6 +581,7 @@ void slitNotchesFromLines(PatRec **pat, const DxfBlock *block, double tol, bool 
     makeNotch(v, &q, kDxfSlotNotches);
     v->curveKind = kNotchSlit;
     setNotchExchangeKind(v, kDxfNotchSlitLine);
+    if ((atA ? da : db) <= tol && !hasRuleNumber(v)) ruleNumberFromLabelAt(v, block, from);
     *added = true;
   }
 }
@@ -648,6 +671,10 @@ void notchesFromSlots(PatRec **pat, const DxfBlock *block, int boundary, const D
       VertexRec *v = placeNotchVertex(pat, edge, vertex, foot, tol);
       if (!v) continue;
       makeNotch(v, q, slot);
+      /* The notch's grade label stands where the file put the notch, which the rounding of
+         the file's numbers leaves a little beside the edge: it grades the vertex made on the
+         edge, else that notch would stay put in every other size. */
+      if (d <= tol && !hasRuleNumber(v)) ruleNumberFromLabelAt(v, block, p);
       added = true;
     }
   }
@@ -866,17 +893,6 @@ void curvesForPat(PatRec **pat, const DxfBlock *block) {
 }  // namespace
 
 /* ---------------------------------------------------------------- rule numbers */
-
-namespace {
-
-int32_t labelNumber(const char *s) {
-  if (!s || s[0] != '#') return 0;
-  s++;
-  while (*s == ' ' || *s == ':') s++;
-  return (int32_t)strtol(s, nullptr, 10);
-}
-
-}  // namespace
 
 void ruleNumbersFromLabels(PatRec **pat, const DxfBlock *block, int32_t slot, int inner) {
   DxfLayerSet *set = slotSet(block, slot);

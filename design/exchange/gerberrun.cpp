@@ -179,14 +179,14 @@ std::string importRunSummary(bool withGarment, bool withQuantities) {
       if (!((*p)->attrs & kAttrLinkedCopy)) order.insert(order.begin(), p);
   for (PatRec **p : order) {
     GRuleRec **rule = findPatGRule(p, kGRuleSetCurrent);
-    pieces += std::string(patterns++ ? "," : "") + "{\"name\":" + jsonString((*p)->name ? (*p)->name : "") +
+    pieces += std::string(patterns++ ? "," : "") + "{\"name\":" + jsonProgramText((*p)->name ? (*p)->name : "") +
               ",\"sizes\":" + std::to_string(rule ? (*rule)->sizeCount : 1) + "}";
   }
   std::string out = "{\"patterns\":" + std::to_string(patterns) + ",\"pieces\":[" + pieces + "]";
   if (withGarment && gCurGarment) {
     std::string materials, quantities;
     for (ArticleRec **a = (*gCurGarment)->articles; a; a = (*a)->next) {
-      materials += std::string(materials.empty() ? "" : ",") + jsonString((*a)->text2 ? (*a)->text2 : "");
+      materials += std::string(materials.empty() ? "" : ",") + jsonProgramText((*a)->text2 ? (*a)->text2 : "");
       quantities += std::string(quantities.empty() ? "" : ",") + std::to_string((*a)->quantity);
     }
     out += ",\"garment\":{\"articles\":" + std::to_string((*gCurGarment)->articleCount) +

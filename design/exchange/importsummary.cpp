@@ -183,6 +183,25 @@ int answerOutPath(short, ConstStringPtr, FileReplyRec *reply, Boolean) {
 
 std::string pstr(const unsigned char *s) { return std::string((const char *)s + 1, s[0]); }
 
+}  // namespace
+
+std::string jsonProgramText(const std::string &text) {
+  const std::string utf8 = programTextToUtf8(text.data(), (long)text.size());
+  /* The quoting's escapes for ASCII; the bytes of other characters as they are. */
+  std::string out = "\"";
+  for (char c : utf8) {
+    if ((unsigned char)c >= 0x80) {
+      out += c;
+      continue;
+    }
+    const std::string one = jsonString(std::string(1, c));
+    out += one.substr(1, one.size() - 2);
+  }
+  return out + "\"";
+}
+
+namespace {
+
 /* A garment's style name made from a file system name (UTF-8) in the program's text; nil
    when memory is short. */
 char *styleFromFileName(const char *name) {
@@ -381,8 +400,8 @@ std::string documentSummary(void) {
     char box[96];
     snprintf(box, sizeof box, "\"w\":%.2f,\"h\":%.2f", w, h);
     pieces += std::string(pieces.empty() ? "" : ",") + "{\"name\":" +
-              jsonString((*p)->name ? (*p)->name : "") + ",\"size\":" +
-              jsonString(sizeTextOf(p)) + ",\"sizes\":" + std::to_string(gradedSizes(p)) +
+              jsonProgramText((*p)->name ? (*p)->name : "") + ",\"size\":" +
+              jsonProgramText(sizeTextOf(p)) + ",\"sizes\":" + std::to_string(gradedSizes(p)) +
               ",\"internals\":" + std::to_string(internals) +
               "," + box + ",\"notches\":" + std::to_string(countNotches(p)) +
               ",\"mirror\":" + (getPatMirrorLine(p, nullptr, nullptr, 0) ? "true" : "false") + "}";
@@ -593,7 +612,7 @@ int runImportCommandLine(int argc, char **argv) {
       AlertLogRec rec;
       if (alertLogGet(nShown, &rec))
         fprintf(stderr, "%s%s\n", rec.kind == kAlertLogInternal ? "Internal Message: " : "",
-                messageText(rec).c_str());
+                programTextToUtf8(messageText(rec).data(), (long)messageText(rec).size()).c_str());
     }
   };
   auto refuse = [&](const std::string &extra = std::string()) {
@@ -606,7 +625,7 @@ int runImportCommandLine(int argc, char **argv) {
       entry = first.kind == kAlertLogInternal ? 0 : first.entry;
     }
     if (args.summary)
-      printf("{\"refused\":%d,\"text\":%s%s%s}\n", (int)entry, jsonString(text).c_str(), extra.empty() ? "" : ",",
+      printf("{\"refused\":%d,\"text\":%s%s%s}\n", (int)entry, jsonProgramText(text).c_str(), extra.empty() ? "" : ",",
              extra.c_str());
     fflush(stdout);
     return 1;
@@ -622,7 +641,7 @@ int runImportCommandLine(int argc, char **argv) {
     if (alertLogCount() > before && alertLogGet(before, &rec)) why = messageText(rec);
     flushAlerts();
     if (args.summary)
-      printf("{\"refused\":0,\"text\":%s}\n", jsonString("The DXF file was not written: " + why + ".").c_str());
+      printf("{\"refused\":0,\"text\":%s}\n", jsonProgramText("The DXF file was not written: " + why + ".").c_str());
     fflush(stdout);
     return false;
   };

@@ -51,6 +51,12 @@
 #ifndef VESTAMO_DESIGN_EXCHANGE_IMPORTSUMMARY_H
 #define VESTAMO_DESIGN_EXCHANGE_IMPORTSUMMARY_H
 
+#include <string>
+
+/* Program text (a piece name, a message) as a JSON string literal in UTF-8, as a terminal or a
+   script reads the run's lines. */
+std::string jsonProgramText(const std::string &text);
+
 /* 1 when the command line asks for the import run (its first argument is --import); the
    headless display is then chosen, before the display starts. */
 int beginImportCommandLine(int argc, char **argv);

@@ -572,4 +572,37 @@ TEST(DxfRoundTrip, PickedSizesOfTheFifteenGoToFilesOfTheirOwnAndComeBack) {
 }
 TEST(DxfRoundTrip, ADrawingProgramsR12FileWithLayoutBlocks) { roundTrip({"r12", r12Skirt(), 0.152, {1, 1, 1}}); }
 
+
+/* The half piece's texts over four round trips: each trip's export holds them where the first
+   one did. The piece's grain runs along y, so every export turns it back a quarter and every
+   import turns it again. */
+TEST(DxfRoundTrip, TextsOfAPieceTheExportTurnsBackStayWhereTheyAreTripAfterTrip) {
+  RunFolder folder("dxfroundtrip_textstay");
+  folder.write("trip0.DXF", foldedHalf());
+  std::map<std::string, std::vector<double>> first;
+  for (int trip = 1; trip <= 4; trip++) {
+    SCOPED_TRACE(trip);
+    const std::string in = folder.path("trip" + std::to_string(trip - 1) + ".DXF");
+    const std::string out = folder.path("trip" + std::to_string(trip) + ".DXF");
+    ImportRun run = runDesign(folder, {"--import", in, "--export-dxf", out, "--format", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json e = ezdxfRead(folder, out);
+    ASSERT_EQ(e["blocks"].size(), 1u);
+    const json &b = e["blocks"][0];
+    const std::vector<double> c = corner(b);
+    for (const char *text : {"Annotation: LEFT FRONT", "Category: SHELL", "FUSED", "CUT 2", "POCKET"}) {
+      SCOPED_TRACE(text);
+      const json &at = b["textsXY"].value(text, json());
+      ASSERT_TRUE(at.is_array()) << b["textsXY"].dump();
+      const std::vector<double> rel = {at[0].get<double>() - c[0], at[1].get<double>() - c[1]};
+      if (trip == 1) {
+        first[text] = rel;
+        continue;
+      }
+      EXPECT_NEAR(rel[0], first[text][0], 1e-6);
+      EXPECT_NEAR(rel[1], first[text][1], 1e-6);
+    }
+  }
+}
+
 }  // namespace

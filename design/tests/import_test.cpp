@@ -1,9 +1,13 @@
 // `design --import FILE [--plain] [--print-summary] [--out DOC.PAT]`: whole-program runs on the
 // reader's fixtures, a damaged file, a missing file and bad command lines.
 #include <set>
+#include <sstream>
+
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
+#include "design/exchange/tests/aamabuilder.h"
 #include "importrun.h"
 
 namespace {
@@ -54,6 +58,27 @@ TEST(ImportCommandLine, BlockPerSizeFileIsSummarised) {
     EXPECT_EQ(piece["notches"], 1);  // the layer-4 point mid-edge: a vertex is made there
     EXPECT_EQ(piece["internals"], 0);
   }
+}
+
+// A piece name of the file's code page (no header: Windows-1252) comes out of the summary as
+// its characters in UTF-8, as a terminal shows them, not as the program's bytes.
+TEST(ImportCommandLine, ANonAsciiPieceNameIsSummarisedInUtf8) {
+  RunFolder folder("import_utf8name");
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("\xC4RMEL\xDF");
+  b.polyline("1", {{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}, true);
+  b.text("1", {10, 10}, "Piece Name: \xC4RMEL\xDF");
+  b.text("1", {10, 10}, "Size: M");
+  b.endBlock();
+  b.insert("\xC4RMEL\xDF", {0, 0});
+  folder.write("sleeve.dxf", b.text());
+  ImportRun r = runDesign(folder, {"--import", folder.path("sleeve.dxf"), "--print-summary"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  json j = summaryOf(r);
+  ASSERT_EQ(j["pieces"].size(), 1u) << j.dump();
+  EXPECT_EQ(j["pieces"][0]["name"], "\xC3\x84RMEL\xC3\x9F") << r.out;
+  EXPECT_NE(r.out.find("\xC3\x84RMEL\xC3\x9F"), std::string::npos) << r.out;
 }
 
 TEST(ImportCommandLine, PiecesWithInternalsAndARuleTableOutsideTheFolder) {
@@ -156,6 +181,98 @@ TEST(ImportCommandLine, UsageErrors) {
     EXPECT_NE(r.err.find("usage: design --import"), std::string::npos);
     EXPECT_TRUE(r.out.empty());
   }
+}
+
+/* The group pairs of a DXF text, as (code, value). */
+std::vector<std::pair<int, std::string>> dxfGroups(const std::string &text) {
+  std::vector<std::pair<int, std::string>> g;
+  std::istringstream in(text);
+  std::string code, value;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    g.emplace_back(atoi(code.c_str()), value);
+  }
+  return g;
+}
+
+/* The positions of the POINTs on layer 4 (the notches) of the block. */
+std::vector<std::pair<double, double>> blockNotches(const std::string &text, const std::string &block) {
+  std::vector<std::pair<double, double>> out;
+  const auto g = dxfGroups(text);
+  std::string entity, inside;
+  for (size_t i = 0; i < g.size(); i++) {
+    if (g[i].first == 0) {
+      entity = g[i].second;
+      if (entity == "ENDBLK") inside.clear();
+    }
+    if (entity == "BLOCK" && g[i].first == 2) inside = g[i].second;
+    if (inside != block || g[i].first != 0 || entity != "POINT") continue;
+    std::string layer;
+    double x = 0, y = 0;
+    for (size_t k = i + 1; k < g.size() && g[k].first != 0; k++) {
+      if (g[k].first == 8) layer = g[k].second;
+      if (g[k].first == 10) x = atof(g[k].second.c_str());
+      if (g[k].first == 20) y = atof(g[k].second.c_str());
+    }
+    if (layer == "4") out.emplace_back(x, y);
+  }
+  return out;
+}
+
+TEST(ImportCommandLine, AnInchFilesNotchBesideASlantedEdgeIsGradedByItsRule) {
+  // A sleeve in inches with four decimals, graded by its RUL table over S, M, L: the slanted
+  // side from (12.5984, 0) to (14.9606, 16.5354) grows 0.3150" across per size, and so does
+  // the notch halfway along it (rule 3), which the file's rounding puts 0.00003" beside the
+  // edge. The graded nest writes the notch of size L 0.3150" (8 mm) further across than M's.
+  RunFolder folder("import_notchrule");
+  auto g = [](std::initializer_list<std::string> items) {
+    std::string s;
+    for (const std::string &x : items) s += x + "\n";
+    return s;
+  };
+  auto point = [&](const char *layer, double x, double y, const char *rule) {
+    char bx[32], by[32];
+    snprintf(bx, sizeof bx, "%.4f", x);
+    snprintf(by, sizeof by, "%.4f", y);
+    return g({"0", "POINT", "8", layer, "10", bx, "20", by}) +
+           g({"0", "TEXT", "8", layer, "10", bx, "20", by, "40", "0.1", "1", std::string("# ") + rule});
+  };
+  std::string dxf = g({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "1", "2", "SLEEVE", "70", "0",
+                       "10", "0", "20", "0", "0", "POLYLINE", "8", "1", "66", "1", "70", "1"});
+  const double pts[4][2] = {{0, 0}, {12.5984, 0}, {14.9606, 16.5354}, {0, 16.5354}};
+  const char *rules[4] = {"1", "2", "2", "1"};
+  for (const auto &p : pts) {
+    char bx[32], by[32];
+    snprintf(bx, sizeof bx, "%.4f", p[0]);
+    snprintf(by, sizeof by, "%.4f", p[1]);
+    dxf += g({"0", "VERTEX", "8", "1", "10", bx, "20", by});
+  }
+  dxf += g({"0", "SEQEND"});
+  for (int i = 0; i < 4; i++) dxf += point("2", pts[i][0], pts[i][1], rules[i]);
+  dxf += point("4", 13.7795, 8.2677, "3");
+  dxf += g({"0", "TEXT", "8", "1", "10", "2", "20", "2", "40", "0.2", "1", "Piece Name: SLEEVE"});
+  dxf += g({"0", "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "INSERT", "8", "1", "2",
+            "SLEEVE", "10", "0", "20", "0"});
+  for (const char *t : {"UNITS: ENGLISH", "GRADE RULE TABLE: SLEEVE", "SAMPLE SIZE: M"})
+    dxf += g({"0", "TEXT", "8", "1", "10", "0", "20", "-2", "40", "0.2", "1", t});
+  dxf += g({"0", "ENDSEC", "0", "EOF"});
+  folder.write("SLEEVE.DXF", dxf);
+  folder.write("SLEEVE.RUL",
+               "UNITS: ENGLISH\nNUMBER OF SIZES: 3\nSIZE LIST: S M L\nSAMPLE SIZE: M\n"
+               "RULE: DELTA 1\n0.0000,0.0000 0.0000,0.0000 0.0000,0.0000\n"
+               "RULE: DELTA 2\n-0.3150,0.0000 0.0000,0.0000 0.3150,0.0000\n"
+               "RULE: DELTA 3\n-0.3150,0.0000 0.0000,0.0000 0.3150,0.0000\nEND\n");
+  mkdir(folder.path("OUT").c_str(), 0700);
+  ImportRun r = runDesign(folder, {"--import", folder.path("SLEEVE.DXF"), "--export-dxf",
+                                   folder.path("OUT/SLEEVE.DXF"), "--format", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string nest = readFile(folder.path("OUT/SLEEVE.DXF"));
+  const auto m = blockNotches(nest, "SLEEVE_M"), l = blockNotches(nest, "SLEEVE_L");
+  ASSERT_EQ(m.size(), 1u) << nest;
+  ASSERT_EQ(l.size(), 1u) << nest;
+  // The export writes millimetres: 0.3150" is 8.00 mm.
+  EXPECT_NEAR(l[0].first - m[0].first, 8.0, 0.05) << "the notch of size L stayed where M has it";
+  EXPECT_NEAR(l[0].second - m[0].second, 0.0, 0.05);
 }
 
 }  // namespace

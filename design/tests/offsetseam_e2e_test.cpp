@@ -8,6 +8,8 @@
 #include "design/tests/patwinscript.h"
 #include "design/tests/programrun.h"
 #include "geometry/bound.h"
+#include "geometry/dirpoint.h"
+#include "geometry/ringedit.h"
 #include "patmodel/split.h"
 
 namespace {
@@ -232,6 +234,53 @@ TEST(OffsetSeamE2E, TheOutlinesRoleChosenInSeamSettingsLeavesItWhereItLies) {
                                    kSeamSettingsItem + radio + "key return\nkey s cmd\n");
     expectDrawnOutlineKept(folder, c.chooseCut);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace patwin;
+
+/* The box with a notch on its left edge at (20, 100) whose direction is set into the piece,
+   as an imported notched piece has them; the notch is the ring's last vertex, so the graded
+   corners stay the first four. */
+void seamOnNotched(PatRec **pat, const patfixture::Box &box) {
+  seamOn(pat, box);
+  VertexRec *last = (*pat)->outline->prev;
+  VertexRec *n = addVertexOnEdge(makeDPt(20, 100), last->outEdge, kVertexCorner, 0.25, 0);
+  ASSERT_NE(n, nullptr);
+  ASSERT_EQ(makeNotchVertex(n, 0), 1);
+  setNotchDirToward(n, n->pos, makeDPt(30, 100), 10);
+}
+
+/* A seam allowance of 1 cm on every edge of a piece with a notch pointing into it: the cut
+   line's notch lies on the cut line next to the notch, 5 units out from the left edge, and
+   points into the piece (not on the right-hand side of the cut line, across the piece). */
+TEST(OffsetSeamE2E, ANotchPointingIntoThePieceIsCarriedToTheCutLineBesideIt) {
+  RunFolder folder("seamnotch");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), kaBox, kazSize, 1, seamOnNotched));
+  folder.write("script.txt", openDocument("box.PAT") + "key a cmd\n" + kSeamWidthItem +
+                                 "text \"1\"\nkey return\nkey s cmd\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  PatDoc **doc = patfixture::readDocFile(folder.path("box.PAT"));
+  ASSERT_NE(doc, nullptr);
+  PatRec **p = (*doc)->firstPat;
+  ASSERT_NE((*p)->cutLine, nullptr);
+  int notches = 0;
+  VertexRec *v = (*p)->cutLine;
+  do {
+    if (v->kind == kVertexCurve && v->dirPoint) {
+      notches++;
+      EXPECT_NEAR(v->pos.x, 15, 1e-6);
+      EXPECT_NEAR(v->pos.y, 100, 1e-6);
+      EXPECT_GT(v->dirPoint->x, v->pos.x) << "the notch points into the piece";
+    }
+    v = v->next;
+  } while (v != (*p)->cutLine);
+  EXPECT_EQ(notches, 1);
+  disposePatDoc(doc);
 }
 
 }  // namespace

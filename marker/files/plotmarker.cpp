@@ -581,6 +581,7 @@ long runPlotCommand(const char *zName, int32_t arg) {
 void installMarkerPlotCommands(void) {
   gMarkerPrinterAnnotSlot = printAnnotTextIfOn;
   gMrkShellHooks.sectionSpacing = markerSectionSpacing;
+  gMrkShellHooks.markerPlotConfig = mrkPlotConfig;
   if (gMrkCmdHooks.run == runPlotCommand) return;
   sOtherCommands = gMrkCmdHooks.run;
   gMrkCmdHooks.run = runPlotCommand;

@@ -19,12 +19,6 @@ namespace {
 constexpr Size kRecordSize = (Size)sizeof(MrkOutputRec);
 constexpr Size kWithOptions = kRecordSize + (Size)sizeof(MrkPlotOptions);
 
-MrkPlotOptions *optionsIn(Handle h) {
-  if (!h || GetHandleSize(h) < kWithOptions) return nullptr;
-  MrkPlotOptions *o = (MrkPlotOptions *)(*h + kRecordSize);
-  return o->magic == kPlotOptionsMagic ? o : nullptr;
-}
-
 /* The preferences behind the options the preferences hold: the plot output page's values,
    choices and options, in one place (plot option P, the per-page files counted down, is read
    by the plot command itself). */
@@ -99,7 +93,7 @@ PlotConfig **mrkPlotConfig(MrkDoc **doc) {
   MrkOutputRec **rec = markerOutputRec(doc);
   if (!rec) return nullptr;
   Handle h = (Handle)rec;
-  if (!optionsIn(h)) {
+  if (!plotOptionsOf((PlotConfig **)h)) {
     Size before = GetHandleSize(h);
     if (before < kWithOptions) {
       SetHandleSize(h, kWithOptions);
@@ -113,8 +107,6 @@ PlotConfig **mrkPlotConfig(MrkDoc **doc) {
   }
   return (PlotConfig **)h;
 }
-
-MrkPlotOptions *plotOptionsOf(PlotConfig **config) { return optionsIn((Handle)config); }
 
 MrkPlotOptions *curPlotOptions(void) { return plotOptionsOf(gCurPlotConfig); }
 

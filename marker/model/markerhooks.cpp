@@ -7,6 +7,7 @@
 
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
+#include "marker/model/mrkoutput.h"
 #include "marker/model/pieceoutline.h"
 #include "marker/model/piecepoly.h"
 #include "marker/model/placed.h"
@@ -35,6 +36,10 @@ static void noPaletteRedraw(MPieceRec **) {
   traceHookDefault("gMrkShellHooks.noPaletteRedraw");
 }
 static void noOutputDefaults(MrkPatDoc **, MrkOutputSettingsRec **) {}
+static PlotConfig **outputRecordAlone(MrkDoc **doc) {
+  traceHookDefault("gMrkShellHooks.outputRecordAlone");
+  return (PlotConfig **)markerOutputRec(doc);
+}
 
 static int splitInnerPointsByRay(PieceOutlineRec **rec, int32_t *countA, Handle *listA,
                                  int32_t *countB, Handle *listB, const PiecePolyRec *poly) {
@@ -174,7 +179,7 @@ MrkShellHooks gMrkShellHooks = {noFitScale,           noScrollRange,      noMark
                                 clearLineBits,        recordInvalSelection, recordInvalStatus,
                                 recordInvalEnd,       copySelectedToMarked, keepMoveUndo,
                                 noWindowOf,           recordInvalContent, noSectionSpacing,
-                                freePaletteArray};
+                                freePaletteArray,     outputRecordAlone};
 
 static void noClear(int) {
   traceHookDefault("gMrkEditHooks.noClear");

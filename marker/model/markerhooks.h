@@ -20,6 +20,7 @@ struct MPieceRec;
 struct MrkPatDoc;
 struct MrkOutputSettingsRec;
 struct PieceOutlineRec;
+struct PlotConfig;
 struct PiecePolyRec;
 
 struct MrkShellHooks {
@@ -73,6 +74,10 @@ struct MrkShellHooks {
   /* Frees the document's piece palette entries (what each entry owns, then the array) and
      clears the array and its count; called by disposeMarkerDoc. Default: frees the array. */
   void (*disposePaletteEntries)(MrkDoc **doc);
+  /* The marker's output settings record with its plot options behind it (plotOptionsOf), made
+     with the plot defaults on first use; nil without a marker or when memory is short.
+     Default: the record alone (markerOutputRec), without options. */
+  PlotConfig **(*markerPlotConfig)(MrkDoc **doc);
 };
 
 extern MrkShellHooks gMrkShellHooks;

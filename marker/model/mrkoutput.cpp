@@ -13,9 +13,8 @@ MrkOutputRec **newMrkOutputRec(void) {
   MrkOutputRec *r = *h;
   r->plot.scaleX = r->plot.scaleY = 1.0;
   r->outMetric = 1;
-  r->outNum59 = 0.5;
-  r->outChoice49 = r->outChoice55 = r->outChoice52 = r->outChoice34 = 1;
-  r->lengthFactor = r->widthFactor = 1.0;
+  r->plot.markSize = 0.5;
+  r->plot.choiceA = r->plot.choiceB = r->plot.choiceC = 1;
   r->lengthTarget = r->widthTarget = -1.0;
   r->factorsAsPercent = 1;
   return h;
@@ -24,7 +23,6 @@ MrkOutputRec **newMrkOutputRec(void) {
 void disposeMrkOutputRec(MrkOutputRec **rec) {
   if (!rec) return;
   clearPlotConfigSizes(&(*rec)->plot);
-  if ((*rec)->outText76) DisposePtr((Ptr)(*rec)->outText76);
   DisposeHandle((Handle)rec);
 }
 
@@ -38,4 +36,12 @@ MrkOutputRec **markerOutputRec(MrkDoc **doc) {
     (*header)->outputRec = rec;
   }
   return (*header)->outputRec;
+}
+
+MrkPlotOptions *plotOptionsOf(PlotConfig **config) {
+  constexpr Size kWithOptions = (Size)(sizeof(MrkOutputRec) + sizeof(MrkPlotOptions));
+  Handle h = (Handle)config;
+  if (!h || GetHandleSize(h) < kWithOptions) return nullptr;
+  MrkPlotOptions *o = (MrkPlotOptions *)(*h + sizeof(MrkOutputRec));
+  return o->magic == kPlotOptionsMagic ? o : nullptr;
 }

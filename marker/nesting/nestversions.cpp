@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "marker/app/commands/mrkselect.h"
+#include "marker/app/draw/mrkinval.h"
 #include "marker/app/edit/mrklists.h"
 #include "marker/app/edit/mrkundo.h"
 #include "marker/app/shell/mrkview.h"
@@ -314,7 +315,14 @@ int32_t browseVersionsCmd(void) {
   gDlg.restored = false;
   gDlg.locksChanged = false;
   int32_t shown = 0;
-  if (gPrepareVersionArrays(doc)) {
+  /* The arrays' pieces are laid at the origin and never shown: the marker ends they make on the
+     way are not marked for redraw, or the update under the dialog would draw a stray end line
+     (at the longest piece) over the picture it holds. */
+  void (*const invalEndLine)(WindowPtr) = gMrkRedrawHooks.invalEndLine;
+  gMrkRedrawHooks.invalEndLine = [](WindowPtr) {};
+  const int prepared = gPrepareVersionArrays(doc);
+  gMrkRedrawHooks.invalEndLine = invalEndLine;
+  if (prepared) {
     gNestBrowsingVersions = 1;
     gNestHoldRedraw = 1;
     runDialogWithProc(kNestVersionsDialogId, versionsDialogProc);

@@ -149,6 +149,26 @@ TEST(MarkerCommandTour, SavedVersionsAndCheckPlacementShowTheirDialogOrResult) {
   for (const std::string &line : lines(run.at("trace.txt"))) EXPECT_NE(line.rfind("notBuiltCmd", 0), 0u) << line;
 }
 
+// The marker stays as it was drawn behind the Saved Versions dialog: the pieces the dialog
+// prepares at the origin draw no end line (a black line across the fabric at the longest
+// piece's length, 120 pixels in, stood there before) and erase nothing.
+TEST(MarkerCommandTour, TheMarkerBehindSavedVersionsStaysAsItWasDrawn) {
+  RunFolder run("versionsbehind");
+  const std::string placed = run.placedCopy("P.MRK");
+  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + placed +
+                            "\"\nkey return\nwait asleep\nshot " + run.at("before.png") +
+                            "\nmenu 1004 2\nwait dialog 422\nshot " + run.at("dialog.png") +
+                            "\nkey escape\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  markerrun::Picture before, dialog;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("before.png"), before));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("dialog.png"), dialog));
+  /* The marker pane left of the dialog (which stands from x 280). */
+  EXPECT_EQ(markerrun::countDiffering(before, dialog, 42, 216, 278, 620), 0);
+}
+
 // Marker > Take Back Set-Aside Garments: a rectangle piece made round the selection is placed in
 // a garment entry set aside; the command is then offered and takes that piece back off the
 // marker (the shirt's pieces stay), and Undo puts it back.

@@ -267,3 +267,51 @@ TEST(MarkerPlotRun, AWrittenPlotOrCutFileIsConfirmedInTheReadout) {
   EXPECT_GT(readoutInk(written), 100) << "the cut file's note";
   EXPECT_GT(markerrun::countDiffering(plot, written, 56, 624, 700, 639), 50) << "two notes";
 }
+
+namespace {
+
+/* The output settings dialog (404) as the program places it. */
+constexpr int kOutputW = 780, kOutputH = 590;
+std::string outputItem(int h, int v) { return markerrun::clickAt(markerrun::inDialog(kOutputW, kOutputH, h, v)); }
+
+}  // namespace
+
+// The output settings are what the plot and the print take: with the fabric edges and the
+// piece names unticked in File > Output Settings, the plot file has no edge lines and the
+// print no piece name (the print before the change has one in every piece).
+TEST(MarkerPlotRun, TheOutputSettingsSetWhatThePlotAndThePrintWrite) {
+  if (!have("hp2xx") || !have("pdftotext")) GTEST_SKIP() << "hp2xx or pdftotext missing";
+  RunFolder run("outputsettings");
+  const std::string plt = run.at("P.PLT"), before = run.at("before.pdf"), after = run.at("after.pdf");
+  /* File > Print Fitted to One Page into the PDF. */
+  auto fittedPrint = [](const std::string &pdf) {
+    return "menu 1002 14\nwait asleep\nkey return\nwait asleep\nkey return\nwait asleep\n" +
+           markerrun::printTo(pdf) + "wait file " + pdf + "\n";
+  };
+  run.put("script.txt", openPlaced(run) + fittedPrint(before) + "menu 1002 10\nwait asleep\n" +
+                            outputItem(30, 89) /* 7: piece names */ +
+                            outputItem(230, 49) /* 31: fabric edges */ + "shot " +
+                            run.at("dialog.png") + "\n" + outputItem(735, 570) /* OK */ +
+                            "wait asleep\nkey p cmd\nwait asleep\nkey return\nwait asleep\nkey return\n"
+                            "wait asleep\ntext \"" + plt + "\"\nkey return\nwait file " + plt +
+                            "\nwait asleep\n" + fittedPrint(after));
+  pid_t pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  ASSERT_EQ(access(plt.c_str(), F_OK), 0);
+  /* No level stroke runs the marker's length: the edges are not plotted. */
+  double longest = 0, widest = 0;
+  for (const Stroke &s : hp2xxStrokes(plt)) {
+    widest = std::max({widest, s.x0, s.x1});
+    if (std::fabs(s.y0 - s.y1) < 0.01) longest = std::max(longest, std::fabs(s.x1 - s.x0));
+  }
+  EXPECT_GT(widest, 1000.0) << "the marker is plotted, mm";
+  EXPECT_LT(longest, 0.5 * widest) << "an edge line is plotted";
+  auto pieceNames = [](const std::string &pdf) {
+    int n = 0;
+    for (const PdfWord &w : pdfWords(pdf)) n += isPieceName(w.text);
+    return n;
+  };
+  EXPECT_GT(pieceNames(before), 20) << "the pieces' names in the pieces";
+  EXPECT_EQ(pieceNames(after), 0);
+}

@@ -123,3 +123,28 @@ TEST(SdlProgram, ShowsTheMarkerSplashOnTheScreenAndEndsWhenTheFrameCloses) {
 }
 
 } // namespace
+
+// A first start on the screen asks what to do without a preferences file; a script run there
+// answers that question like any dialog (its first line is taken while the question waits):
+// Use Defaults writes the factory settings and the program goes on to its splash.
+TEST(SdlProgram, TheFirstStartsQuestionIsAnsweredByTheScript) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  RunFolder run("sdlfirst");
+  run.put("script.txt", "wait asleep\nshot " + run.at("question.png") + "\nkey return\nwait asleep\nshot " +
+                            run.at("screen.png") + "\n" + markerrun::kQuit);
+  pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
+  Picture question, screen;
+  const bool asked = markerrun::within([&] { return markerrun::loadPicture(run.at("question.png"), question); }, 60);
+  if (!asked) kill(pid, SIGTERM);
+  ASSERT_TRUE(asked) << "the script did not run while the question waited";
+  ASSERT_TRUE(markerrun::finishSdlRun(run, pid, run.at("screen.png"), screen));
+  /* The question: alert 510 centred in the screen's upper part, its text dark on white. */
+  long dark = 0;
+  for (int y = 150; y < 290; y++)
+    for (int x = 300; x < 725; x++) dark += (question(x, y) & 0xFF) < 0x60;
+  EXPECT_GT(dark, 500);
+  expectSplash(screen);
+  EXPECT_EQ(access(run.at("data/vestamo/Vestamo Marker Preferences").c_str(), F_OK), 0)
+      << "Use Defaults writes the factory settings";
+  EXPECT_EQ(run.errors(pid).find("condition was not met"), std::string::npos) << run.errors(pid);
+}

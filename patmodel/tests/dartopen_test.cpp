@@ -160,6 +160,38 @@ TEST_F(DartOpenTest, ClosingMergesTheLegs) {
   }
 }
 
+/* The same dart on an outline running the other way round, closed from a vertex two steps
+   off: the run between turns so that the legs meet, carrying the vertex next to the turned
+   leg with it ((30, 0) or (0, 0) turned about the tip by the dart's angle, 53.13 degrees, or
+   (30, 0) by half of it when both sides turn). */
+TEST_F(DartOpenTest, ClosingMergesTheLegsOnARingRunningTheOtherWay) {
+  struct Case {
+    int v1, v2, side;  /* node indexes with the cap at index 4 */
+    DPoint corner, turned;
+  } cases[] = {
+      {1, -1, kRunSideAfter, {10, 0}, {16, -8}},
+      {7, -1, kRunSideBefore, {20, 0}, {14, -8}},
+      {7, 1, kRunSideAfter, {15, 10 - sqrt(125.0)}, {15 + 20 / sqrt(5.0), 10 - 35 / sqrt(5.0)}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.v1 * 10 + c.v2);
+    DocTest::TearDown();
+    DocTest::SetUp();
+    pat = addPat({{-20, 30}, {30, 30}, {30, 0}, {20, 0}, {10, 0}, {0, 0}, {-20, 0}});
+    tip = addPatPoint(15, 10, pat);
+    int code = 0;
+    DartRec *d = addDartAtLegs(tip, node(3), node(4), 0, &code);
+    ASSERT_NE(d, nullptr) << code;
+    long count = countVertices((*pat)->outline);
+    ASSERT_EQ(closeDart(d, node(c.v1), c.v2 < 0 ? nullptr : node(c.v2), c.side, &code, 0), 1);
+    EXPECT_EQ(code, kDartOK);
+    EXPECT_EQ(countVertices((*pat)->outline), count - 2);
+    EXPECT_NE(findNodeNearPt(c.corner, (*pat)->outline, 1e-9), nullptr) << ringText((*pat)->outline);
+    EXPECT_NE(findNodeNearPt(c.turned, (*pat)->outline, 1e-9), nullptr) << ringText((*pat)->outline);
+    EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+  }
+}
+
 /* Building and closing under a failing n-th allocation, for every n: the outline and the dart
    list are as they were, and nothing leaks. */
 TEST_F(DartOpenTest, FailedClosingAndOpeningLeaveThePatternAsItWas) {

@@ -14,6 +14,7 @@
 #include "geometry/lines.h"
 #include "geometry/ringedit.h"
 #include "geometry/vertex.h"
+#include "patmodel/bench/benchpattern.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/gradeops.h"
 #include "patmodel/modelhooks.h"
@@ -23,6 +24,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/proprules.h"
 #include "patmodel/split.h"
+#include "patmodel/splinegrules.h"
 #include "services/util/program.h"
 #include "platform/base/tests/alloc_sweep.h"
 
@@ -686,6 +688,124 @@ TEST_F(Graded, FindGradedVertexFallsBackOnTheRingPosition) {
   (*nth(pat, 2)->gRule)->deltas[2] = makeDPt(7, 7);
   EXPECT_EQ(findGradedRulePoint(nth(pat, 2), 2, h), nullptr);
   EXPECT_EQ(findGradedVertex(nth(pat, 2), (*pat)->outline, 2, h), h->next->next);
+}
+
+// The same record, field by field and bit for bit (positions, direction points, curves with
+// every array of their splines); links are compared by walking both rings in step.
+void expectSameGradedRing(const VertexRec *got, const VertexRec *want) {
+  ASSERT_EQ(countVertices(got), countVertices(want));
+  const VertexRec *g = got, *w = want;
+  int i = 0;
+  do {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(memcmp(&g->pos, &w->pos, sizeof(DPoint)), 0);
+    EXPECT_EQ(g->kind, w->kind);
+    EXPECT_EQ(g->flags, w->flags);
+    EXPECT_EQ(g->flags2, w->flags2);
+    EXPECT_EQ(g->dirMode, w->dirMode);
+    EXPECT_EQ(g->curveKind, w->curveKind);
+    EXPECT_EQ(g->owner, w->owner);
+    EXPECT_EQ(g->gRule, nullptr);
+    EXPECT_EQ(g->dirGRule, nullptr);
+    ASSERT_EQ(g->dirPoint == nullptr, w->dirPoint == nullptr);
+    if (g->dirPoint != nullptr) {
+      EXPECT_EQ(memcmp(g->dirPoint, w->dirPoint, sizeof(DPoint)), 0);
+    }
+    const EdgeRec *ge = g->outEdge, *we = w->outEdge;
+    EXPECT_EQ(ge->start, g);
+    EXPECT_EQ(ge->end, g->next);
+    EXPECT_EQ(ge->owner, w->owner);
+    EXPECT_EQ(ge->curveType, we->curveType);
+    EXPECT_EQ(ge->flags, we->flags);
+    EXPECT_EQ(ge->splineGRules, nullptr);
+    ASSERT_EQ(ge->spline == nullptr, we->spline == nullptr);
+    if (ge->spline != nullptr) {
+      const SplineRec *a = ge->spline, *b = we->spline;
+      ASSERT_EQ(a->count, b->count);
+      EXPECT_EQ(a->resolution, b->resolution);
+      ASSERT_EQ(splinePtCount(a), splinePtCount(b));
+      EXPECT_EQ(memcmp(*a->knots, *b->knots, (size_t)(a->count + 5) * sizeof(double)), 0);
+      EXPECT_EQ(memcmp(*a->ctrlPts, *b->ctrlPts, (size_t)(a->count + 1) * sizeof(DPoint)), 0);
+      EXPECT_EQ(memcmp(*a->nodes, *b->nodes, (size_t)(a->count - 1) * sizeof(DPoint)), 0);
+      EXPECT_EQ(memcmp(*a->pts, *b->pts, (size_t)splinePtCount(a) * sizeof(DPoint)), 0);
+    }
+    g = g->next;
+    w = w->next;
+    i++;
+  } while (g != got);
+}
+
+// Seven vertices over five sizes (base 2): a curve through moving ends, one between ends that
+// stay, one between ends that stay but with node rules, a notch with a rule of its own for its
+// direction, a relative and a proportional vertex.
+class Curved : public Graded {
+ protected:
+  PatRec **curvedGradedPattern() {
+    PatRec **pat = polygon({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 20}, {15, 25}, {0, 20}});
+    benchpattern::giveBulgingSpline(nth(pat, 0)->outEdge, 6, 0.1);
+    benchpattern::giveBulgingSpline(nth(pat, 4)->outEdge, 5, 0.2);
+    benchpattern::giveBulgingSpline(nth(pat, 5)->outEdge, 4, 0.15);
+    EdgeRec *ruled = nth(pat, 5)->outEdge;
+    setSplineGRules(ruled, newSplineGRuleArray(ruled->spline));
+    nth(pat, 0)->gRule = rule(5, 2, byIndex);
+    VertexRec *notch = nth(pat, 1);
+    notch->gRule = rule(5, 2, [](int i) { return makeDPt(0.5 * i, -0.25 * i); });
+    makeNotchVertex(notch, 1);
+    notch->dirGRule = rule(5, 2, [](int i) { return makeDPt(0.1 * i, 0.2); });
+    GRuleRec **rel = rule(5, 2, zero, kGRuleRelBefore);
+    for (int i = 0; i < 5; i++) (*rel)->dists[i] = 1.5 + 0.25 * i;
+    nth(pat, 2)->gRule = rel;
+    nth(pat, 3)->gRule = rule(5, 2, zero, kGRuleProportional);
+    nth(pat, 4)->gRule = rule(5, 2, [](int i) { return makeDPt(-0.3 * i, 0.7 * i); });
+    return pat;
+  }
+};
+
+TEST_F(Curved, TheBuildGivesEverySizeWhatCopyingAndGradingTheOutlineGives) {
+  PatRec **pat = curvedGradedPattern();
+  ASSERT_NE(getSplineGRules(nth(pat, 5)->outEdge), nullptr);
+  ASSERT_EQ(nth(pat, 1)->kind, kVertexCurve);
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  const int order[] = {4, 3, 1, 0};
+  int sizes = 0;
+  for (GradedBoundRec **g = (*pat)->gradedBounds; g != nullptr && sizes < 4; g = (*g)->next) {
+    int s = order[sizes++];
+    SCOPED_TRACE(s);
+    int relative = 0, failed = 0, error = 0;
+    VertexRec *want = gradeBoundForSize(pat, copyBound((*pat)->outline, pat), nullptr, s, 1, 0,
+                                        nullptr, &relative, &failed, &error);
+    ASSERT_NE(want, nullptr);
+    expectSameGradedRing((*g)->outline, want);
+    disposeBound(want);
+  }
+  EXPECT_EQ(sizes, 4);
+  clearGradedBounds(pat);
+}
+
+TEST_F(Curved, OutOfMemoryWithCurvesLeavesTheWholeChainOrNone) {
+  PatRec **pat = curvedGradedPattern();
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    SCOPED_TRACE(sweep.n());
+    gMemFailed = 0;
+    int ok = sweep.run([&] { return buildGradedBounds(pat); });
+    EXPECT_TRUE(ok || sweep.fired());
+    if (!ok) {
+      EXPECT_EQ((*pat)->gradedBounds, nullptr);
+      return;
+    }
+    // Built (a curve's refresh that ran short falls back on its old polyline): every size,
+    // and every curve of each with its spline.
+    int sizes = 0;
+    for (GradedBoundRec **g = (*pat)->gradedBounds; g != nullptr; g = (*g)->next, sizes++) {
+      const VertexRec *v = (*g)->outline;
+      do {
+        EXPECT_TRUE(v->outEdge->curveType != kCurveSpline || v->outEdge->spline != nullptr);
+        v = v->next;
+      } while (v != (*g)->outline);
+    }
+    EXPECT_EQ(sizes, 4);
+    clearGradedBounds(pat);
+  });
 }
 
 TEST_F(Graded, OutOfMemoryLeavesNoChainAndNoLeak) {

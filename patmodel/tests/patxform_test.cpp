@@ -3,6 +3,7 @@
  * direction points, splines, splits, cut lines and linked copies.
  */
 #include "docfixture.h"
+#include "annotfixture.h"
 
 #include <math.h>
 
@@ -295,6 +296,32 @@ TEST_F(PatXformTest, RotationAndItsInverse) {
   EXPECT_NEAR((*v0->gRule)->deltas[2].x, -d.y, 1e-12);
   EXPECT_NEAR((*v0->gRule)->deltas[2].y, d.x, 1e-12);
   EXPECT_EQ((*v0->gRule)->deltas[1].x, 0.0);  /* the base stays (0, 0) */
+}
+
+/* A text whose frame has an odd width and height, turned a quarter about a centre on a half
+   unit, cannot land in whole units; a quarter turn and the turn back leave it where it was,
+   whichever way round, and so do four quarter turns. */
+TEST_F(PatXformTest, AnAttachedTextTurnedAQuarterAndBackIsWhereItWas) {
+  PatRec **p = addPat({{0, 0}, {201, 0}, {201, 100}, {0, 100}});
+  AnnotRec *a = addTestAnnot("CUT 2", 20, 10);
+  deselectAnnot(a, 1);
+  a->textRect = Rect{10, 20, 39, 105};  /* 85 wide, 29 high */
+  a->rotRect = a->textRect;
+  ASSERT_EQ(attachAnnotToPat(a, p, 0), 1);
+  const Rect was = a->textRect;
+  const DPoint centre = makeDPt(100.5, 50);
+  for (double s : {1.0, -1.0}) {
+    SCOPED_TRACE(s);
+    ASSERT_EQ(rotatePat(p, centre, 0.0, s), 1);
+    ASSERT_EQ(rotatePat(p, centre, 0.0, -s), 1);
+    EXPECT_EQ(a->textRect.left, was.left);
+    EXPECT_EQ(a->textRect.top, was.top);
+    EXPECT_EQ(a->textRect.right, was.right);
+    EXPECT_EQ(a->textRect.bottom, was.bottom);
+  }
+  for (int i = 0; i < 4; i++) ASSERT_EQ(rotatePat(p, centre, 0.0, 1.0), 1);
+  EXPECT_EQ(a->textRect.left, was.left);
+  EXPECT_EQ(a->textRect.top, was.top);
 }
 
 /* Composing rotations: an identity one is replaced, others multiply without renormalising;

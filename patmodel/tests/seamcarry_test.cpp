@@ -66,6 +66,22 @@ std::vector<VertexRec *> curvePoints(VertexRec *ring) {
   return out;
 }
 
+// The pattern's index-th vertex made a notch whose direction is set towards dir, the cut line
+// built: the cut line's only curve point, nil (with a failure) when there is not exactly one.
+VertexRec *carriedNotch(PatRec **pat, int index, DPoint dir) {
+  VertexRec *s = nth((*pat)->outline, index);
+  EXPECT_EQ(makeNotchVertex(s, 0), 1);
+  setNotchDirToward(s, s->pos, dir, sqrt(distSqDPt(s->pos, dir)));
+  EXPECT_EQ(s->dirMode, 1);
+  EXPECT_EQ(refreshCutLine(pat), 1);
+  VertexRec *cut = (*pat)->cutLine;
+  if (cut == nullptr) return nullptr;
+  EXPECT_TRUE(checkBound(cut));
+  std::vector<VertexRec *> curves = curvePoints(cut);
+  EXPECT_EQ(curves.size(), 1u);
+  return curves.size() == 1 ? curves[0] : nullptr;
+}
+
 // The line through the point and its direction point (outside, so run from the direction
 // point through the point) crosses the cut line where the counterpart goes; the point's moved
 // copy is removed on a straight stretch and made a corner at a corner.
@@ -90,16 +106,9 @@ TEST_F(SeamCarry, AFixedTangentPointGetsItsCounterpartWhereItsLineCrossesTheCutL
     (*pat)->upkeep |= kUpkeepHasSeam;
     (*pat)->seamMode |= kSeamFollows;
     VertexRec *s = nth((*pat)->outline, k.index);
-    ASSERT_EQ(makeNotchVertex(s, 0), 1);
-    double len = sqrt(distSqDPt(s->pos, k.dir));
-    setNotchDirToward(s, s->pos, k.dir, len);
-    ASSERT_EQ(s->dirMode, 1);
-    ASSERT_EQ(refreshCutLine(pat), 1);
+    VertexRec *c = carriedNotch(pat, k.index, k.dir);
+    ASSERT_NE(c, nullptr);
     VertexRec *cut = (*pat)->cutLine;
-    EXPECT_TRUE(checkBound(cut));
-    std::vector<VertexRec *> curves = curvePoints(cut);
-    ASSERT_EQ(curves.size(), 1u);
-    VertexRec *c = curves[0];
     EXPECT_NEAR(c->pos.x, k.want.x, 1e-9);
     EXPECT_NEAR(c->pos.y, k.want.y, 1e-9);
     EXPECT_EQ(c->dirMode, 1);
@@ -117,6 +126,48 @@ TEST_F(SeamCarry, AFixedTangentPointGetsItsCounterpartWhereItsLineCrossesTheCutL
     } while (v != cut);
     EXPECT_EQ(copyFound, k.copyStays);
     EXPECT_EQ(countVertices(cut), (long)k.pts.size() + (k.copyStays ? 1 : 0));
+    deletePat(pat, 1);
+  }
+  alertLogClear();
+}
+
+// A notch on the bottom edge, its direction set into the piece or out of it, shorter or longer
+// than the seam: its counterpart lies where its line crosses the built line next to it (below
+// the edge for a line built outside, above it for one inside), never on the line's far side,
+// and points the way the notch points. With the two lines exchanged (the outline drawn is the
+// cut line) a width builds the sew line on the other side.
+TEST_F(SeamCarry, AFixedTangentPointIsCarriedToTheNearSideOfTheCutLine) {
+  struct Case {
+    const char *what;
+    double width;
+    DPoint dir;
+    DPoint want;
+  } cases[] = {
+      {"into the piece, seam outside", 5, {50, 12}, {50, -5}},
+      {"into the piece, short, seam outside", 5, {50, 3}, {50, -5}},
+      {"into the piece askew, seam outside", 5, {60, 10}, {45, -5}},
+      {"out of the piece, short, seam outside", 5, {50, -3}, {50, -5}},
+      {"out of the piece, seam outside", 5, {50, -12}, {50, -5}},
+      {"into the piece, seam inside", -5, {50, 12}, {50, 5}},
+      {"into the piece, short, seam inside", -5, {50, 3}, {50, 5}},
+      {"out of the piece, seam inside", -5, {50, -12}, {50, 5}},
+  };
+  for (bool exchanged : {false, true})
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    SCOPED_TRACE(exchanged ? "exchanged" : "in place");
+    gNewPatOption = exchanged ? 1 : 0;
+    PatRec **pat = seamed({{0, 0}, {50, 0}, {100, 0}, {100, 100}, {0, 100}}, k.width);
+    gNewPatOption = 0;
+    ASSERT_EQ(((*pat)->seamMode & kSeamExchanged) != 0, exchanged);
+    const double wantY = exchanged ? -k.want.y : k.want.y;
+    VertexRec *s = nth((*pat)->outline, 1);
+    VertexRec *c = carriedNotch(pat, 1, k.dir);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NEAR(c->pos.x, exchanged ? 100 - k.want.x : k.want.x, 1e-9);
+    EXPECT_NEAR(c->pos.y, wantY, 1e-9);
+    EXPECT_NEAR(c->dirPoint->x - c->pos.x, k.dir.x - s->pos.x, 1e-9);
+    EXPECT_NEAR(c->dirPoint->y - c->pos.y, k.dir.y - s->pos.y, 1e-9);
     deletePat(pat, 1);
   }
   alertLogClear();
@@ -301,5 +352,6 @@ TEST_F(SeamCarry, EveryAllocationFailureWhileCarryingADartLeavesNoCopyBehind) {
   EXPECT_GT(failed, 0);
   alertLogClear();
 }
+
 
 }  // namespace

@@ -29,7 +29,8 @@ bool displayPostedPointer(Point *pWhere, bool *pbDown);
 void displayForgetPostedPointer(void);  /* a real pointer event came: it speaks again */
 
 /* Every backend's xWaitForInput with a time to wait calls it: the program, having nothing to
-   do, waits instead of asking again at once (the script's "wait asleep"). */
+   do, waits instead of asking again at once (the script's "wait asleep"). With live input a
+   wait before the program started its script (a question asked during start-up) starts it. */
 void displayNoteInputWait(void);
 
 extern const DisplayBackend kHeadlessBackend;

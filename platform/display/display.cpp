@@ -343,7 +343,13 @@ void displayPumpCommon(void) {
   if (runScriptLine(line)) gaScript.pop_front();
 }
 
-void displayNoteInputWait(void) { gnInputWaits++; }
+void displayNoteInputWait(void) {
+  gnInputWaits++;
+  /* On a screen a question asked during start-up waits for its answer before the program is
+     ready for input; the script is that answer, so it begins there. Headless there is no input
+     before the script: such a question answers itself at once and never waits. */
+  if (!gbScriptStarted && !gaScript.empty() && displayBackend()->bLiveInput) gbScriptStarted = true;
+}
 
 bool displayScriptActive(void) { return gbScriptStarted && !gaScript.empty(); }
 

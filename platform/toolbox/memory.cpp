@@ -27,6 +27,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr uint64_t kPtrMagic = 0x5654504Fu;      /* "VTPO" */
@@ -53,6 +57,23 @@ bool gFailPersistent = false;
 bool gFaultFired = false;
 long gFreeMemOverride = -1;
 Ptr gReserve = nullptr;
+
+#if defined(__GLIBC__)
+/* A document's hundreds of thousands of records are freed together when it closes, and the
+   next document takes as many again. The C library hands the freed top of its heap back to
+   the system as soon as it exceeds a threshold that starts at 128 KB, so every open after a
+   close faulted each page in again (reading the 200-pattern benchmark document after
+   disposing of the last one: 6 times the page faults, twice the time). The heap keeps up to
+   the most the library's own adjustment of the thresholds reaches (blocks from 32 MB on are
+   mapped on their own, and 64 MB of free top are kept), from the start. */
+struct KeepHeapTop {
+  KeepHeapTop() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  }
+};
+const KeepHeapTop gKeepHeapTop;
+#endif
 
 BlockHeader *headerOf(const void *data) {
   return reinterpret_cast<BlockHeader *>(const_cast<char *>(static_cast<const char *>(data))) - 1;

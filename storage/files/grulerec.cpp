@@ -35,6 +35,14 @@ int refuse(const char *what, long value) {
   return 0;
 }
 
+/* strlen(name) > kSizeNameMax without measuring the whole name: a rule reads a short name per
+   size, and a call of strlen for each was a fortieth of reading a graded document. */
+bool longerThanSizeName(const char *name) {
+  for (int i = 0; i <= kSizeNameMax; i++)
+    if (name[i] == 0) return false;
+  return true;
+}
+
 /* Reads one size name into place i of r; a name longer than a size name may be is shortened
    the way every holder shortens it. Like every size name, it is held in a block of
    kSizeNameBytes however short it is: a rule combined anew writes its new names into the blocks
@@ -46,7 +54,7 @@ int readSizeName(GRuleRec **rule, int32_t i, short ref) {
     return 0;
   }
   if (name == nullptr) return 0;  /* memory: the name reader has set gMemFailed */
-  if (strlen(name) > static_cast<size_t>(kSizeNameMax)) fitSizeName(name, name, nullptr);
+  if (longerThanSizeName(name)) fitSizeName(name, name, nullptr);
   (*rule)->sizeNames[i] = name;
   return 1;
 }

@@ -176,6 +176,46 @@ TEST_F(DxfKeepTest, NotchesBetweenVerticesComeInWithTheirKindAngleAndWidth) {
   for (VertexRec *v : ring((*p)->outline)) EXPECT_EQ(vertexPointNumber(v), n++);
 }
 
+TEST_F(DxfKeepTest, ANotchBesideASlantedEdgeKeepsItsGradeLabel) {
+  // An inch file's slanted edge from (12.5984, 0) to (14.9606, 16.5354) (320, 0 to 380, 420 mm
+  // written with four decimals): its notch at 350, 210 mm comes out 13.7795, 8.2677, a few
+  // hundred-thousandths beside the edge, with its grade label "# 12" on that point. The notch
+  // goes onto the edge and keeps the label, so the rule grades it, and so does a slit drawn
+  // as a line from beside the edge; one exactly on an edge and one on a vertex keep theirs.
+  AamaBuilder b;
+  b.header("Units: English");
+  b.beginBlock("SLEEVE");
+  b.polyline("1", {{0, 0}, {12.5984, 0}, {14.9606, 16.5354}, {0, 16.5354}}, true);
+  for (AamaPt q : {AamaPt{0, 0}, {12.5984, 0}, {14.9606, 16.5354}, {0, 16.5354}}) b.point("2", q);
+  b.text("2", {12.5984, 0}, "# 2");
+  b.text("2", {14.9606, 16.5354}, "# 3");
+  b.point("4", {13.7795, 8.2677}, 0.25, 180);
+  b.text("4", {13.7795, 8.2677}, "# 12");
+  b.point("4", {6, 0}, 0.25, 90);
+  b.text("4", {6, 0}, "# 13");
+  b.point("4", {12.5984, 0}, 0.25, 90);
+  b.line("4", {13.1890, 4.1339}, {12.9390, 4.1339});  // a slit drawn inward from beside the edge
+  b.text("4", {13.1890, 4.1339}, "# 14");
+  b.text("1", {2, 2}, "Piece Name: SLEEVE");
+  b.endBlock();
+  b.insert("SLEEVE", {0, 0});
+  ASSERT_EQ(import(b.text()), 1);
+  PatRec **p = pat("SLEEVE");
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(notches(p).size(), 4u);
+  struct Case {
+    double x, y;
+    int32_t rule;
+  } cases[] = {{13.7795, -8.2677, 12}, {13.1890, -4.1339, 14}, {6, 0, 13}, {12.5984, 0, 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    VertexRec *v = notchNear(p, c.x, c.y, 0.001);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(vertexRuleLabel(v), c.rule);
+  }
+  EXPECT_EQ(count(kDxfMsgNotchOffBoundary), 0);
+}
+
 TEST_F(DxfKeepTest, NotchesCloseTogetherStayDistinctDownToTheTolerance) {
   // Two notches at one vertex's side, 10 mm, 1 mm and 0.2 mm apart (the tolerance is 0.152 mm),
   // and a pair on one vertex and just beside it.

@@ -13,6 +13,7 @@
 #include "marker/app/prefs/prefsfields.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkwindow.h"
+#include "marker/model/markerhooks.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrkoutput.h"
 #include "patmodel/plotconfig.h"
@@ -39,8 +40,22 @@ enum {
   kModeA = 75, kText76 = 76, kPercentRadio = 83, kLengthRadio = 84, kProportional = 85,
   kNum89 = 89, kUnitName = 90
 };
-const short kOptionItems[kMrkOutOptionCount] = {8, 9, 78, 79, 27, 10, 6, 7, 5, 19,
-                                                20, 21, 23, 11, 22, 77, 86, 31, 32, 81};
+/* The check boxes and the plot options they switch. */
+struct OptionItem {
+  short item;
+  uint8_t MrkPlotOptions::*field;
+};
+const OptionItem kOptionItems[] = {
+    {8, &MrkPlotOptions::plotNotches},         {9, &MrkPlotOptions::plotThreePointMarkOpt},
+    {78, &MrkPlotOptions::plotPieceXY},        {79, &MrkPlotOptions::plotMarkedElementsExtra},
+    {27, &MrkPlotOptions::plotDashedElements}, {10, &MrkPlotOptions::plotSymbols},
+    {6, &MrkPlotOptions::plotSizeName},        {7, &MrkPlotOptions::plotPieceTextOpt},
+    {5, &MrkPlotOptions::plotGarmentName},     {19, &MrkPlotOptions::plotGarmentText2Opt},
+    {20, &MrkPlotOptions::plotMarkerName},     {21, &MrkPlotOptions::plotMarkerText1Opt},
+    {23, &MrkPlotOptions::plotBundleNumber},   {11, &MrkPlotOptions::plotGuideLinesOpt},
+    {22, &MrkPlotOptions::plotInternalRingsOpt}, {77, &MrkPlotOptions::plotMarkedElements},
+    {86, &MrkPlotOptions::splitMarkSide},      {31, &MrkPlotOptions::plotFabricEdges},
+    {32, &MrkPlotOptions::freeTextOn},         {81, &MrkPlotOptions::pageNumbers}};
 const short kLengthItems[] = {kNum13, kNum29, kNum59, kNum64, kNum60, kNum89};
 const short kFrameItems[] = {80, 66, 67, 68, 69};
 const short kUserFrames[] = {66, 67, 68, 69};
@@ -70,6 +85,9 @@ MrkOutputRec *rec(void) {
   MrkOutputRec **h = markerOutputRec(gCurMarker);
   return h ? *h : nullptr;
 }
+/* The plot options behind the record; nil when they are not made (the items then keep what
+   the dialog shows and store nothing). */
+MrkPlotOptions *options(void) { return plotOptionsOf((PlotConfig **)markerOutputRec(gCurMarker)); }
 
 bool dialogMetric(DialogPtr dialog) { return isCtlItemOn(dialog, kMetricRadio); }
 bool percentMode(DialogPtr dialog) { return isCtlItemOn(dialog, kPercentRadio); }
@@ -335,26 +353,36 @@ void setOutputUnitLabels(DialogPtr dialog, bool percent, bool metric) {
 int initMarkerOutputItems(DialogPtr dialog) {
   const MrkOutputRec *r = rec();
   if (!r) return 0;
+  const PlotConfig *c = &r->plot;
   const bool metric = r->outMetric != 0;
   const double unit = metric ? 1.0 : 1.0 / 2.54;
-  setItemNumber(dialog, kNum13, r->outNum13 * unit);
-  setItemNumber(dialog, kNum29, r->outNum29 * unit);
-  setItemNumber(dialog, kNum59, r->outNum59 * unit);
-  setItemNumber(dialog, kNum89, r->outNum89 * unit);
-  setItemNumber(dialog, kNum64, r->outNum64 * unit);
-  setItemNumber(dialog, kNum60, r->outNum60 * unit);
-  for (int i = 0; i < kMrkOutOptionCount; i++) setCtlItemValue(dialog, kOptionItems[i], r->outOptions[i] ? 1 : 0);
-  showModePair(dialog, kModeABox, kModeA, kModeAAlt, r->outModeA, r->outModeAAlt);
-  showModePair(dialog, kModeBBox, kModeB, kModeBAlt, r->outModeB, r->outModeBAlt);
-  setGroupChoice(dialog, kGroup49, 3, r->outChoice49);
-  setGroupChoice(dialog, kGroup55, 3, r->outChoice55);
-  setGroupChoice(dialog, kGroup52, 3, r->outChoice52);
-  setGroupChoice(dialog, kGroup34, 3, r->outChoice34);
-  setGroupChoice(dialog, kGroup61, 2, r->outChoice61 + 1);
+  setItemNumber(dialog, kNum13, c->plotWidth * unit);
+  setItemNumber(dialog, kNum29, c->plotLength * unit);
+  setItemNumber(dialog, kNum59, c->markSize * unit);
+  setItemNumber(dialog, kNum64, c->distanceB * unit);
+  setItemNumber(dialog, kNum60, c->distanceC * unit);
+  setGroupChoice(dialog, kGroup49, 3, c->choiceA);
+  setGroupChoice(dialog, kGroup55, 3, c->choiceB);
+  setGroupChoice(dialog, kGroup52, 3, c->choiceC);
+  setGroupChoice(dialog, kGroup61, 2, c->choiceAFlag + 1);
+  if (const MrkPlotOptions *o = options()) {
+    setItemNumber(dialog, kNum89, o->splitMarkMargin * unit);
+    for (const OptionItem &opt : kOptionItems) setCtlItemValue(dialog, opt.item, o->*opt.field ? 1 : 0);
+    showModePair(dialog, kModeABox, kModeA, kModeAAlt, o->infoBlockAfter, o->infoLineAfter);
+    showModePair(dialog, kModeBBox, kModeB, kModeBAlt, o->infoBlockBefore, o->infoLineBefore);
+    setGroupChoice(dialog, kGroup34, 3, o->outlineMode);
+    Str255 text;
+    cStrToPStr(o->freeText, text);
+    setItemText(dialog, kText76, text);
+  } else {
+    setItemNumber(dialog, kNum89, 0.0);
+    showModePair(dialog, kModeABox, kModeA, kModeAAlt, 0, 0);
+    showModePair(dialog, kModeBBox, kModeB, kModeBAlt, 0, 0);
+  }
   const bool percent = r->factorsAsPercent != 0;
   if (percent) {
-    setItemNumber(dialog, kLengthFactor, r->lengthFactor * 100.0);
-    setItemNumber(dialog, kWidthFactor, r->widthFactor * 100.0);
+    setItemNumber(dialog, kLengthFactor, c->scaleX * 100.0);
+    setItemNumber(dialog, kWidthFactor, c->scaleY * 100.0);
   } else {
     setItemNumber(dialog, kLengthFactor, r->lengthTarget * unit);
     setItemNumber(dialog, kWidthFactor, r->widthTarget * unit);
@@ -363,11 +391,6 @@ int initMarkerOutputItems(DialogPtr dialog) {
   setOutputUnitLabels(dialog, percent, metric);
   setCtlItemValue(dialog, kProportional, r->factorsProportional ? 1 : 0);
   setRadioGroup(dialog, metric ? kMetricRadio : kInchRadio, 2, kGroupUnits);
-  if (rec()->outText76) {
-    Str255 text;
-    cStrToPStr(rec()->outText76, text);
-    setItemText(dialog, kText76, text);
-  }
   noteRadioGroups(dialog);
   return 1;
 }
@@ -402,8 +425,9 @@ int readMarkerOutputItems(DialogPtr dialog) {
   }
 
   MrkOutputRec *r = rec();
-  storeDouble(r->outNum13, n13);
-  storeDouble(r->outNum29, n29);
+  PlotConfig *c = &r->plot;
+  storeDouble(c->plotWidth, n13);
+  storeDouble(c->plotLength, n29);
   storeValue<uint8_t>(r->factorsProportional, isCtlItemOn(dialog, kProportional) ? 1 : 0);
   if (percent) {
     if (!r->factorsAsPercent) {
@@ -411,45 +435,48 @@ int readMarkerOutputItems(DialogPtr dialog) {
       r->lengthTarget = r->widthTarget = -1.0;
       gOutputChanged = 1;
     }
-    storeDouble(r->lengthFactor, f17 / 100.0);
-    storeDouble(r->widthFactor, f25 / 100.0);
+    storeDouble(c->scaleX, f17 / 100.0);
+    storeDouble(c->scaleY, f25 / 100.0);
   } else {
     storeValue<uint8_t>(r->factorsAsPercent, 0);
-    if (r->lengthTarget != lengthCm || r->widthTarget != widthCm || r->lengthFactor != lf ||
-        r->widthFactor != wf) {
+    if (r->lengthTarget != lengthCm || r->widthTarget != widthCm || c->scaleX != lf || c->scaleY != wf) {
       r->lengthTarget = lengthCm;
       r->widthTarget = widthCm;
-      r->lengthFactor = lf;
-      r->widthFactor = wf;
+      c->scaleX = lf;
+      c->scaleY = wf;
       gOutputChanged = 1;
     }
   }
   storeValue<uint8_t>(r->outMetric, metric ? 1 : 0);
-  storeDouble(r->outNum64, n64);
-  storeDouble(r->outNum60, n60);
-  storeDouble(r->outNum59, n59);
-  storeDouble(r->outNum89, n89);
-  for (int i = 0; i < kMrkOutOptionCount; i++)
-    storeValue<uint8_t>(r->outOptions[i], isCtlItemOn(dialog, kOptionItems[i]) ? 1 : 0);
-  storeValue<int32_t>(r->outChoice34, groupChoice(dialog, kGroup34, 3));
+  storeDouble(c->distanceB, n64);
+  storeDouble(c->distanceC, n60);
+  storeDouble(c->markSize, n59);
+  storeValue<int32_t>(c->choiceC, groupChoice(dialog, kGroup52, 3));
+  storeValue<int32_t>(c->choiceB, groupChoice(dialog, kGroup55, 3));
+  storeValue<uint8_t>(c->choiceAFlag, isCtlItemOn(dialog, 62) ? 1 : 0);
+  storeValue<int32_t>(c->choiceA, groupChoice(dialog, kGroup49, 3));
+  MrkPlotOptions *o = options();
+  if (!o) {
+    DisposePtr(text76);
+    return 1;
+  }
+  storeDouble(o->splitMarkMargin, n89);
+  for (const OptionItem &opt : kOptionItems)
+    storeValue<uint8_t>(o->*opt.field, isCtlItemOn(dialog, opt.item) ? 1 : 0);
+  storeValue<int32_t>(o->outlineMode, groupChoice(dialog, kGroup34, 3));
   uint8_t a = 0, aAlt = 0, b = 0, bAlt = 0;
   readModePair(dialog, kModeABox, kModeA, &a, &aAlt);
   readModePair(dialog, kModeBBox, kModeB, &b, &bAlt);
-  storeValue(r->outModeA, a);
-  storeValue(r->outModeAAlt, aAlt);
-  storeValue(r->outModeB, b);
-  storeValue(r->outModeBAlt, bAlt);
-  storeValue<int32_t>(r->outChoice52, groupChoice(dialog, kGroup52, 3));
-  storeValue<int32_t>(r->outChoice55, groupChoice(dialog, kGroup55, 3));
-  storeValue<uint8_t>(r->outChoice61, isCtlItemOn(dialog, 62) ? 1 : 0);
-  storeValue<int32_t>(r->outChoice49, groupChoice(dialog, kGroup49, 3));
-  if (strcmp(text76, r->outText76 ? r->outText76 : "") != 0) {
-    DisposePtr(r->outText76);
-    r->outText76 = text76;
+  storeValue(o->infoBlockAfter, a);
+  storeValue(o->infoLineAfter, aAlt);
+  storeValue(o->infoBlockBefore, b);
+  storeValue(o->infoLineBefore, bAlt);
+  if (strncmp(text76, o->freeText, kFreeTextMax) != 0) {
+    strncpy(o->freeText, text76, kFreeTextMax);
+    o->freeText[kFreeTextMax] = 0;
     gOutputChanged = 1;
-  } else {
-    DisposePtr(text76);
   }
+  DisposePtr(text76);
   return 1;
 }
 
@@ -505,7 +532,8 @@ Boolean markerOutputFilter(DialogPtr dialog, EventRecord *event, short *itemHit)
 
 short markerOutputDialogProc(DialogPtr dialog) {
   if (!rec()) return kCancel;
-  gOpening89 = rec()->outNum89;
+  const MrkPlotOptions *o = options();
+  gOpening89 = o ? o->splitMarkMargin : 0.0;
   initMarkerOutputItems(dialog);
   for (short item : kUserFrames) SetDialogItemProc(dialog, item, drawItemFrame);
   showDialogWithDefault(dialog);
@@ -528,18 +556,19 @@ short markerOutputDialogProc(DialogPtr dialog) {
       markerOutputItemHit(dialog, item);
     }
   }
-  const MrkOutputRec *r = rec();
-  if (r && r->outNum89 != gOpening89 && findLengthMarkerLine(gCurMarker)) gRedrawAfterOutput = 1;
+  o = options();
+  if (o && o->splitMarkMargin != gOpening89 && findLengthMarkerLine(gCurMarker)) gRedrawAfterOutput = 1;
   return result;
 }
 
 long doOutputSettings(void) {
-  MrkOutputRec **h = markerOutputRec(gCurMarker);
+  /* The plot options are made (with their defaults) before the dialog shows them. */
+  PlotConfig **h = gMrkShellHooks.markerPlotConfig(gCurMarker);
   if (!h) return 0;
   gOutputChanged = 0;
   PlotConfig **saved = gCurPlotConfig;
   /* The record begins with the drivers' PlotConfig, so the one global serves both programs. */
-  gCurPlotConfig = reinterpret_cast<PlotConfig **>(h);
+  gCurPlotConfig = h;
   runDialogWithProc(kMarkerOutputDialog, markerOutputDialogProc);
   gCurPlotConfig = saved;
   if (gRedrawAfterOutput) invalMarkerContent(gMarkerWindow);

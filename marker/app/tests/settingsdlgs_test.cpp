@@ -10,6 +10,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "marker/app/dialogs/mrkoutputdlg.h"
 #include "marker/app/dialogs/mrkparamdlg.h"
 #include "marker/app/dialogs/placeadjust.h"
+#include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkoutput.h"
 #include "marker/model/tests/markertest.h"
@@ -500,14 +502,34 @@ TEST_F(SettingsDialogs, CancelledLanesStoreNothing) {
 
 /* ---------------------------------------------------------------- output settings (404) */
 
+/* The marker's files make the plot options behind the record; here they start cleared. */
+PlotConfig **recordWithOptions(MrkDoc **d) {
+  MrkOutputRec **h = markerOutputRec(d);
+  if (!h || plotOptionsOf((PlotConfig **)h)) return (PlotConfig **)h;
+  SetHandleSize((Handle)h, (Size)(sizeof(MrkOutputRec) + sizeof(MrkPlotOptions)));
+  MrkPlotOptions *o = (MrkPlotOptions *)(*(Handle)h + sizeof(MrkOutputRec));
+  *o = MrkPlotOptions{};
+  o->magic = kPlotOptionsMagic;
+  return (PlotConfig **)h;
+}
+
 class OutputSettings : public SettingsDialogs {
  protected:
   void SetUp() override {
     SettingsDialogs::SetUp();
+    savedHook = gMrkShellHooks.markerPlotConfig;
+    gMrkShellHooks.markerPlotConfig = recordWithOptions;
     (*(*doc)->options)->markerLength = 1000;  /* L = 200 cm; W = 150 cm */
-    r()->outNum59 = 0.5;
+    ASSERT_NE(recordWithOptions(doc), nullptr);
+    r()->plot.markSize = 0.5;
+  }
+  void TearDown() override {
+    gMrkShellHooks.markerPlotConfig = savedHook;
+    SettingsDialogs::TearDown();
   }
   MrkOutputRec *r() { return *markerOutputRec(doc); }
+  MrkPlotOptions *o() { return plotOptionsOf((PlotConfig **)markerOutputRec(doc)); }
+  PlotConfig **(*savedHook)(MrkDoc **) = nullptr;
   DialogPtr filled() {
     DialogPtr d = open(kMarkerOutputDialog);
     EXPECT_EQ(initMarkerOutputItems(d), 1);
@@ -530,7 +552,7 @@ TEST_F(OutputSettings, LengthsAreCheckedInTheUnitShownAgainstTheirRanges) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " in item " + std::to_string(c.item));
-    const double kept = r()->outNum59;
+    const double kept = r()->plot.markSize;
     DialogPtr d = filled();
     if (c.inches) setRadioGroup(d, 15, 2, std::vector<short>{14, 15}.data());
     type(d, c.item, c.typed);
@@ -538,11 +560,11 @@ TEST_F(OutputSettings, LengthsAreCheckedInTheUnitShownAgainstTheirRanges) {
     EXPECT_EQ(readMarkerOutputItems(d), c.ok);
     EXPECT_EQ(beeps() - before, c.ok ? 0 : 1);
     if (!c.ok) {
-      EXPECT_EQ(r()->outNum59, kept);
+      EXPECT_EQ(r()->plot.markSize, kept);
     }
     r()->outMetric = 1;
-    r()->outNum59 = 0.5;
-    r()->outNum60 = r()->outNum64 = r()->outNum89 = 0.0;
+    r()->plot.markSize = 0.5;
+    r()->plot.distanceC = r()->plot.distanceB = o()->splitMarkMargin = 0.0;
   }
 }
 
@@ -561,8 +583,8 @@ TEST_F(OutputSettings, PercentModeStoresNoTargetsAndShowsTheBaseAsAHundred) {
   EXPECT_EQ(r()->factorsAsPercent, 1);
   EXPECT_EQ(r()->lengthTarget, -1.0);
   EXPECT_EQ(r()->widthTarget, -1.0);
-  EXPECT_NEAR(r()->lengthFactor, 1.0, 1e-12);
-  EXPECT_NEAR(r()->widthFactor, 0.5, 1e-12);
+  EXPECT_NEAR(r()->plot.scaleX, 1.0, 1e-12);
+  EXPECT_NEAR(r()->plot.scaleY, 0.5, 1e-12);
   EXPECT_EQ(gOutputChanged, 1);
 
   /* Back to lengths: the lengths the factors stand for. */
@@ -583,21 +605,21 @@ TEST_F(OutputSettings, AnEmptyMarkerKeepsItsFactorsInPercent) {
   setRadioGroup(d, 84, 2, std::vector<short>{83, 84}.data());
   type(d, 17, "120");
   EXPECT_EQ(readMarkerOutputItems(d), 0);
-  EXPECT_EQ(r()->lengthFactor, 1.0);
+  EXPECT_EQ(r()->plot.scaleX, 1.0);
   double factor = 0;
   EXPECT_EQ(lengthToFactor(120, kFactorAlong, true, &factor), 0);
   EXPECT_EQ(factor, 1.0);
 }
 
 TEST_F(OutputSettings, TheUnitRadioConvertsTheLengthsShown) {
-  r()->outNum13 = 150.0;
+  r()->plot.plotWidth = 150.0;
   DialogPtr d = filled();
   EXPECT_EQ(text(d, 13), "150.0");
   click(d, 15, markerOutputItemHit);
   EXPECT_EQ(text(d, 13), "59.1");
   EXPECT_EQ(text(d, 90), "in");
   ASSERT_EQ(readMarkerOutputItems(d), 1);
-  EXPECT_NEAR(r()->outNum13, 59.1 * 2.54, 1e-9);
+  EXPECT_NEAR(r()->plot.plotWidth, 59.1 * 2.54, 1e-9);
   EXPECT_EQ(r()->outMetric, 0);
 }
 
@@ -613,15 +635,15 @@ TEST_F(OutputSettings, ModePairsAndLabelRadiosSetTheirFields) {
   click(d, 8, markerOutputItemHit);
   type(d, 76, "Lot <7> & \"A\"");
   ASSERT_EQ(readMarkerOutputItems(d), 1);
-  EXPECT_EQ(r()->outModeA, 0);
-  EXPECT_EQ(r()->outModeAAlt, 1);
-  EXPECT_EQ(r()->outModeB, 1);
-  EXPECT_EQ(r()->outModeBAlt, 0);
-  EXPECT_EQ(r()->outChoice49, 3);
-  EXPECT_EQ(r()->outChoice55, 2);
-  EXPECT_EQ(r()->outChoice52, 1);
-  EXPECT_EQ(r()->outOptions[0], 1);
-  EXPECT_STREQ(r()->outText76, "Lot <7> & \"A\"");  /* stored as typed */
+  EXPECT_EQ(o()->infoBlockAfter, 0);
+  EXPECT_EQ(o()->infoLineAfter, 1);
+  EXPECT_EQ(o()->infoBlockBefore, 1);
+  EXPECT_EQ(o()->infoLineBefore, 0);
+  EXPECT_EQ(r()->plot.choiceA, 3);
+  EXPECT_EQ(r()->plot.choiceB, 2);
+  EXPECT_EQ(r()->plot.choiceC, 1);
+  EXPECT_EQ(o()->plotNotches, 1);
+  EXPECT_STREQ(o()->freeText, "Lot <7> & \"A\"");  /* stored as typed */
 }
 
 TEST_F(OutputSettings, TheCommandPointsTheDriversAtTheRecordOnlyWhileItRuns) {
@@ -681,6 +703,34 @@ TEST_F(SettingsDialogs, EveryTextFitsItsItemAndNoFieldCoversAnother) {
         EXPECT_FALSE(SectRect(&items[a].box, &o.box, &common))
             << "field " << a + 1 << " covers item " << b + 1 << " \"" << o.text << "\"";
       }
+    }
+  }
+}
+
+// The Output Settings' group frames are drawn once over the items; an item across a frame's
+// edge erases that part of the edge when it is shown again (the information radios, shown when
+// their check box is ticked, cut the first frame's lower edge).
+TEST_F(SettingsDialogs, NoOutputSettingsItemStandsAcrossAGroupFrame) {
+  DialogPtr d = open(404);
+  ASSERT_NE(d, nullptr);
+  const std::vector<short> frames = {80, 66, 67, 68, 69};
+  auto boxOf = [&](short n) {
+    short kind = 0;
+    Handle h = nullptr;
+    Rect box;
+    GetDialogItem(d, n, &kind, &h, &box);
+    return box;
+  };
+  for (short f : frames) {
+    const Rect frame = boxOf(f);
+    for (short n = 1; n <= CountDITL(d); n++) {
+      if (std::find(frames.begin(), frames.end(), n) != frames.end()) continue;
+      const Rect box = boxOf(n);
+      Rect common;
+      if (box.right <= box.left || box.bottom <= box.top || !SectRect(&frame, &box, &common)) continue;
+      const bool inside = box.left >= frame.left && box.right <= frame.right && box.top >= frame.top &&
+                          box.bottom <= frame.bottom;
+      EXPECT_TRUE(inside) << "item " << n << " across frame " << f;
     }
   }
 }
