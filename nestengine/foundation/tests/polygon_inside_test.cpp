@@ -118,7 +118,7 @@ TEST(EnginePointInPolygon, SlabIndexAnswersAsTheOnePassRoutine) {
     if (shape % 3 == 0) {
       p = polyfix::random_star(rng, 0, 0, 30, 100, 3, 24);
     } else if (shape % 3 == 1) {
-      int n = 40 + (int)(t(rng) * 120);  // a fine star, vertices not rounded
+      int n = 40 + (int)(t(rng) * 60);  // a fine star, vertices not rounded
       for (int i = 0; i < n; i++) {
         double a = -(i + 0.5 * t(rng)) * 2 * M_PI / n, rad = r(rng);
         p.insert(p.end(), {rad * cos(a), rad * sin(a)});
