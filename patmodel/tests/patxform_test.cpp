@@ -21,6 +21,7 @@
 #include "patmodel/innerpts.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/patwalk.h"
+#include "patmodel/objkinds.h"
 #include "patmodel/patxform.h"
 #include "patmodel/ringcopy.h"
 #include "patmodel/ringutil.h"
