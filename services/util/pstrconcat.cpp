@@ -32,5 +32,7 @@ void makeQuotedNameMsg(const char *name, StringPtr out) {
   if (n) memcpy(quoted + 2, name, n);
   quoted[n + 2] = '\'';
   GetIndString(out, 1004, 7);
+  /* The word and the quoted name are two words of the message: "Pattern 'FRONT'". */
+  if (out[0] > 0 && out[0] < 255 && out[out[0]] != ' ') out[++out[0]] = ' ';
   concatPStrMax(out, quoted, out);
 }

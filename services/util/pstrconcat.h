@@ -18,8 +18,8 @@ void concatPStr(ConstStringPtr first, ConstStringPtr second, StringPtr result);
 void concatPStrMax(ConstStringPtr first, ConstStringPtr second, StringPtr result);
 
 /* The parameter of a message about a named object: entry 7 of the progress-text list (1004,
-   empty when absent) followed by the name in single quotes, cut to 255 characters. A nil name
-   counts as empty. */
+   empty when absent) and, after a blank, the name in single quotes, cut to 255 characters. A
+   nil name counts as empty. */
 void makeQuotedNameMsg(const char *name, StringPtr out);
 
 #endif
