@@ -115,6 +115,16 @@ bool onSlotPoint(const DxfBlock *block, int32_t slot, DPoint p, bool exact) {
 
 bool hasRuleNumber(const VertexRec *v) { return vertexRuleLabel(v) != dxfNoRuleNumber(); }
 
+/* The first grade label of the set standing exactly on p (labels name their point by its
+   position), or nil. */
+const DxfText *gradeLabelAt(const DxfLayerSet *set, DPoint p) {
+  for (int32_t i = 0; set && i < set->gradeLabels.count; i++) {
+    const DxfText *t = at<DxfText>(set->gradeLabels, i);
+    if (t->x == p.x && t->y == p.y) return t;
+  }
+  return nullptr;
+}
+
 int32_t labelNumber(const char *s) {
   if (!s || s[0] != '#') return 0;
   s++;
@@ -499,16 +509,11 @@ bool onInternalVertex(const DxfBlock *block, const DxfPoint *q) {
 /* The rule number of the first grade label standing exactly on p, on the layers whose labels
    grade the outline, given to v. */
 void ruleNumberFromLabelAt(VertexRec *v, const DxfBlock *block, DPoint p) {
-  for (int32_t slot : {kDxfSlotBoundary, kDxfSlotTurnPoints, kDxfSlotNotches, kDxfSlotCurvePoints}) {
-    const DxfLayerSet *set = slotSet(block, slot);
-    for (int32_t i = 0; set && i < set->gradeLabels.count; i++) {
-      const DxfText *t = at<DxfText>(set->gradeLabels, i);
-      if (t->x == p.x && t->y == p.y) {
-        setVertexRuleLabel(v, labelNumber(t->string));
-        return;
-      }
+  for (int32_t slot : {kDxfSlotBoundary, kDxfSlotTurnPoints, kDxfSlotNotches, kDxfSlotCurvePoints})
+    if (const DxfText *t = gradeLabelAt(slotSet(block, slot), p)) {
+      setVertexRuleLabel(v, labelNumber(t->string));
+      return;
     }
-  }
 }
 
 /* The slit notches of the block: LINEs of the notch layer with one end on the outline (within
@@ -900,13 +905,7 @@ void ruleNumbersFromLabels(PatRec **pat, const DxfBlock *block, int32_t slot, in
   VertexRec *first = inner ? (*pat)->innerPoints : (*pat)->outline;
   forRing(first, [&](VertexRec *v) {
     if (v == (*pat)->refPoint || hasRuleNumber(v)) return;
-    for (int32_t i = 0; i < set->gradeLabels.count; i++) {
-      DxfText *t = at<DxfText>(set->gradeLabels, i);
-      if (t->x == v->pos.x && t->y == v->pos.y) {
-        setVertexRuleLabel(v, labelNumber(t->string));
-        return;
-      }
-    }
+    if (const DxfText *t = gradeLabelAt(set, v->pos)) setVertexRuleLabel(v, labelNumber(t->string));
   });
 }
 

@@ -130,7 +130,7 @@ TEST(SdlProgram, ShowsTheMarkerSplashOnTheScreenAndEndsWhenTheFrameCloses) {
 TEST(SdlProgram, TheFirstStartsQuestionIsAnsweredByTheScript) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   RunFolder run("sdlfirst");
-  run.put("script.txt", "wait asleep\nshot " + run.at("question.png") + "\nkey return\nwait asleep\nshot " +
+  run.put("script.txt", "wait dialog 510\nshot " + run.at("question.png") + "\nkey return\nwait asleep\nshot " +
                             run.at("screen.png") + "\n" + markerrun::kQuit);
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture question, screen;

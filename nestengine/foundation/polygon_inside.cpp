@@ -99,6 +99,158 @@ int32_t point_in_polygon_distance(double px, double py, const double *aPts, int3
   return winding_result(w);
 }
 
+/* A slab holds about this many edges: fewer slabs read more edges per query, more cost memory
+   and steps outward to the nearest edge. */
+#define SLAB_EDGES 4
+#define SLABS_MOST 256
+
+/* The slab that x lies in, clamped to the index. */
+static inline int32_t slab_of(const PolygonSlabs *s, double x) {
+  double f = (x - s->x0) / s->width;
+  if (!(f > 0.0)) return 0;
+  if (f >= (double)s->slabs) return s->slabs - 1;
+  return (int32_t)f;
+}
+
+int32_t polygon_slabs_build(PolygonSlabs *pSlabs, const double *aPts, int32_t n) {
+  PolygonSlabs *s = pSlabs;
+  *s = PolygonSlabs{aPts, n, 0, 0.0, 0.0, nullptr, nullptr};
+  if (n < 2 * SLAB_EDGES) return 0;
+  double x0 = aPts[0], x1 = aPts[0];
+  for (int32_t i = 1; i < n; i++) {
+    x0 = fmin(x0, aPts[2 * i]);
+    x1 = fmax(x1, aPts[2 * i]);
+  }
+  if (!(x1 > x0) || !isfinite(x1 - x0)) return 0;
+  int32_t slabs = n / SLAB_EDGES < SLABS_MOST ? n / SLAB_EDGES : SLABS_MOST;
+  s->x0 = x0;
+  s->width = (x1 - x0) / (double)slabs;
+  s->slabs = slabs;
+  s->start = (int32_t *)ne_malloc(((size_t)slabs + 1) * sizeof(int32_t));
+  if (s->start == nullptr) {
+    s->slabs = 0;
+    return 99;
+  }
+  /* counts, then offsets, then the edges in rising order */
+  for (int32_t j = 0; j <= slabs; j++) s->start[j] = 0;
+  size_t total = 0;
+  for (int32_t i = 0; i < n; i++) {
+    const double *pA = aPts + 2 * i, *pB = aPts + 2 * (i + 1 < n ? i + 1 : 0);
+    int32_t a = slab_of(s, fmin(pA[0], pB[0])), b = slab_of(s, fmax(pA[0], pB[0]));
+    for (int32_t j = a; j <= b; j++) s->start[j + 1]++;
+    total += (size_t)(b - a + 1);
+  }
+  for (int32_t j = 0; j < slabs; j++) s->start[j + 1] += s->start[j];
+  s->edge = (int32_t *)ne_malloc((total ? total : 1) * sizeof(int32_t));
+  if (s->edge == nullptr) {
+    polygon_slabs_free(s);
+    return 99;
+  }
+  int32_t *fill = (int32_t *)ne_malloc((size_t)slabs * sizeof(int32_t));
+  if (fill == nullptr) {
+    polygon_slabs_free(s);
+    return 99;
+  }
+  for (int32_t j = 0; j < slabs; j++) fill[j] = s->start[j];
+  for (int32_t i = 0; i < n; i++) {
+    const double *pA = aPts + 2 * i, *pB = aPts + 2 * (i + 1 < n ? i + 1 : 0);
+    int32_t a = slab_of(s, fmin(pA[0], pB[0])), b = slab_of(s, fmax(pA[0], pB[0]));
+    for (int32_t j = a; j <= b; j++) s->edge[fill[j]++] = i;
+  }
+  ne_free(fill);
+  return 0;
+}
+
+void polygon_slabs_free(PolygonSlabs *pSlabs) {
+  ne_free(pSlabs->start);
+  ne_free(pSlabs->edge);
+  pSlabs->start = nullptr;
+  pSlabs->edge = nullptr;
+  pSlabs->slabs = 0;
+}
+
+/* Offers edge i's distance from (px, py) to *pBest, as point_in_polygon_distance measures it. */
+static inline void offer_edge(const double *aPts, int32_t n, int32_t i, double px, double py,
+                              double *pBest) {
+  const double *pA = aPts + 2 * i;
+  const double *pB = aPts + 2 * (i + 1 < n ? i + 1 : 0);
+  double xlo = pA[0] < pB[0] ? pA[0] : pB[0], xhi = pA[0] < pB[0] ? pB[0] : pA[0];
+  double ylo = pA[1] < pB[1] ? pA[1] : pB[1], yhi = pA[1] < pB[1] ? pB[1] : pA[1];
+  double bx = px < xlo ? xlo - px : (px > xhi ? px - xhi : 0.0);
+  double by = py < ylo ? ylo - py : (py > yhi ? py - yhi : 0.0);
+  if (bx * bx + by * by <= *pBest * (1.0 + 1e-9)) {
+    double d = point_segment_distance2(px, py, pA[0], pA[1], pB[0], pB[1], nullptr, nullptr);
+    if (d < *pBest) *pBest = d;
+  }
+}
+
+/* The winding number at (px, py) over the edges of slab home (every edge whose x range holds
+   px lies in px's slab; without slabs all edges), each edge offered to *pBest as well when
+   pBest is not null. */
+static int32_t home_slab_pass(const PolygonSlabs *s, int32_t home, double px, double py,
+                              double *pBest) {
+  const double *aPts = s->pts;
+  const int32_t n = s->n;
+  const int32_t first = s->slabs < 1 ? 0 : s->start[home];
+  const int32_t last = s->slabs < 1 ? n : s->start[home + 1];
+  int32_t w = 0;
+  for (int32_t q = first; q < last; q++) {
+    int32_t i = s->slabs < 1 ? q : s->edge[q];
+    const double *pA = aPts + 2 * i;
+    const double *pB = aPts + 2 * (i + 1 < n ? i + 1 : 0);
+    double xlo = pA[0] < pB[0] ? pA[0] : pB[0], xhi = pA[0] < pB[0] ? pB[0] : pA[0];
+    w += edge_winding(px, py, pA, pB, xlo, xhi);
+    if (pBest) offer_edge(aPts, n, i, px, py, pBest);
+  }
+  return w;
+}
+
+int32_t point_in_slabs_distance(const PolygonSlabs *pSlabs, double px, double py, int32_t k,
+                                double within, int32_t *pFlag, double *pDist) {
+  const PolygonSlabs *s = pSlabs;
+  const double e = nest_tolerance(k);
+  /* an edge within the tolerance is always looked for: it decides the boundary */
+  const double bound = within < NEST_INFINITY ? fmax(within, 2.0 * e) : NEST_INFINITY;
+  if (s->slabs < 1 && !(bound < NEST_INFINITY))
+    return point_in_polygon_distance(px, py, s->pts, s->n, k, pFlag, pDist);
+  NEST_COUNT_CALL();
+  const double *aPts = s->pts;
+  const int32_t n = s->n;
+  const double start = bound < NEST_INFINITY ? bound * bound : NEST_INFINITY;
+  double best = start;
+  const int32_t home = s->slabs < 1 ? 0 : slab_of(s, px);
+  const int32_t w = home_slab_pass(s, home, px, py, &best);
+  /* the nearest edge, slab by slab outwards: an edge only in slabs left of slab j + 1 ends
+     left of that slab's side, so once the side lies farther than the nearest edge found no
+     edge beyond it is nearer (a slab's width in 10^7 covers the rounding of slab_of) */
+  const double margin = 1e-7 * s->width;
+  for (int32_t j = home - 1; s->slabs > 0 && j >= 0; j--) {
+    double gap = px - (s->x0 + (double)(j + 1) * s->width) - margin;
+    if (gap > 0.0 && gap * gap > best * (1.0 + 1e-9)) break;
+    for (int32_t q = s->start[j]; q < s->start[j + 1]; q++)
+      offer_edge(aPts, n, s->edge[q], px, py, &best);
+  }
+  for (int32_t j = home + 1; j < s->slabs; j++) {
+    double gap = (s->x0 + (double)j * s->width) - px - margin;
+    if (gap > 0.0 && gap * gap > best * (1.0 + 1e-9)) break;
+    for (int32_t q = s->start[j]; q < s->start[j + 1]; q++)
+      offer_edge(aPts, n, s->edge[q], px, py, &best);
+  }
+  if (pDist)
+    *pDist = n > 0 && (start >= NEST_INFINITY || best < start) ? sqrt(best) : NEST_INFINITY;
+  if (best < e * e) {
+    if (pFlag) *pFlag = 0;
+    return 1;
+  }
+  if (pFlag) *pFlag = 1;
+  return winding_result(w);
+}
+
+int32_t point_in_slabs_winding(const PolygonSlabs *pSlabs, double px, double py) {
+  const int32_t home = pSlabs->slabs < 1 ? 0 : slab_of(pSlabs, px);
+  return winding_result(home_slab_pass(pSlabs, home, px, py, nullptr));
+}
+
 int32_t inner_angles(const double *aPts, int32_t n, double *aAngles, int32_t *pFlag) {
   NEST_COUNT_CALL();
   if (n < 3) {

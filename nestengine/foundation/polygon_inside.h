@@ -13,7 +13,11 @@
  * (result 0 positive, 1 negative with the angles turned into inner ones) or that the outline
  * crosses itself (result 2). Failures go to the error list with this routine's call count.
  *
- * Owns nothing but call counters; compute_inner_angles hands its array to the caller.
+ * PolygonSlabs sorts one outline's edges into vertical slabs for many point_in_polygon_distance
+ * queries against it (the relocation of the overlap removal asks thousands per hodograph).
+ *
+ * Owns nothing but call counters and a slab index's two arrays (polygon_slabs_free releases
+ * them); compute_inner_angles hands its array to the caller.
  */
 #ifndef VESTAMO_NESTENGINE_FOUNDATION_POLYGON_INSIDE_H
 #define VESTAMO_NESTENGINE_FOUNDATION_POLYGON_INSIDE_H
@@ -35,6 +39,39 @@ int32_t point_in_polygon(double px, double py, const double *aPts, int32_t n, in
    and flags as point_in_polygon; *pDist gets the distance (1e99 without edges). */
 int32_t point_in_polygon_distance(double px, double py, const double *aPts, int32_t n, int32_t k,
                                   int32_t *pFlag, double *pDist);
+
+/* The edges of one outline sorted into vertical slabs, for many point_in_polygon_distance
+   queries against the same outline: a query tests the edges of the slab its point lies in for
+   the winding number (only edges whose x range holds the point count) and goes out slab by slab
+   for the nearest edge until the next slab lies farther than the nearest edge found, so that it
+   reads a few slabs' edges instead of every edge. The outline's points are not copied: they
+   must stay in place while the index is used. */
+typedef struct PolygonSlabs {
+  const double *pts;
+  int32_t n;        /* edges (the outline's vertices) */
+  int32_t slabs;    /* 0: no index, every query reads all edges */
+  double x0, width; /* the first slab's left side and the slabs' width */
+  int32_t *start;   /* slabs + 1 offsets into edge */
+  int32_t *edge;    /* per slab the edges whose x range meets it, rising */
+} PolygonSlabs;
+
+/* Builds the index of the n-vertex outline aPts into *pSlabs. 0, or 99 when memory is short
+   (*pSlabs then has no index and its queries still answer, reading every edge). */
+int32_t polygon_slabs_build(PolygonSlabs *pSlabs, const double *aPts, int32_t n);
+void polygon_slabs_free(PolygonSlabs *pSlabs);
+
+/* point_in_polygon_distance against the indexed outline: the same result, flag and distance,
+   bit for bit, for a distance below `within`; at or beyond it (INFINITY: never) *pDist gets
+   NEST_INFINITY, and the search ends as soon as no nearer edge can be left (a caller that only
+   needs the distances below a bound reads fewer edges). */
+int32_t point_in_slabs_distance(const PolygonSlabs *pSlabs, double px, double py, int32_t k,
+                                double within, int32_t *pFlag, double *pDist);
+
+/* The winding test alone against the indexed outline (the edges of the point's slab): 1 or -1
+   inside by orientation, 0 outside. It has no boundary tolerance, so it agrees with
+   point_in_polygon_distance wherever that routine's flag is 1; where it says 0, that routine
+   answers 0 or finds the point on the boundary. */
+int32_t point_in_slabs_winding(const PolygonSlabs *pSlabs, double px, double py);
 
 /* Angles at every vertex into aAngles (n entries, the angle of vertex i at index i). pFlag (or
    null): 1 when the outline was negatively oriented and the angles were converted. Returns 0

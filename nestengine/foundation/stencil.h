@@ -147,8 +147,9 @@ typedef struct StencilRec {
   StencilOutlineRec **outlines[STENCIL_KIND_COUNT][STENCIL_SLOT_COUNT]; /* owned lists */
   int32_t outline_counts[STENCIL_KIND_COUNT][STENCIL_SLOT_COUNT];
   int32_t fixed;          /* 0: no request input fixes a stencil */
-  int32_t *equal_members; /* owned; stencils of the same shape, itself included */
-  int32_t *equal_swappable; /* owned; per member a swap flag */
+  int32_t *equal_members; /* stencils of the same shape, itself included: owned, or the
+                             group head's same list (release_stencil tells them apart) */
+  int32_t *equal_swappable; /* per member a swap flag; owned with equal_members */
   int32_t equal_count;
   struct PairFitEntry *pair_fits; /* owned */
   int32_t pair_fit_count;

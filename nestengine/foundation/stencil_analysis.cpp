@@ -12,6 +12,7 @@
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/common_strips.h"
 #include "nestengine/foundation/datatypes.h"
+#include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/foundation/heap.h"
 #include "nestengine/foundation/placement_record.h"
@@ -192,6 +193,23 @@ int32_t build_equal_groups(void) {
       if (equal_group_add(&stencil_table[i], j) != 0) return 99;
       if (equal_group_add(&stencil_table[j], i) != 0) return 99;
     }
+  }
+  /* A member whose list is its head's takes the head's (release_stencil knows): a list per
+     member made the groups take the square of their copies (11 MB at 3,168 pieces). */
+  for (int32_t k = 1; k <= stencil_count; k++) {
+    StencilRec *p = &stencil_table[k];
+    int32_t h = p->equal_count > 0 ? p->equal_members[0] : k;
+    if (h == k || h < 1 || h > stencil_count) continue;
+    const StencilRec *pH = &stencil_table[h];
+    size_t n = (size_t)p->equal_count;
+    if (pH->equal_count != p->equal_count || pH->equal_members == p->equal_members ||
+        memcmp(pH->equal_members, p->equal_members, n * sizeof(int32_t)) != 0 ||
+        memcmp(pH->equal_swappable, p->equal_swappable, n * sizeof(int32_t)) != 0)
+      continue;
+    ne_free(p->equal_members);
+    ne_free(p->equal_swappable);
+    p->equal_members = pH->equal_members;
+    p->equal_swappable = pH->equal_swappable;
   }
   return 0;
 }

@@ -273,8 +273,26 @@ int32_t release_stencil(int32_t k) {
   p->pair_fit_count = 0;
   FREE_AND_CLEAR(p->composite_members);
   p->composite_member_count = 0;
-  FREE_AND_CLEAR(p->equal_members);
-  FREE_AND_CLEAR(p->equal_swappable);
+  /* An equal group's members may hold their head's lists (the head is the first member):
+     the head frees them and clears them where its members hold them. */
+  int32_t *pList = p->equal_members;
+  int32_t h = pList && p->equal_count > 0 ? pList[0] : k;
+  if (pList && h != k && h >= 1 && h <= stencil_capacity_count &&
+      stencil_table[h].equal_members == pList) {
+    p->equal_members = nullptr;
+    p->equal_swappable = nullptr;
+  } else {
+    for (int32_t i = 0; pList && i < p->equal_count; i++) {
+      int32_t m = pList[i];
+      if (m == k || m < 1 || m > stencil_capacity_count || stencil_table[m].equal_members != pList)
+        continue;
+      stencil_table[m].equal_members = nullptr;
+      stencil_table[m].equal_swappable = nullptr;
+      stencil_table[m].equal_count = 0;
+    }
+    FREE_AND_CLEAR(p->equal_members);
+    FREE_AND_CLEAR(p->equal_swappable);
+  }
   p->equal_count = 0;
   return 0;
 }

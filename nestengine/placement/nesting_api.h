@@ -243,9 +243,11 @@ NEST_EXPORT int32_t textile_nesting_api_set_mode(int32_t mode);  /* 1 runs the p
                                                                     other value stops after
                                                                     validation and preparation */
 /* Queues master setting 7 for the next full request: 1 lets the placement compact its best
-   marker by annealing in the last three fifths of the allowed time, 0 switches that off. Only a
-   request that asked for it compacts (the product presets alone do not); an allowed time
-   below 4 s and PLAXOVAR_SM still switch it off. */
+   marker by annealing in the last three fifths of the allowed time (of more than a minute:
+   in the last three fifths of every minute, each a round that goes on from the runs and keeps
+   the shortest compacted marker), 0 switches that off. Only a request that asked for it
+   compacts (the product presets alone do not); an allowed time below 4 s and PLAXOVAR_SM
+   still switch it off. */
 NEST_EXPORT int32_t textile_nesting_enable_compaction(int32_t on);
 /* The longest surface the following requests may fill, in the units of their polygons: the
    host gives the length its request needs (a marker's longest length, a strip's estimate). 0

@@ -49,6 +49,22 @@
    by side, 14 of the 24 pairs that differed higher). */
 #define COMPACTION_TIME_SHARE 0.6
 
+/* A compacting request with more time than a course runs that course first, exactly as a
+   request of that time would, and then rounds as long as the course with the same shares: the
+   runs go on from where they stopped, then the compaction has the rest of the round. A
+   round's compaction goes on from the shortest compacted marker while the round before
+   shortened it, else it starts afresh from the runs' best marker (another start, or the same
+   one with other draws); the shortest compacted marker is the request's. So a longer time
+   holds the course of a shorter one and adds rounds to it. One course stretched over the whole
+   time gave its stages more time and no more: the shrinking of most markers finds its last
+   shorter layout early and spends the rest on tries that fail, and the runs' best marker of a
+   longer time does not compact shorter (the mean density of the 13 shared instances was
+   84.0 % at 300 s and 83.9 % at 600 s). A course is COURSE_MINUTES long, or COURSE_RUNS times
+   the time the first marker took when that is longer: a marker of thousands of pieces, whose
+   runs take minutes, keeps one course, as before. */
+#define COURSE_MINUTES 1.0
+#define COURSE_RUNS 20.0
+
 double g_target_yield = 101.0;
 double g_target_length = 0.0, g_target_length2 = 0.0;
 int32_t g_abandon_runs = 0;
@@ -263,6 +279,87 @@ static void start_run_state(void) {
   for (int32_t e = 1; e <= p->count; e++) p->placed[e] = 0;
 }
 
+/* A marker of the run state's best (g_best_plaz and its figures), kept aside. */
+typedef struct KeptMarker {
+  int32_t have;
+  PlacementRec plaz;
+  double length, length2, yield, score;
+  int32_t run;
+} KeptMarker;
+
+/* The best marker into *k. 0, 99 when memory is short (*k then has none). */
+static int32_t keep_best_marker(KeptMarker *k) {
+  k->have = 0;
+  if (plaz_copy(&k->plaz, &g_best_plaz, k->plaz.count > 0 ? PLAZ_COPY_DEEP
+                                                          : PLAZ_COPY_ALLOC_DEEP) == 99)
+    return 99;
+  k->have = 1;
+  k->length = g_best_length;
+  k->length2 = g_best_length2;
+  k->yield = g_best_yield;
+  k->score = g_best_score;
+  k->run = g_best_run;
+  return 0;
+}
+
+/* *k back as the best marker. 0, 99 when memory is short (the best marker is then not
+   usable). */
+static int32_t restore_best_marker(const KeptMarker *k) {
+  if (plaz_copy(&g_best_plaz, &k->plaz, PLAZ_COPY_DEEP) == 99) return 99;
+  g_best_length = k->length;
+  g_best_length2 = k->length2;
+  g_best_yield = k->yield;
+  g_best_score = k->score;
+  g_best_run = k->run;
+  return 0;
+}
+
+/* Compacts the best marker until end_min minutes of run time (without a time limit one
+   compaction runs) and gives it its yield and score; 1 when it came out shorter. */
+static int32_t compact_best_marker(double end_min) {
+  double given_length = g_best_length, given_length2 = g_best_length2;
+  int32_t changed = 0;
+  if (g_time_limit_min >= 0.0) {
+    double left = end_min - (double)run_time_ms() / 60000.0;
+    sa_shrink_in_time(&g_best_plaz, &g_best_length, &g_best_length2, left, &changed);
+  } else {
+    sa_compaction_main(&g_best_plaz, &g_best_length, &g_best_length2, 10, 0);
+    changed = g_best_length != given_length || g_best_length2 != given_length2;
+  }
+  marker_yield(g_best_length, g_best_length2, g_total_net_area, g_surface_width,
+               &g_best_yield);
+  g_best_score = adjusted_yield(&g_best_plaz, g_best_yield);
+  return changed;
+}
+
+/* Compacts a round's marker until end_min minutes of run time: the shortest compacted marker
+   *kept when the round before shortened it (*pGoOn) and no run laid a better one since, else
+   the best marker as the runs left it. *kept becomes the result when that is shorter (the host
+   hears of it; of the first one only when the compaction shortened it, the runs' marker was
+   reported already), and *pGoOn tells whether it did. 0, 99 when memory is short (the best
+   marker is then not usable). */
+static int32_t compact_round(double end_min, KeptMarker *kept, int32_t *pGoOn) {
+  if (kept->have && *pGoOn && !(g_best_yield > kept->yield) && restore_best_marker(kept) != 0)
+    return 99;
+  int32_t changed = compact_best_marker(end_min);
+  *pGoOn = !kept->have || g_best_yield > kept->yield;
+  if (*pGoOn) {
+    int32_t first = !kept->have;
+    if (keep_best_marker(kept) != 0) return 99;
+    if (changed || !first) report_intermediate_solution();
+  }
+  return 0;
+}
+
+/* The end of a round that another follows: its marker compacted (compact_round), then the
+   runs' own best marker back for the next round's runs (*runs holds it meanwhile). 0, 99 when
+   memory is short. */
+static int32_t end_round(double end_min, KeptMarker *runs, KeptMarker *kept, int32_t *pGoOn) {
+  if (keep_best_marker(runs) != 0) return 99;
+  if (compact_round(end_min, kept, pGoOn) != 0) return 99;
+  return restore_best_marker(runs);
+}
+
 int32_t hodograph_main(void) {
   NEST_COUNT_CALL();
   PlacementRec *p = &g_cur_plaz;
@@ -297,6 +394,12 @@ int32_t hodograph_main(void) {
   /* Runs that ended, neither interrupted nor short of memory, with pieces they found no place
      for: when no run laid them all, the request is told that its surface is too short. */
   int32_t nShortRuns = 0;
+  /* The course ends at round_end, set at the first marker; with more time a round follows
+     (the runs' best marker in runs while a round compacts it, the shortest compacted marker
+     in kept). */
+  double round_start = 0.0, round_end = g_time_limit_min, course_minutes = COURSE_MINUTES;
+  KeptMarker runs = {}, kept = {};
+  int32_t bRoundFailed = 0, bGoOn = 0;
   if (bMemory && n > 0) {
     fresh_laying_order();
     for (;;) {
@@ -406,7 +509,12 @@ int32_t hodograph_main(void) {
         laying_order_copy(&g_run_order, &g_cur_order);
         if (plaz_copy(&g_run_plaz, p, PLAZ_COPY_DEEP) == 99) break;
         if (is_improvement()) {
-          if (g_best_yield > 0.0) stat_add(g_stat_gain, g_cur_score - g_best_score);
+          if (g_best_yield > 0.0) {
+            stat_add(g_stat_gain, g_cur_score - g_best_score);
+          } else {
+            course_minutes = fmax(COURSE_MINUTES, COURSE_RUNS * g_elapsed_s / 60.0);
+            if (compaction && g_time_limit_min > course_minutes) round_end = course_minutes;
+          }
           g_best_yield = st.run_yield;
           g_best_score = g_cur_score;
           g_best_length = g_cur_length;
@@ -420,7 +528,8 @@ int32_t hodograph_main(void) {
             break;
           }
           refresh_group_right_edges();
-          report_intermediate_solution();
+          /* after a round the host hears only of markers shorter than the compacted one */
+          if (!kept.have || g_best_yield > kept.yield) report_intermediate_solution();
         } else {
           stat_add(g_stat_gain, 0.0);
         }
@@ -435,11 +544,21 @@ int32_t hodograph_main(void) {
       if (g_best_length <= g_target_length - 1e-6 && g_best_length2 <= g_target_length2 - 1e-6)
         break;
       if (g_time_limit_min >= 0.0 && g_time_limit_min <= minutes) break;
-      /* The runs leave the rest to the compaction once there is a marker to compact. */
+      /* The runs leave the rest of the course to the compaction once there is a marker to
+         compact; at the end of a course with a round after it the next round begins. */
       if (g_time_limit_min >= 0.0 &&
-          minutes >= g_time_limit_min * (1.0 - COMPACTION_TIME_SHARE) && compaction &&
-          g_best_yield > 0.0 && compaction_applicable(&g_best_plaz))
-        break;
+          minutes >= round_start + (round_end - round_start) * (1.0 - COMPACTION_TIME_SHARE) &&
+          compaction && g_best_yield > 0.0 && compaction_applicable(&g_best_plaz)) {
+        if (!(round_end < g_time_limit_min)) break;
+        if (end_round(round_end, &runs, &kept, &bGoOn) != 0) {
+          bRoundFailed = 1;
+          break;
+        }
+        /* a host that asked to stop during the compaction is heard before another run */
+        poll_manual_interrupt(0);
+        round_start = round_end;
+        round_end = fmin(g_time_limit_min, round_start + course_minutes);
+      }
       if (g_single_run || g_interrupted) break;
 
       /* The next run's order. */
@@ -462,24 +581,24 @@ int32_t hodograph_main(void) {
   /* Finish; the order dump of the next request prints where this loop stopped. */
   g_runs_done = g_run_number;
   loop_stop_iteration = g_run_number;
-  if (compaction && g_best_yield > 0.0 && compaction_applicable(&g_best_plaz)) {
+  if (compaction && !bRoundFailed && g_best_yield > 0.0 && compaction_applicable(&g_best_plaz)) {
     /* The compaction has the rest of the request's time (the share the loop left it), in
-       passes that each go on from the last; without a time limit one compaction runs. */
-    double given_length = g_best_length, given_length2 = g_best_length2;
-    int32_t changed = 0;
-    if (g_time_limit_min >= 0.0) {
-      double left = g_time_limit_min - (double)run_time_ms() / 60000.0;
-      sa_shrink_in_time(&g_best_plaz, &g_best_length, &g_best_length2, left, &changed);
-    } else {
-      sa_compaction_main(&g_best_plaz, &g_best_length, &g_best_length2, 10, 0);
-      changed = g_best_length != given_length || g_best_length2 != given_length2;
+       passes that each go on from the last; without a time limit one compaction runs. After
+       rounds it is the last round's. */
+    if (!kept.have) {
+      /* a shortened marker is a new best marker: the host hears of it like of any other */
+      if (compact_best_marker(g_time_limit_min)) report_intermediate_solution();
+    } else if (compact_round(g_time_limit_min, &kept, &bGoOn) != 0) {
+      bRoundFailed = 1;
     }
-    marker_yield(g_best_length, g_best_length2, g_total_net_area, g_surface_width,
-                 &g_best_yield);
-    g_best_score = adjusted_yield(&g_best_plaz, g_best_yield);
-    /* a shortened marker is a new best marker: the host hears of it like of any other */
-    if (changed) report_intermediate_solution();
   }
+  /* After rounds the shortest compacted marker is the request's, unless a run laid a better
+     one that no compaction had. */
+  if (kept.have && (bRoundFailed || !(g_best_yield > kept.yield)) &&
+      restore_best_marker(&kept) != 0)
+    g_best_yield = 0.0;
+  plaz_free(&runs.plaz);
+  plaz_free(&kept.plaz);
   ne_free(g_rot_group_fixed);
   g_rot_group_fixed = nullptr;
   ne_free(g_rot_group_angle);

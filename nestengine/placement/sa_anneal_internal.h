@@ -13,6 +13,7 @@
  *   sa_strip_shrinking.cpp strip cut, overlap-removing draws, pair weights, sampled line search
  *   sa_line_moves.cpp      the exact line move
  *   sa_overlap_removal.cpp pushes, relocation and the overlap removal's loop
+ *   sa_box_index.cpp       the instances by x, for the scans of a step
  * The declarations below are grouped by the file that owns them.
  */
 #ifndef VESTAMO_NESTENGINE_PLACEMENT_SA_ANNEAL_INTERNAL_H
@@ -75,6 +76,10 @@ extern int32_t g_sa_saving;
    for the frames). */
 extern double g_sa_min_distance;
 
+/* Makes room for need pairs in instance i's pair lists and their saved copies: 0, or 99 when
+   memory is short (the lists keep what they hold). */
+int32_t sa_pair_room(AnnealConfRec *c, int32_t i, int32_t need);
+
 /* Places instance i's frame (its outline widened by half the distance) and its box. */
 void sa_frame_box(AnnealConfRec *c, int32_t i);
 /* 1 on folded fabric (layer types 1 and 2). */
@@ -91,6 +96,20 @@ double sa_top_limit(const AnnealConfRec *c);
 
 /* Makes a folded instance whole again before it moves. */
 void sa_unfold_instance(AnnealConfRec *c, int32_t i);
+
+/* ---- sa_box_index.cpp ---- */
+
+/* Drops the index (a configuration made or freed). */
+void sa_box_index_reset(void);
+/* Instance i's boxes changed: the index lists it where they are now. */
+void sa_box_index_moved(const AnnealConfRec *c, int32_t i);
+/* The instances whose x extent (outline and frame boxes) may meet [x0, x1], rising, in
+   *pList (valid until the next call): their count; -1 when there is no index (look at every
+   instance). */
+int32_t sa_box_index_near(const AnnealConfRec *c, double x0, double x1, const int32_t **pList);
+/* The largest x the free instances reach, as sa_free_length measures it; -2e99 when there is
+   no index. */
+double sa_box_index_free_length(const AnnealConfRec *c);
 
 /* ---- sa_cost.cpp ---- */
 

@@ -49,6 +49,33 @@ double stat_sigma(const StatSlot *p) {
 
 /* ---- configuration ---- */
 
+/* Per instance the room of its pair lists and of their saved copies (all five the same): they
+   start with a few places and grow as pairs come, since a piece overlaps a few neighbours, and
+   room for every instance in every list made the annealing's memory grow with the square of
+   the pieces. */
+#define SA_PAIR_ROOM_START 8
+static int32_t *s_pair_room = NULL;
+
+int32_t sa_pair_room(AnnealConfRec *c, int32_t i, int32_t need) {
+  if (need <= s_pair_room[i]) return 0;
+  int32_t room = s_pair_room[i];
+  while (room < need) room = room < c->n / 2 ? 2 * room : c->n + 1;
+  int32_t *p1 = (int32_t *)ne_realloc(c->pair_partner[i], (size_t)room * sizeof(int32_t));
+  if (p1) c->pair_partner[i] = p1;
+  double *p2 = p1 ? (double *)ne_realloc(c->pair_overlap[i], (size_t)room * sizeof(double)) : NULL;
+  if (p2) c->pair_overlap[i] = p2;
+  double *p3 = p2 ? (double *)ne_realloc(c->pair_weighted[i], (size_t)room * sizeof(double)) : NULL;
+  if (p3) c->pair_weighted[i] = p3;
+  int32_t *p4 = p3 ? (int32_t *)ne_realloc(g_sa_saved_partner[i], (size_t)room * sizeof(int32_t)) : NULL;
+  if (p4) g_sa_saved_partner[i] = p4;
+  double *p5 =
+      p4 ? (double *)ne_realloc(g_sa_saved_overlap_list[i], (size_t)room * sizeof(double)) : NULL;
+  if (p5) g_sa_saved_overlap_list[i] = p5;
+  if (!p5) return 99; /* the lists keep their room: each grown one has more, never less */
+  s_pair_room[i] = room;
+  return 0;
+}
+
 static void free_saved_pairs(int32_t n) {
   if (g_sa_saved_partner)
     for (int32_t i = 0; i <= n; i++) ne_free(g_sa_saved_partner[i]);
@@ -66,9 +93,12 @@ static void free_saved_pairs(int32_t n) {
   g_sa_saved_partner = NULL;
   g_sa_saved_overlap_list = NULL;
   g_sa_saved_pair_count = NULL;
+  ne_free(s_pair_room);
+  s_pair_room = NULL;
 }
 
 void sa_free_configuration(AnnealConfRec *c) {
+  sa_box_index_reset();
   int32_t n = c->n;
   for (int32_t i = 0; i <= n; i++) {
     if (c->pair_partner) ne_free(c->pair_partner[i]);
@@ -135,8 +165,11 @@ int32_t sa_alloc_configuration(AnnealConfRec *c) {
       !g_sa_saved_mark || !g_sa_touched || !g_sa_moves)
     return 99;
   for (int32_t i = 0; i <= n; i++) c->fold_side[i] = -1;
+  s_pair_room = (int32_t *)ne_calloc(m, sizeof(int32_t));
+  if (!s_pair_room) return 99;
   for (int32_t i = 1; i <= n; i++) {
-    size_t cap = (size_t)n + 1;
+    size_t cap = (size_t)(n + 1 < SA_PAIR_ROOM_START ? n + 1 : SA_PAIR_ROOM_START);
+    s_pair_room[i] = (int32_t)cap;
     c->pair_partner[i] = (int32_t *)ne_calloc(cap, sizeof(int32_t));
     c->pair_overlap[i] = (double *)ne_calloc(cap, sizeof(double));
     c->pair_weighted[i] = (double *)ne_calloc(cap, sizeof(double));
@@ -171,6 +204,7 @@ int32_t sa_instance_box(AnnealConfRec *c, int32_t i) {
     if (p[2 * k + 1] < c->min_y[i]) c->min_y[i] = p[2 * k + 1];
     if (p[2 * k + 1] > c->max_y[i]) c->max_y[i] = p[2 * k + 1];
   }
+  sa_box_index_moved(c, i);
   return 0;
 }
 
@@ -184,6 +218,7 @@ void sa_frame_box(AnnealConfRec *c, int32_t i) {
     c->fmin_y[i] = fmin(c->fmin_y[i], p[2 * k + 1]);
     c->fmax_y[i] = fmax(c->fmax_y[i], p[2 * k + 1]);
   }
+  sa_box_index_moved(c, i);
 }
 
 /* The minimum distance the run keeps between pieces (the legality test's); 0: none. */

@@ -29,7 +29,9 @@ int32_t sa_init_weights(void) {
 }
 
 double sa_free_length(const AnnealConfRec *c) {
-  double l = -1e99;
+  double l = sa_box_index_free_length(c);
+  if (l > -1.5e99) return l;
+  l = -1e99;
   for (int32_t i = 1; i <= c->n; i++)
     if (sa_is_free(c, i) && c->vcount[i] > 0 && c->max_x[i] > l) l = c->max_x[i];
   return l;
@@ -122,6 +124,11 @@ int32_t sa_pair_overlap(int32_t i, int32_t j, int32_t record) {
     if (record) {
       keep_pair_list(c, i);
       keep_pair_list(c, j);
+      /* memory short: the pair goes unrecorded, and the check of the result has the last
+         word */
+      if (sa_pair_room(c, i, c->pair_count[i] + 1) != 0 ||
+          sa_pair_room(c, j, c->pair_count[j] + 1) != 0)
+        return 99;
       int32_t ni = c->pair_count[i]++, nj = c->pair_count[j]++;
       c->pair_partner[i][ni] = j; c->pair_overlap[i][ni] = a; c->pair_weighted[i][ni] = a;
       c->pair_partner[j][nj] = i; c->pair_overlap[j][nj] = a; c->pair_weighted[j][nj] = a;
@@ -154,7 +161,10 @@ int32_t sa_update_cost(double *pCost, int32_t k, int32_t mode, int32_t part) {
     /* k's box once; only the pieces whose boxes meet it are measured */
     double boxK[4], boxJ[4];
     measured_box(c, k, boxK);
-    for (int32_t j = 1; j <= c->n; j++) {
+    const int32_t *aNear = nullptr;
+    const int32_t nNear = sa_box_index_near(c, boxK[0], boxK[1], &aNear);
+    for (int32_t q = 0; q < (nNear >= 0 ? nNear : c->n); q++) {
+      const int32_t j = nNear >= 0 ? aNear[q] : q + 1;
       if (j == k || c->flags[j] != 0) continue;
       measured_box(c, j, boxJ);
       if (boxes_meet(boxK, boxJ)) sa_pair_overlap(k, j, 1);

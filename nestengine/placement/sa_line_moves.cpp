@@ -124,12 +124,38 @@ int32_t sa_pair_stretches(const AnnealConfRec *c, int32_t i, int32_t j, int32_t 
   return 0;
 }
 
-/* The weighted depth of the displacement d in the stretches: per stretch that holds it the
-   distance to its nearer end, times its weight. */
-static double line_depth(const LineWork *w, double d) {
-  double s = 0.0;
+/* The longest of the stretches, sorted by their start: -1 when one is not a number (the
+   depths then look at every stretch). */
+static double longest_stretch(const LineWork *w) {
+  double longest = 0.0;
   for (int32_t k = 0; k < w->count; k++) {
     const LineStretch *t = &w->stretch[k];
+    if (!isfinite(t->lo) || !isfinite(t->hi)) return -1.0;
+    longest = fmax(longest, t->hi - t->lo);
+  }
+  return longest;
+}
+
+/* The weighted depth of the displacement d in the stretches: per stretch that holds it the
+   distance to its nearer end, times its weight. The stretches are sorted by their start; with
+   the longest one known (longest_stretch, 0 or more) only those that start within its length
+   before d can hold it, and the rest add nothing: the same sum, in the same order, at a cost
+   of the stretches near d rather than of every piece along the line. */
+static double line_depth(const LineWork *w, double d, double longest) {
+  int32_t first = 0;
+  if (longest >= 0.0) {
+    /* a stretch that starts before from ends before d, rounding included */
+    const double from = d - longest - 1e-9 * (1.0 + fabs(d) + longest);
+    int32_t hi = w->count;
+    while (first < hi) {
+      int32_t mid = first + (hi - first) / 2;
+      if (w->stretch[mid].lo < from) first = mid + 1; else hi = mid;
+    }
+  }
+  double s = 0.0;
+  for (int32_t k = first; k < w->count; k++) {
+    const LineStretch *t = &w->stretch[k];
+    if (longest >= 0.0 && !(t->lo < d)) break;  /* sorted: none further on holds d */
     if (d > t->lo && d < t->hi) s += t->weight * fmin(d - t->lo, t->hi - d);
   }
   return s;
@@ -181,7 +207,13 @@ static int32_t search_line_exact(AnnealConfRec *c, int32_t i, int32_t horizontal
       1e-10 * fmax(1.0, (c->box_right - c->box_left) + (sa_top_limit(c) - c->box_bottom));
   if (!sa_has_hodograph_outline(c->inst_stencil[i])) return 2;
   LineWork w = {};
-  for (int32_t j = 1; j <= c->n; j++) {
+  /* the pieces whose boxes the moved one's can meet: along x, within its reach on a
+     horizontal line */
+  const int32_t *aNear = nullptr;
+  const int32_t nNear = horizontal ? sa_box_index_near(c, b[0] + lo, b[1] + hi, &aNear)
+                                   : sa_box_index_near(c, b[0], b[1], &aNear);
+  for (int32_t q = 0; q < (nNear >= 0 ? nNear : c->n); q++) {
+    const int32_t j = nNear >= 0 ? aNear[q] : q + 1;
     if (j == i || !sa_is_free(c, j) || c->vcount[j] == 0) continue;
     double o[4] = {c->min_x[j], c->max_x[j], c->min_y[j], c->max_y[j]};
     if (o[p1] <= b[p0] + tol || o[p0] >= b[p1] - tol) continue;  /* beside the line */
@@ -242,11 +274,12 @@ static int32_t search_line_exact(AnnealConfRec *c, int32_t i, int32_t horizontal
   if (!any_free || before > 0.0) {
     double deep[SA_LINE_EXACT_TRIES], dkeys[SA_LINE_EXACT_TRIES];
     int32_t nd = 0;
+    const double longest = longest_stretch(&w);
     for (int32_t k = 0; k < w.count; k++) {
       double ends[2] = {w.stretch[k].lo, w.stretch[k].hi};
       for (int32_t e = 0; e < 2; e++)
         if (ends[e] >= lo && ends[e] <= hi && ends[e] != 0.0)
-          keep_lowest(deep, dkeys, &nd, ends[e], line_depth(&w, ends[e]));
+          keep_lowest(deep, dkeys, &nd, ends[e], line_depth(&w, ends[e], longest));
     }
     for (int32_t k = 0; k < nd && np < SA_LINE_EXACT_TRIES; k++)
       keep_lowest(places, keys, &np, deep[k], 1e99 * (double)(k + 1));

@@ -463,6 +463,7 @@ void sa_apply_record(AnnealConfRec *c, const MoveRec *m) {
       c->fmin_x[i] += m->dx; c->fmax_x[i] += m->dx;
       c->fmin_y[i] += m->dy; c->fmax_y[i] += m->dy;
     }
+    sa_box_index_moved(c, i);
   }
   if (m->dangle != 0.0) {
     c->angle[i] += m->dangle;

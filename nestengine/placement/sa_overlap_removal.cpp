@@ -96,7 +96,10 @@ static int32_t push_move(AnnealConfRec *c, int32_t i, int32_t horizontal, int32_
     double bk[4];
     sa_move_box(c, k, bk);
     const double centre = bk[a0] + bk[a1];
-    for (int32_t q = 1; q <= c->n && tail < SA_PUSH_LINKS; q++) {
+    const int32_t *aNear = nullptr;
+    const int32_t nNear = sa_box_index_near(c, bk[0], bk[1], &aNear);
+    for (int32_t t = 0; t < (nNear >= 0 ? nNear : c->n) && tail < SA_PUSH_LINKS; t++) {
+      const int32_t q = nNear >= 0 ? aNear[t] : t + 1;
       if (q == k || q == i || !sa_is_free(c, q)) continue;
       double bq[4];
       sa_move_box(c, q, bq);
@@ -192,7 +195,16 @@ typedef struct FitRing {
   int32_t partner;   /* the instance it was made against */
   int32_t holes;     /* of an outer ring: the hole rings right after it */
   double box[4];     /* min x, max x, min y, max y */
+  int32_t indexed;   /* 1 once slabs is built (on the first place inside box) */
+  PolygonSlabs slabs;
 } FitRing;
+
+/* Frees the slab indexes of the rings, then the rings. */
+static void fit_rings_free(FitRing *aRings, int32_t count) {
+  for (int32_t k = 0; aRings != NULL && k < count; k++)
+    if (aRings[k].indexed) polygon_slabs_free(&aRings[k].slabs);
+  ne_free(aRings);
+}
 
 /* A place of the reference point, its order key first (the squared distance the piece's box
    centre moves to get there, then x), so that compare_points sorts the nearest places
@@ -303,6 +315,7 @@ static int32_t fit_rings(const AnnealConfRec *c, int32_t i, double turn, const d
       r->n = e >= 0 ? o->counts[e][p] : 4;
       r->partner = j;
       r->holes = 0;
+      r->indexed = 0;
       if (r->n < 3) {
         if (p == 0) break;
         continue;
@@ -333,41 +346,166 @@ static int32_t fit_rings(const AnnealConfRec *c, int32_t i, double turn, const d
   return 0;
 }
 
+/* The outer rings of a relocation's hodographs in cells along x, so that a place is
+   classified against the rings near it and not against every piece of the marker: each ring
+   is listed, in rising order, in every cell its box reaches. Left empty (every ring is then
+   tested) when memory is short or a box is not a number. */
+typedef struct FitIndex {
+  double x0, cell;  /* where cell 0 starts, and the width of a cell */
+  int32_t cells;
+  int32_t *start;   /* cells + 1: where each cell's list begins in rings */
+  int32_t *rings;   /* the lists, one after another */
+} FitIndex;
+
+static void fit_index_free(FitIndex *x) {
+  ne_free(x->start);
+  ne_free(x->rings);
+  *x = FitIndex{};
+}
+
+/* A little more than the rounding of the box test, so that a ring that may hold a place is
+   listed in its cell. */
+static double fit_index_margin(const FitIndex *x, double tol) {
+  return fabs(tol) + 1e-9 * (1.0 + fabs(x->x0) + x->cell * x->cells);
+}
+
+static void fit_index_cells_of(const FitIndex *x, const double *box, double margin,
+                               int32_t *pFirst, int32_t *pLast) {
+  double u = floor((box[0] - margin - x->x0) / x->cell), v = floor((box[1] + margin - x->x0) / x->cell);
+  *pFirst = (int32_t)fmin(fmax(u, 0.0), (double)(x->cells - 1));
+  *pLast = (int32_t)fmin(fmax(v, 0.0), (double)(x->cells - 1));
+}
+
+static void fit_index_build(const FitRing *aRings, int32_t count, double tol, FitIndex *x) {
+  *x = FitIndex{};
+  int32_t outer = 0;
+  double lo = 1e99, hi = -1e99, widths = 0.0;
+  for (int32_t k = 0; k < count; k += 1 + aRings[k].holes) {
+    const double *b = aRings[k].box;
+    if (!isfinite(b[0]) || !isfinite(b[1]) || !isfinite(b[2]) || !isfinite(b[3])) return;
+    lo = fmin(lo, b[0]);
+    hi = fmax(hi, b[1]);
+    widths += b[1] - b[0];
+    outer++;
+  }
+  if (outer < 2 || !(hi > lo)) return;
+  /* cells about as wide as a ring: a place meets about twice the rings that hold it */
+  double cell = fmax(widths / outer, (hi - lo) / 65536.0);
+  if (!(cell > 0.0)) return;
+  x->x0 = lo;
+  x->cell = cell;
+  x->cells = (int32_t)fmin(ceil((hi - lo) / cell) + 1.0, 65537.0);
+  x->start = (int32_t *)ne_calloc((size_t)x->cells + 1, sizeof(int32_t));
+  if (!x->start) {
+    fit_index_free(x);
+    return;
+  }
+  const double margin = fit_index_margin(x, tol);
+  int64_t total = 0;
+  for (int32_t k = 0; k < count; k += 1 + aRings[k].holes) {
+    int32_t f = 0, l = 0;
+    fit_index_cells_of(x, aRings[k].box, margin, &f, &l);
+    for (int32_t q = f; q <= l; q++) x->start[q + 1]++;
+    total += l - f + 1;
+  }
+  x->rings = total < 2147483647 ? (int32_t *)ne_malloc((size_t)(total + 1) * sizeof(int32_t)) : nullptr;
+  if (!x->rings) {
+    fit_index_free(x);
+    return;
+  }
+  for (int32_t q = 0; q < x->cells; q++) x->start[q + 1] += x->start[q];
+  /* filled in rising ring order, with start[q] as each cell's fill point, then put back */
+  for (int32_t k = 0; k < count; k += 1 + aRings[k].holes) {
+    int32_t f = 0, l = 0;
+    fit_index_cells_of(x, aRings[k].box, margin, &f, &l);
+    for (int32_t q = f; q <= l; q++) x->rings[x->start[q]++] = k;
+  }
+  for (int32_t q = x->cells; q > 0; q--) x->start[q] = x->start[q - 1];
+  x->start[0] = 0;
+}
+
+/* The rings of the cell of xq, rising (more than the exact test keeps, never fewer): their
+   first and its count. */
+static const int32_t *fit_index_cell(const FitIndex *x, double xq, int32_t *pCount) {
+  double u = floor((xq - x->x0) / x->cell);
+  int32_t q = (int32_t)fmin(fmax(u, 0.0), (double)(x->cells - 1));
+  *pCount = x->start[q + 1] - x->start[q];
+  return &x->rings[x->start[q]];
+}
+
+/* How deep the place (x, y) lies in the hodograph of outer ring r (its holes follow it): 0
+   when it is not inside beyond the tolerance or lies in one of the holes; a depth at or
+   beyond `within` may come as 1e99 (its edges beyond it are not read). */
+static double ring_depth(FitRing *r, double x, double y, double tol, double within) {
+  if (x <= r->box[0] + tol || x >= r->box[1] - tol || y <= r->box[2] + tol ||
+      y >= r->box[3] - tol)
+    return 0.0;
+  int32_t off_boundary = 1;
+  double deep = 1e99;
+  /* a ring is asked about thousands of places: its edges are sorted into slabs once, so
+     that each place reads the edges near it (the tests below took most of a relocation's
+     time) */
+  if (!r->indexed) {
+    polygon_slabs_build(&r->slabs, r->pts, r->n);  /* short of memory: no index, same answer */
+    r->indexed = 1;
+  }
+  /* outside by the winding test (or on the boundary) the ring holds no overlap: the
+     distance is not needed */
+  if (point_in_slabs_winding(&r->slabs, x, y) == 0) return 0.0;
+  if (point_in_slabs_distance(&r->slabs, x, y, SA_RELOCATE_PRECISION, within, &off_boundary,
+                              &deep) == 0 ||
+      off_boundary == 0)
+    return 0.0;
+  for (int32_t h = 1; h <= r->holes; h++) {
+    const FitRing *q = &r[h];
+    if (x < q->box[0] - tol || x > q->box[1] + tol || y < q->box[2] - tol || y > q->box[3] + tol)
+      continue;
+    if (point_in_polygon(x, y, q->pts, q->n, SA_RELOCATE_PRECISION, NULL) != 0) return 0.0;
+  }
+  for (int32_t h = 1; h <= r->holes; h++) {
+    double d = 1e99;
+    point_polygon_distance(x, y, r[h].pts, r[h].n, 0, &d, NULL, NULL, NULL);
+    deep = fmin(deep, d);
+  }
+  return deep;
+}
+
+/* The depth below which a ring's depth is wanted exactly: a place whose sum passes the limit
+   is not kept, so beyond the depth that takes the sum (now `depth`) past it, with room for
+   rounding, the place is dropped either way. Without a limit: every depth. */
+static double depth_bound(double limit, double depth, double weight) {
+  if (!(limit < 1e98)) return INFINITY;
+  return ((limit - depth) + 1e-12 * limit) / weight * (1.0 + 1e-9);
+}
+
 /* How much instance i overlaps at the place (x, y) as the hodographs tell: over the partners
    whose hodograph holds it beyond the tolerance and none of whose holes holds it, the sum of
    the pair weight times how deep the place lies in the hodograph (its distance from the
    nearest boundary, which grows with the overlap); the sum stops growing once it passes
-   limit. 0: a free place. */
-static double fit_depth(int32_t i, const FitRing *aRings, int32_t count, double x, double y,
-                        double tol, double limit) {
+   limit. 0: a free place. The rings are summed in rising order with the index as without
+   it, so that the sum and where it stops are the same. */
+static double fit_depth(int32_t i, FitRing *aRings, int32_t count, const FitIndex *pIndex,
+                        double x, double y, double tol, double limit) {
   double depth = 0.0;
+  if (pIndex && pIndex->rings && isfinite(x)) {
+    int32_t nHits = 0;
+    const int32_t *aHits = fit_index_cell(pIndex, x, &nHits);
+    for (int32_t q = 0; q < nHits; q++) {
+      FitRing *r = &aRings[aHits[q]];
+      const double w = sa_pair_weight(i, r->partner);
+      const double deep = ring_depth(r, x, y, tol, depth_bound(limit, depth, w));
+      if (deep == 0.0) continue;
+      depth += w * deep;
+      if (depth > limit) break;
+    }
+    return depth;
+  }
   for (int32_t k = 0; k < count; k += 1 + aRings[k].holes) {
-    const FitRing *r = &aRings[k];
-    if (x <= r->box[0] + tol || x >= r->box[1] - tol || y <= r->box[2] + tol ||
-        y >= r->box[3] - tol)
-      continue;
-    /* the inside and the distance to the outline in one pass: nearly every place classified
-       lies inside some hodograph, and the two apart took most of a relocation's time */
-    int32_t off_boundary = 1;
-    double deep = 1e99;
-    if (point_in_polygon_distance(x, y, r->pts, r->n, SA_RELOCATE_PRECISION, &off_boundary,
-                                  &deep) == 0 ||
-        off_boundary == 0)
-      continue;
-    int32_t in_hole = 0;
-    for (int32_t h = 1; h <= r->holes && !in_hole; h++) {
-      const FitRing *q = &r[h];
-      if (x < q->box[0] - tol || x > q->box[1] + tol || y < q->box[2] - tol || y > q->box[3] + tol)
-        continue;
-      in_hole = point_in_polygon(x, y, q->pts, q->n, SA_RELOCATE_PRECISION, NULL) != 0;
-    }
-    if (in_hole) continue;
-    for (int32_t h = 1; h <= r->holes; h++) {
-      double d = 1e99;
-      point_polygon_distance(x, y, r[h].pts, r[h].n, 0, &d, NULL, NULL, NULL);
-      deep = fmin(deep, d);
-    }
-    depth += sa_pair_weight(i, r->partner) * deep;
+    FitRing *r = &aRings[k];
+    const double w = sa_pair_weight(i, r->partner);
+    const double deep = ring_depth(r, x, y, tol, depth_bound(limit, depth, w));
+    if (deep == 0.0) continue;
+    depth += w * deep;
     if (depth > limit) break;
   }
   return depth;
@@ -467,13 +605,13 @@ static void keep_low(FitChoice *aLow, int32_t *pLow, const FitChoice *pChoice) {
 
 /* Classifies the places of the array nearest first: 1 and the first free one in *pFree, else
    0; every place classified is offered to the lowest ones. */
-static int32_t fit_scan(int32_t i, const FitRing *aRings, int32_t count, FitPlace *a, int32_t n,
-                        double turn, double tol, FitChoice *pFree, FitChoice *aLow,
-                        int32_t *pLow) {
+static int32_t fit_scan(int32_t i, FitRing *aRings, int32_t count, const FitIndex *pIndex,
+                        FitPlace *a, int32_t n, double turn, double tol, FitChoice *pFree,
+                        FitChoice *aLow, int32_t *pLow) {
   qsort(a, (size_t)n, sizeof(FitPlace), compare_points);
   for (int32_t k = 0; k < n; k++) {
     double limit = *pLow == SA_RELOCATE_CHECKS ? aLow[SA_RELOCATE_CHECKS - 1].depth : 1e99;
-    double depth = fit_depth(i, aRings, count, a[k].x, a[k].y, tol, limit);
+    double depth = fit_depth(i, aRings, count, pIndex, a[k].x, a[k].y, tol, limit);
     FitChoice f = {turn, a[k].key_x, a[k].key_y, a[k].x, a[k].y, depth};
     if (depth == 0.0) {
       *pFree = f;
@@ -506,15 +644,19 @@ static int32_t fit_turn(const AnnealConfRec *c, int32_t i, double turn, FitPlace
   FitRing *aRings = NULL;
   int32_t count = 0, n = 0, found = 0;
   int32_t rc = fit_rings(c, i, turn, off, ifp, tol, &o, aBoxes, &aRings, &count);
+  FitIndex index = {};
   if (rc == 0) {
+    fit_index_build(aRings, count, tol, &index);
     fit_vertex_places(aRings, count, ifp, from, tol, aPlaces, &n);
-    found = fit_scan(i, aRings, count, aPlaces, n, turn, tol, pFree, aLow, pLow);
+    found = fit_scan(i, aRings, count, &index, aPlaces, n, turn, tol, pFree, aLow, pLow);
   }
   if (rc == 0 && !found) {
     rc = fit_crossing_places(aRings, count, ifp, from, tol, aPlaces, &n);
-    if (rc == 0) found = fit_scan(i, aRings, count, aPlaces, n, turn, tol, pFree, aLow, pLow);
+    if (rc == 0)
+      found = fit_scan(i, aRings, count, &index, aPlaces, n, turn, tol, pFree, aLow, pLow);
   }
-  ne_free(aRings);
+  fit_index_free(&index);
+  fit_rings_free(aRings, count);
   hodo_output_free(&o);
   return rc != 0 ? 99 : found;
 }

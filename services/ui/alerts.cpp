@@ -262,7 +262,13 @@ short showAlertKind(short alertId, short style) {
   Handle hTemplate = GetResource(FOUR_CC('A', 'L', 'R', 'T'), alertId);
   if (fatalIfNil(hTemplate)) return 0;
   InitCursor();
-  return styledAlert(alertId, style, alertFilter);
+  /* While it is up the alert is the dialog being run (an event script waits for it by its
+     number, as for any dialog). */
+  const short outer = gCurDialogId;
+  gCurDialogId = alertId;
+  const short item = styledAlert(alertId, style, alertFilter);
+  gCurDialogId = outer;
+  return item;
 }
 
 void fatalErrorAlert(long number) {

@@ -90,7 +90,8 @@ void errorMessageNote(short n, ConstStringPtr param);
 void errorNumberAlert(long number);
 
 /* Shows alert template alertId in style 1 to 4 with alertFilter and answers the item chosen;
-   other styles show nothing and answer 0. A missing template is fatal. */
+   other styles show nothing and answer 0. A missing template is fatal. While it is up,
+   gCurDialogId is alertId. */
 short showAlertKind(short alertId, short style);
 
 /* Runs alert template alertId in style 1 to 4 with the filter (nil: the standard one), placed

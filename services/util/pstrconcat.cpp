@@ -28,8 +28,9 @@ void makeQuotedNameMsg(const char *name, StringPtr out) {
   /* The word for the object: design's list holds "Pattern" in entry 7; marker's entry 7 is a
      column title of its quantities table, its word for a pattern is entry 27 ("Piece"). */
   GetIndString(out, 1004, gProgram == kProgramMarker ? 27 : 7);
+  /* The word and the quoted name are two words of the message: "Pattern 'FRONT'". */
+  const int blank = out[0] > 0 && out[out[0]] != ' ' ? 1 : 0;
   unsigned char quoted[256];
-  const int blank = out[0] ? 1 : 0;
   size_t n = name ? strlen(name) : 0;
   if (n > (size_t)(253 - blank)) n = (size_t)(253 - blank);
   quoted[0] = (unsigned char)(n + 2 + blank);

@@ -217,7 +217,7 @@ TEST_F(SeamOffsetTest, AGradedLineFollowsEverySizeAndASizeEndingElsewhereIsRepor
   ASSERT_TRUE(alertLogGet(alertLogCount() - 1, &rec));
   EXPECT_EQ(rec.kind, kAlertLogError);
   EXPECT_EQ(rec.entry, kErrOffsetNotGraded);
-  EXPECT_NE(pstr(rec.text).find("climbing"), std::string::npos);
+  EXPECT_EQ(pstr(rec.text), "Pattern 'climbing'") << "the word and the quoted name apart";
 }
 
 /* ---------------------------------------------------------------- dialog 418 */

@@ -103,6 +103,108 @@ TEST(EnginePointInPolygon, OnePassDistanceAgreesWithTheTwoRoutines) {
   EXPECT_EQ(d, 1e99);
 }
 
+// The slab index answers as the one-pass routine does, bit for bit, and with a bound gives the
+// distances below it and no other: outlines of a few to a few hundred vertices (stars, combs
+// with vertical teeth, both orientations) and points anywhere, on and beside edges, level with
+// vertices, on slab sides and outside the outline's x range.
+TEST(EnginePointInPolygon, SlabIndexAnswersAsTheOnePassRoutine) {
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> u(-150.0, 150.0), t(0.0, 1.0), r(30.0, 100.0);
+  const double e = 1e-6;
+  const double offsets[] = {0.0, 0.4 * e, -0.4 * e, 3 * e, -3 * e, 0.5, -2.0};
+  int32_t indexed = 0, inside = 0, boundary = 0, below = 0, beyond = 0;
+  for (int shape = 0; shape < 36; shape++) {
+    std::vector<double> p;
+    if (shape % 3 == 0) {
+      p = polyfix::random_star(rng, 0, 0, 30, 100, 3, 24);
+    } else if (shape % 3 == 1) {
+      int n = 40 + (int)(t(rng) * 60);  // a fine star, vertices not rounded
+      for (int i = 0; i < n; i++) {
+        double a = -(i + 0.5 * t(rng)) * 2 * M_PI / n, rad = r(rng);
+        p.insert(p.end(), {rad * cos(a), rad * sin(a)});
+      }
+    } else {
+      int teeth = 5 + (int)(t(rng) * 40);  // a comb: vertical edges, many vertices level
+      p = {0, 0, 0, 80};
+      for (int k = 0; k < teeth; k++) {
+        double x = 4.0 * k;
+        p.insert(p.end(), {x + 2, 80, x + 2, 20 + 50 * t(rng), x + 4, 20 + 50 * t(rng)});
+      }
+      p.insert(p.end(), {4.0 * teeth + 2, 80, 4.0 * teeth + 2, 0});
+    }
+    if (shape % 2) {  // the other orientation
+      std::vector<double> rv;
+      for (size_t k = p.size(); k >= 2; k -= 2) rv.insert(rv.end(), {p[k - 2], p[k - 1]});
+      p = rv;
+    }
+    const int32_t n = count(p);
+    PolygonSlabs slabs;
+    ASSERT_EQ(polygon_slabs_build(&slabs, p.data(), n), 0);
+    indexed += slabs.slabs > 1;
+    std::vector<std::pair<double, double>> pts;
+    for (int k = 0; k < 60; k++) pts.push_back({u(rng), u(rng)});
+    for (int32_t j = 0; j <= slabs.slabs; j++) {
+      double side = slabs.x0 + j * slabs.width;
+      pts.push_back({side, u(rng)});
+      pts.push_back({nextafter(side, -1e9), u(rng)});
+    }
+    for (int32_t v = 0; v < n; v++) {
+      const double *a = &p[2 * v], *b = &p[2 * ((v + 1) % n)];
+      double len = hypot(b[0] - a[0], b[1] - a[1]), f = t(rng);
+      if (len == 0.0) continue;
+      double nx = (b[1] - a[1]) / len, ny = (a[0] - b[0]) / len;
+      pts.push_back({a[0], a[1]});
+      pts.push_back({-300.0, a[1]});
+      pts.push_back({300.0, a[1]});
+      for (double o : offsets)
+        pts.push_back({a[0] + f * (b[0] - a[0]) + o * nx, a[1] + f * (b[1] - a[1]) + o * ny});
+    }
+    for (auto [x, y] : pts) {
+      int32_t flag = -1, flagWant = -1;
+      double d = -1.0, dWant = -2.0;
+      int32_t got = point_in_slabs_distance(&slabs, x, y, 6, INFINITY, &flag, &d);
+      int32_t want = point_in_polygon_distance(x, y, p.data(), n, 6, &flagWant, &dWant);
+      ASSERT_EQ(got, want) << shape << ": " << x << "," << y;
+      ASSERT_EQ(flag, flagWant) << shape << ": " << x << "," << y;
+      ASSERT_EQ(d, dWant) << shape << ": " << x << "," << y;
+      inside += got != 0 && flag == 1;
+      boundary += flag == 0;
+      // the winding alone: the same answer off the boundary
+      if (flagWant == 1) {
+        ASSERT_EQ(point_in_slabs_winding(&slabs, x, y), want) << shape;
+      }
+      // with a bound: the same answer, the distance only when it lies below the bound (a
+      // bound under twice the tolerance still finds the edges that make the boundary)
+      const double within = t(rng) < 0.2 ? 0.0 : dWant * (t(rng) < 0.5 ? 0.7 : 1.4);
+      int32_t flagBound = -1;
+      double dBound = -1.0;
+      ASSERT_EQ(point_in_slabs_distance(&slabs, x, y, 6, within, &flagBound, &dBound), want);
+      ASSERT_EQ(flagBound, flagWant) << shape << ": " << x << "," << y;
+      ASSERT_EQ(dBound, dWant < fmax(within, 2 * e) ? dWant : 1e99)
+          << shape << ": " << x << "," << y << " within " << within;
+      below += dBound < 1e99 && within > 2 * e;
+      beyond += dBound == 1e99;
+    }
+    polygon_slabs_free(&slabs);
+  }
+  EXPECT_GT(indexed, 20);
+  EXPECT_GT(inside, 300);
+  EXPECT_GT(boundary, 300);
+  EXPECT_GT(below, 300);
+  EXPECT_GT(beyond, 300);
+  // too few edges for slabs, or none: the plain routine answers
+  PolygonSlabs few;
+  const double tri[] = {0, 0, 0, 10, 10, 0};
+  ASSERT_EQ(polygon_slabs_build(&few, tri, 3), 0);
+  EXPECT_EQ(few.slabs, 0);
+  double d = 0.0;
+  EXPECT_EQ(point_in_slabs_distance(&few, 1, 1, 6, INFINITY, nullptr, &d), 1);
+  EXPECT_EQ(d, 1.0);
+  EXPECT_EQ(point_in_slabs_distance(&few, 1, 1, 6, 0.5, nullptr, &d), 1);
+  EXPECT_EQ(d, 1e99);
+  polygon_slabs_free(&few);
+}
+
 TEST(EngineInnerAngles, OrientationSelfIntersectionSpikesAndErrors) {
   double a[8];
   int32_t flag = -1;

@@ -115,8 +115,16 @@ TEST_F(StencilAnalysis, AreaOrderAndEqualGroups) {
     EXPECT_EQ(stencil_table[k].equal_members[1], 4);
     EXPECT_EQ(stencil_table[k].equal_swappable[1], 1);
   }
+  // One list for the group: the member holds its head's (a list per member grew with the
+  // square of the copies); the release frees it once, whichever member goes first.
+  EXPECT_EQ(stencil_table[4].equal_members, stencil_table[1].equal_members);
+  EXPECT_EQ(stencil_table[4].equal_swappable, stencil_table[1].equal_swappable);
   ASSERT_EQ(stencil_table[2].equal_count, 1);
   EXPECT_EQ(stencil_table[2].equal_members[0], 2);
+  release_stencil(4);
+  EXPECT_EQ(stencil_table[4].equal_members, nullptr);
+  ASSERT_EQ(stencil_table[1].equal_count, 2);
+  EXPECT_EQ(stencil_table[1].equal_members[1], 4);
 }
 
 TEST_F(StencilAnalysis, PairFitsOfEqualGroupsAndPairClasses) {

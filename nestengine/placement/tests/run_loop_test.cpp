@@ -260,6 +260,57 @@ TEST_F(RunLoop, TwoRequestsWithOneSeedGiveOneCourse) {
   }
 }
 
+// A compacting request with more time than a course runs the shorter request's course first,
+// to the same reports after the same runs, and then rounds of runs and compaction: the host
+// hears only of shorter markers after that, and the longer request ends at least as short.
+// Eight rectangles: six_pieces and two more.
+void eight_pieces(Request &r) {
+  six_pieces(r);
+  r.add(rect(0, 0, 7, 4));
+  r.add(rect(0, 0, 3, 8));
+}
+
+// How many clock readings one run of eight_pieces takes.
+int64_t readings_per_run() {
+  Request probe;
+  eight_pieces(probe);
+  probe.time = 0.001;
+  EXPECT_EQ(probe.run(), 0);
+  EXPECT_EQ(g_runs_done, 1);
+  return g_elapsed_ms > 0 ? g_elapsed_ms : 1;
+}
+
+TEST_F(RunLoop, ALongerCompactingRequestHoldsTheShorterOnesCourse) {
+  // A run of about 2.5 s: the first marker's time leaves the course at a minute.
+  int64_t readings = readings_per_run();
+  int64_t step = (2500 + readings - 1) / readings;
+  std::vector<std::vector<Report>> courses;
+  std::vector<double> yields;
+  std::vector<int32_t> runs;
+  for (double time : {60.0, 120.0}) {
+    gNow = 0;
+    gReports.clear();
+    gStep = step;
+    Request r;
+    eight_pieces(r);
+    r.time = time;
+    textile_nesting_enable_compaction(1);
+    ASSERT_EQ(r.run(), 0) << time;
+    expect_reports_rise_to_the_outputs(r);
+    courses.push_back(gReports);
+    yields.push_back(r.yield);
+    runs.push_back(g_runs_done);
+  }
+  ASSERT_LE(courses[0].size(), courses[1].size());
+  for (size_t k = 0; k < courses[0].size(); k++) {
+    EXPECT_EQ(courses[1][k].x, courses[0][k].x) << k;
+    EXPECT_EQ(courses[1][k].yield, courses[0][k].yield) << k;
+    EXPECT_EQ(courses[1][k].runs, courses[0][k].runs) << k;
+  }
+  EXPECT_GT(runs[1], runs[0]);  // the rounds ran more runs
+  EXPECT_GE(yields[1], yields[0]);
+}
+
 TEST(PlacementPass, FlipValuesByFlipMode) {
   struct Case {
     int32_t mode;

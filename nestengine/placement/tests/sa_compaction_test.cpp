@@ -439,6 +439,52 @@ TEST_F(Anneal, IncrementalCostMatchesFullRecomputation) {
   }
 }
 
+// On a long marker (150 pieces over 600 units, many times a piece's width) a step measures only
+// the pieces near the moved one: the kept overlap and length still equal what measuring every
+// pair and every piece gives, through moves that carry pieces across the marker, turns, and
+// undos.
+TEST_F(Anneal, IncrementalCostMatchesFullRecomputationOnALongMarker) {
+  std::mt19937 rng(4242);
+  const double L = 600.0;
+  lay_random(rng, 150, L, true, true);
+  ASSERT_FALSE(HasFatalFailure());
+  AnnealConfRec *c = &g_sa_conf;
+  g_sa.stage = 3;
+  sa_move_probabilities(c, nullptr, nullptr, 0.0, SA_PROB_SETUP);
+  double cost = 0.0;
+  sa_compute_cost(c, &cost, 0);
+  g_sa.prev_cost = g_sa.cost = cost;
+  for (int k = 0; k < 300; k++) {
+    ASSERT_EQ(sa_do_move(c, &g_sa, SA_MAKE_MOVE), 0);
+    if (k % 3 == 0) sa_do_move(c, &g_sa, SA_UNDO_MOVE);
+    if (k % 7 == 0) {
+      // now and then a piece jumps to the other end of the marker
+      const int32_t i = 1 + (int32_t)(rng() % (uint32_t)c->n);
+      sa_update_cost(&cost, i, 1, 0);
+      c->pos_x[i] += (c->min_x[i] < L / 2 ? 1.0 : -1.0) * (L / 2 - 20.0);
+      ASSERT_EQ(sa_load_outlines(i, i), 0);
+      sa_update_cost(&cost, i, 0, 0);
+      sa_update_cost(&cost, i, 0, 1);
+      g_sa.prev_cost = g_sa.cost = cost;
+    }
+    const double inc = g_sa.overlap, incLen = g_sa.length;
+    double overlap = 0.0, length = -1e99;
+    for (int32_t i = 1; i <= c->n; i++) {
+      if (c->flags[i] != 0 || c->vcount[i] == 0) continue;
+      length = std::max(length, c->max_x[i]);
+      for (int32_t j = i + 1; j <= c->n; j++) {
+        if (c->flags[j] != 0) continue;
+        double bi[4] = {c->min_x[i], c->max_x[i], c->min_y[i], c->max_y[i]};
+        double bj[4] = {c->min_x[j], c->max_x[j], c->min_y[j], c->max_y[j]};
+        overlap += sa_overlap_area(c->outline[i], c->area[i], c->vcount[i], bi, c->outline[j],
+                                   c->area[j], c->vcount[j], bj);
+      }
+    }
+    ASSERT_NEAR(inc, overlap, 1e-6) << k;
+    ASSERT_EQ(incLen, length) << k;
+  }
+}
+
 // A move saves only the pair lists it changes; an undone move gives every list back as it was,
 // its entries in their order and bit for bit, over runs of moves of overlapping pieces with
 // undos among them (most moves change the lists of several partners).
@@ -892,7 +938,8 @@ TEST_F(Anneal, StripShrinkingLoosensAMarkerThePassesCannot) {
 // the end; a 20 x 10 bar on two columns of squares with a hole 10 wide and 20 high between
 // them, which it fits only turned upright; and squares whose hole is half filled by a 10 x 5
 // piece, where the last square is best half over the rest of the hole; of two holes the
-// square takes the nearer one (10 away, not the other 20 away). The places come from
+// square takes the nearer one (10 away, not the other 20 away), and along a marker of 80
+// squares the one hole far from the piece. The places come from
 // the pair hodographs of the stencils' outlines, or, for stencils without an arc-free
 // outline, from the rectangles where the boxes overlap; either way the piece ends where it
 // should, at an allowed angle, and the kept cost equals a full recomputation.
@@ -914,6 +961,14 @@ TEST_F(Anneal, RelocationFindsAHoleOfThePiecesSize) {
   hole.push_back({30, 10});
   half.push_back({10, 10});
   half.push_back({30, 10});
+  // A long marker: two rows of 40 squares with one missing from the top row at 250, the last
+  // square lying on the first: every place between lies in some neighbour's hodograph, and
+  // the hole is found among the rings of the places near it.
+  Shapes far;
+  for (int32_t col = 0; col < 40; col++) far.push_back({10.0 * col, 0});
+  for (int32_t col = 0; col < 40; col++)
+    if (col != 25) far.push_back({10.0 * col, 10});
+  far.push_back({0, 10});
   const Case cases[] = {
       {"square, pair hodographs", hole, 10, 10, 0, true, 40, {10, 20, 10, 20}, 0.0},
       {"square, boxes", hole, 10, 10, 0, false, 40, {10, 20, 10, 20}, 0.0},
@@ -921,6 +976,7 @@ TEST_F(Anneal, RelocationFindsAHoleOfThePiecesSize) {
       {"bar turned, boxes", bar, 20, 10, 0, false, 40, {10, 20, 0, 20}, 0.0},
       {"no free place", half, 10, 10, 5, true, 40, {10, 20, 10, 20}, 50.0},
       {"nearer of two holes", two, 10, 10, 0, true, 50, {40, 50, 10, 20}, 0.0},
+      {"hole far along a long marker", far, 10, 10, 0, true, 400, {250, 260, 10, 20}, 0.0},
   };
   for (const Case &k : cases) {
     fresh_strip(20.0);
@@ -1436,6 +1492,37 @@ TEST_F(Anneal, ExactLineMoveFindsTheGapTheSampledOneMisses) {
     EXPECT_EQ(hits[1], kSeeds) << k.name;
     EXPECT_LE(hits[0], k.max_sampled_hits) << k.name;
   }
+}
+
+// Where no place on its line is free, the exact line move takes the piece to where it lies least
+// deep in its neighbours' stretches, however far along the line that is: a row of 30 squares of
+// 10 on a strip 10 high, with a gap of 5 after the twentieth, and one more square lying half
+// over the first two; it ends half over the gap, 190 or 195 further on, overlapping by half as
+// much as before.
+TEST_F(Anneal, ExactLineMoveFindsTheShallowestPlaceFarAlong) {
+  fresh_strip(10.0);
+  make(std::vector<std::vector<double>>(31, rect(0, 0, 10, 10)));
+  ASSERT_EQ(sa_init_run(), 0);
+  AnnealConfRec *c = &g_sa_conf;
+  for (int32_t i = 1; i <= 30; i++) {
+    c->pos_x[i] = 10.0 * (i - 1) + (i > 20 ? 5.0 : 0.0);
+    c->pos_y[i] = 0.0;
+  }
+  const int32_t mover = 31;
+  c->pos_x[mover] = 5.0;
+  c->pos_y[mover] = 0.0;
+  ASSERT_EQ(sa_load_outlines(1, c->n), 0);
+  sa_set_box(0.0, 0.0, 305.0, 10.0);
+  sa_compute_cost(c, &g_sa.cost, 0);
+  ASSERT_NEAR(g_sa.overlap, 100.0, 1e-9);
+  double delta = 0.0;
+  ASSERT_EQ(sa_line_move(mover, 1, 1, &delta), 0);
+  EXPECT_NEAR(g_sa.overlap, 50.0, 1e-9);
+  EXPECT_TRUE(fabs(c->min_x[mover] - 195.0) < 1e-9 || fabs(c->min_x[mover] - 200.0) < 1e-9)
+      << c->min_x[mover];
+  double full = 0.0, kept = g_sa.overlap;
+  sa_compute_cost(c, &full, 0);
+  EXPECT_NEAR(kept, g_sa.overlap, 1e-9);
 }
 
 // Pieces of a few shapes at quarter turns and flips, laid at random on a strip, some of them

@@ -5,6 +5,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -463,6 +464,99 @@ TEST(RegionHistory, EachLevelRestoresItsOwnRingsWhenTheCallerChangesThemInPlace)
   ne_free(rr);
   ne_free(rc);
   ne_free(ra);
+  EXPECT_EQ(region_history_close(h, 0), 0);
+}
+
+// A long history: 120 cuts, each changing a ring in place, dropping one, adding one at some
+// place in the list and now and then turning the list round; most levels keep only how they
+// differ from the level below. Every level restores exactly the set it was given, also after
+// the upper levels are dropped and others pushed on the ones left.
+TEST(RegionHistory, EveryLevelOfALongHistoryRestoresItsSet) {
+  const int32_t kEntries = 120;
+  int32_t h = -1;
+  ASSERT_EQ(region_history_open(kEntries, &h), 0);
+  std::vector<Ring> live;
+  std::vector<double> liveAreas;
+  for (int32_t r = 0; r < 40; r++) {
+    live.push_back(rect(10.0 * r, 0, 5, 5));
+    liveAreas.push_back(25.0 + r);
+  }
+  std::vector<double> pos(2 * (kEntries + 1), 0.0), ang(kEntries + 1, 0.0);
+  std::vector<int32_t> flip(kEntries + 1, 0), placed(kEntries + 1, 1);
+  placed[0] = 0;
+  std::vector<std::vector<Ring>> sets;  // per level what it was given
+  std::vector<std::vector<double>> setAreas;
+  uint32_t draw = 12345;
+  auto next = [&draw](uint32_t n) {
+    draw = draw * 1103515245u + 12345u;
+    return (draw >> 8) % n;
+  };
+  auto push = [&](int32_t e) {
+    std::vector<double *> rings;
+    std::vector<int32_t> counts;
+    for (Ring &r : live) {
+      rings.push_back(r.data());
+      counts.push_back((int32_t)(r.size() / 2));
+    }
+    pos[2 * e] = e;
+    ASSERT_EQ(region_history_push(h, e, &pos[2 * e], 0.0, 0, rings.data(), counts.data(),
+                                  liveAreas.data(), nullptr, nullptr, nullptr, nullptr,
+                                  (int32_t)live.size(), 0),
+              0);
+    sets.push_back(live);
+    setAreas.push_back(liveAreas);
+  };
+  auto cut = [&](int32_t e) {
+    live[next((uint32_t)live.size())][0] += 0.5;  // changed in place
+    const uint32_t gone = next((uint32_t)live.size());
+    live.erase(live.begin() + gone);
+    liveAreas.erase(liveAreas.begin() + gone);
+    const uint32_t at = next((uint32_t)live.size() + 1);
+    live.insert(live.begin() + at, rect(1000.0 + e, 0, 1, 1 + e));
+    liveAreas.insert(liveAreas.begin() + at, 1.0 + e);
+    if (e % 17 == 0) {
+      std::reverse(live.begin(), live.end());
+      std::reverse(liveAreas.begin(), liveAreas.end());
+    }
+  };
+  auto expect_level = [&](int32_t lifted) {
+    std::vector<int32_t> pl = placed;
+    pl[lifted] = 0;
+    double **rr = nullptr, *ra = nullptr;
+    int32_t *rc = nullptr, n = 0;
+    ASSERT_EQ(region_history_restore(h, pl.data(), pos.data(), ang.data(), flip.data(), nullptr,
+                                     &rr, &rc, &ra, nullptr, nullptr, nullptr, nullptr, &n, 0),
+              0)
+        << lifted;
+    const std::vector<Ring> &want = sets[lifted - 2];
+    ASSERT_EQ(n, (int32_t)want.size()) << lifted;
+    for (int32_t i = 0; i < n; i++) {
+      EXPECT_EQ(Ring(rr[i], rr[i] + 2 * rc[i]), want[i]) << lifted << " ring " << i;
+      EXPECT_EQ(ra[i], setAreas[lifted - 2][i]) << lifted << " ring " << i;
+      ne_free(rr[i]);
+    }
+    ne_free(rr);
+    ne_free(rc);
+    ne_free(ra);
+  };
+  for (int32_t e = 1; e <= 100 && !HasFatalFailure(); e++) {
+    push(e);
+    cut(e);
+  }
+  for (int32_t lifted : {2, 3, 33, 34, 35, 64, 65, 66, 90, 100}) expect_level(lifted);
+  // The levels from 70 up go; new cuts follow level 69.
+  ASSERT_EQ(region_history_drop(h, 70, 0), 0);
+  sets.resize(70);
+  setAreas.resize(70);
+  live = sets.back();
+  liveAreas = setAreas.back();
+  cut(70);
+  for (int32_t e = 71; e <= kEntries && !HasFatalFailure(); e++) {
+    push(e);
+    cut(e);
+  }
+  for (int32_t lifted : {2, 40, 70, 71, 72, 97, 98, 120}) expect_level(lifted);
+  EXPECT_EQ(region_history_level_count(h), kEntries);
   EXPECT_EQ(region_history_close(h, 0), 0);
 }
 
