@@ -468,12 +468,26 @@ TEST_F(RemoveGarment, MenuCommandsByName) {
 // given and answer it on OK: their pop-up's menu is in the menu list while they are up, and
 // gone afterwards.
 TEST_F(RemoveGarment, NameListDialogsOfferTheGivenName) {
-  const short resources = openGarmentResources(dir);
-  ASSERT_GT(resources, 0);
   Str255 names[3];
   CopyCStringToPascal("SHIRT.GAR", names[0]);
   CopyCStringToPascal("TROUSERS.GAR", names[1]);
   CopyCStringToPascal("COAT.GAR", names[2]);
+  /* The first run of a dialog in the process keeps what the toolbox loads once; count the
+     blocks from after one run of each, so that what is checked is that a run leaves nothing
+     behind, whichever test ran first. */
+  const long beforeFirstRuns = tbMemLiveBlocks();
+  const short warmup = openGarmentResources(dir);
+  ASSERT_GT(warmup, 0);
+  for (short id : {(short)415, (short)416}) {
+    quietDisplay();
+    uitest::postKey(27, 0x35);
+    EXPECT_EQ(runNameListDialog(id, names, 3, 0, nullptr), -1);
+  }
+  quietDisplay();
+  CloseResFile(warmup);
+  live += tbMemLiveBlocks() - beforeFirstRuns;
+  const short resources = openGarmentResources(dir);
+  ASSERT_GT(resources, 0);
   for (short id : {(short)415, (short)416}) {
     SCOPED_TRACE(id);
     for (short index : {(short)0, (short)1, (short)2}) {
