@@ -25,6 +25,16 @@
 
 namespace {
 
+/* Writes t as t.dxf, imports it through `design --import --out t.PAT` and reads the document
+   the run saved into *doc. */
+void importDxfText(const RunFolder &folder, const std::string &t, PatDoc ***doc) {
+  folder.write("t.dxf", t);
+  ImportRun r = runDesign(folder, {"--import", folder.path("t.dxf"), "--out", folder.path("t.PAT")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  *doc = patfixture::readDocFile(folder.path("t.PAT"));
+  ASSERT_NE(*doc, nullptr);
+}
+
 TEST(ImportSizesE2E, ThreeSizesThroughTheImportMenuGiveGradedPiecesAndTheirGarment) {
   RunFolder folder("importsizes");
   folder.write("sizes.dxf", blockPerSizeDxf({"FRONT", "BACK"}, {"S", "M", "L"}, "M", {"Quantity: 2,1"}));
@@ -267,11 +277,8 @@ TEST(ImportSizesE2E, APieceTextLandsWhereTheFileHasIt) {
     text(0, 0, inches ? "UNITS: ENGLISH" : "UNITS: METRIC");
     text(0, 0, "SAMPLE SIZE: M");
     t += "0\nENDSEC\n0\nEOF\n";
-    folder.write("t.dxf", t);
-    ImportRun r = runDesign(folder, {"--import", folder.path("t.dxf"), "--out", folder.path("t.PAT")});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    PatDoc **doc = patfixture::readDocFile(folder.path("t.PAT"));
-    ASSERT_NE(doc, nullptr);
+    PatDoc **doc = nullptr;
+    ASSERT_NO_FATAL_FAILURE(importDxfText(folder, t, &doc));
     int texts = 0;
     for (AnnotRec *a = (*(*doc)->objLists)->annots; a; a = a->next) {
       if (!(a->flags & kAnnotAttached) || !a->owner) continue;
@@ -329,11 +336,8 @@ TEST(ImportSizesE2E, ANotchIsAsDeepAsTheFileHasIt) {
     text(inches ? "UNITS: ENGLISH" : "UNITS: METRIC");
     text("SAMPLE SIZE: M");
     t += "0\nENDSEC\n0\nEOF\n";
-    folder.write("t.dxf", t);
-    ImportRun r = runDesign(folder, {"--import", folder.path("t.dxf"), "--out", folder.path("t.PAT")});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    PatDoc **doc = patfixture::readDocFile(folder.path("t.PAT"));
-    ASSERT_NE(doc, nullptr);
+    PatDoc **doc = nullptr;
+    ASSERT_NO_FATAL_FAILURE(importDxfText(folder, t, &doc));
     const double given = depth / f / 10.0 * 5.0;  /* the file's depth in model units */
     int pieces = 0;
     for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
@@ -354,7 +358,7 @@ TEST(ImportSizesE2E, ANotchIsAsDeepAsTheFileHasIt) {
     disposePatDoc(doc);
 
     /* The export gives the file's depth back, in the file's units. */
-    r = runDesign(folder, {"--import", folder.path("t.dxf"), "--export-dxf", folder.path("o.dxf"), "--format", "3"});
+    ImportRun r = runDesign(folder, {"--import", folder.path("t.dxf"), "--export-dxf", folder.path("o.dxf"), "--format", "3"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string o = readFile(folder.path("o.dxf"));
     std::vector<double> zs;
