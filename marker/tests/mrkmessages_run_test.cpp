@@ -129,3 +129,32 @@ TEST(MarkerMessagesRun, FileNamesOutsideAsciiReadRightInTheMessages) {
     EXPECT_NE(std::find(said.begin(), said.end(), std::string(t)), said.end())
         << t << "\n" << markerrun::contents(run.at("alerts.txt"));
 }
+
+// A marker of another user's that this user may read but not change, in a folder this user may
+// write (a shared cutting-room folder): it opens and shows its layout; a save of a change is
+// refused as locked, leaving the file as it was and the change in the window, which Save As
+// then keeps under a new name.
+TEST(MarkerMessagesRun, AReadOnlySharedMarkerOpensAndItsChangeIsSavedElsewhere) {
+  RunFolder run("readonly");
+  const std::string shared = run.placedCopy("SHARED.MRK");
+  const std::string before = markerrun::contents(shared);
+  std::vector<std::string> args = runAsNobody(run, shared);
+  ASSERT_EQ(chmod(shared.c_str(), 0644), 0);
+  /* Select All and Delete put every piece back in the palette; Save is refused and its
+     message dismissed; Save As names the copy. */
+  run.put("script.txt", "click 5 740\nwait asleep\ndrop " + shared +
+                            "\nwait asleep\nmenu 1003 8\nwait asleep\nmenu 1003 6\nwait asleep\n"
+                            "key s cmd\nwait asleep\nkey return\nwait asleep\nmenu 1002 7\nwait asleep\ntext \"" +
+                            run.at("COPY.MRK") + "\"\nkey return\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), args, "headless", {"VESTAMO_ALERT_TRACE=" + run.at("alerts.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  const std::vector<std::string> said = lines(run.at("alerts.txt"));
+  EXPECT_EQ(said, std::vector<std::string>{"Error 8: The file is locked or you do not have permission to change it."})
+      << markerrun::contents(run.at("alerts.txt"));
+  EXPECT_EQ(markerrun::contents(shared), before) << "the shared marker is as it was";
+  run.program = VESTAMO_PROGRAM;
+  const std::string out = run.at("check.txt");
+  pid = run.start("", {"--check", run.at("COPY.MRK")}, "headless", {}, out);
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_NE(markerrun::contents(out).find("\"placed\": 0,"), std::string::npos) << markerrun::contents(out);
+}

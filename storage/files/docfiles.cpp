@@ -397,7 +397,18 @@ int openDocFile(ConstStringPtr name, short vol, long dirID, short *refOut, int m
   FSSpec spec;
   int16_t ref = 0;
   OSErr err = FSMakeFSSpec(vol, static_cast<int32_t>(dirID), name, &spec);
-  if (err == noErr) err = FSpOpenDF(&spec, mode == kOpenRead ? fsCurPerm : fsRdWrPerm, &ref);
+  /* A document kept open is opened with the current permission too: a file this user may
+     read but not write opens to be read, shown and saved elsewhere, instead of being refused
+     as unreadable. */
+  if (err == noErr) err = FSpOpenDF(&spec, mode == kOpenReadWrite3 ? fsRdWrPerm : fsCurPerm, &ref);
+  /* Refused for writing a file that can be read: it is locked for this user, not unreadable. */
+  if (err == permErr && mode == kOpenReadWrite3) {
+    int16_t probe = 0;
+    if (FSpOpenDF(&spec, fsRdPerm, &probe) == noErr) {
+      FSClose(probe);
+      err = wrPermErr;
+    }
+  }
   /* A document opened to be kept and saved: the temporary files a killed save of it left go
      now (safesave.cpp names and removes them). */
   if (err == noErr && mode != kOpenRead) FSpRemoveStaleTemps(&spec);

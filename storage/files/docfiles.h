@@ -37,8 +37,11 @@ enum {
 /* Open modes and buffer modes of openDocFile */
 enum {
   kOpenRead = 1,         /* reading, with the platform's current permission */
-  kOpenReadWrite = 2,    /* reading and writing */
-  kOpenReadWrite3 = 3,   /* the same; the save paths use it */
+  kOpenReadWrite = 2,    /* a document kept open: reading and writing, or reading alone when
+                            the host lets this user read the file but not change it (a shared
+                            file of another user, a read-only file); its save is then refused
+                            as locked before anything is written */
+  kOpenReadWrite3 = 3,   /* reading and writing, nothing less; the save paths use it */
 
   kBufNone = 1,          /* every writeDocFile goes to the file */
   kBufWrite = 2,         /* writes are gathered in the write buffer */

@@ -171,6 +171,53 @@ TEST_F(SafeSave, AReadOnlyDocumentIsRefused) {
   EXPECT_EQ(entries(), 1u);
 }
 
+// A document kept open that the user may read but not write (another user's shared file, a
+// read-only one) opens to be read; its save is refused as locked, the file stays as it was and
+// the document keeps its open file. The save paths' own mode still wants writing, and a file
+// the user may not read is refused as unreadable.
+TEST_F(SafeSave, AReadOnlyDocumentOpensToBeReadAndItsSaveIsRefused) {
+  struct Case {
+    const char *what;
+    unsigned mode;  /* the file's permissions */
+    int open;       /* openDocFile's mode */
+    long opened;    /* openDocFile's result */
+    long shown;     /* the message shown, 0 for none */
+  };
+  const Case cases[] = {
+      {"read-only, kept open", 0444, kOpenReadWrite, 1, 0},
+      {"read-only, opened to be written", 0444, kOpenReadWrite3, 0, kErrFileLocked},
+      {"unreadable, kept open", 0000, kOpenReadWrite, 0, kErrNoReadAccess},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    writeTarget("shared");
+    fs::permissions(dir / "BLOUSE.PAT", fs::perms(c.mode));
+    gNewContents = {'n', 'e', 'w'};
+    auto got = runUnprivileged(dir.string(), [&] {
+      alertLogClear();
+      short ref = 0;
+      std::vector<long> out = {openDocFile(name, vol, dirID, &ref, c.open, kBufNone)};
+      for (short e : shownErrors()) out.push_back(e);
+      if (ref == 0) return out;
+      char aRead[6] = {};
+      out.push_back(readFileBlock(aRead, 6, ref) && memcmp(aRead, "shared", 6) == 0);
+      alertLogClear();
+      out.push_back(save(&ref, 1, kBufNone));
+      for (short e : shownErrors()) out.push_back(e);
+      out.push_back(ref != 0 && closeDocFile(ref, vol) == 1);
+      return out;
+    });
+    ASSERT_TRUE(got.has_value()) << "the unprivileged part did not run";
+    std::vector<long> want = {c.opened};
+    if (c.shown) want.push_back(c.shown);
+    if (c.opened == 1) want.insert(want.end(), {1, 0, kErrFileLocked, 1});
+    EXPECT_EQ(*got, want);
+    EXPECT_EQ(target(), "shared");
+    EXPECT_EQ(entries(), 1u);
+    fs::permissions(dir / "BLOUSE.PAT", fs::perms(0644));
+  }
+}
+
 // Without file exchange the saved file still has the document's type, creator, Finder flags
 // and permissions, not the temporary file's.
 TEST_F(SafeSave, TheSavedFileKeepsTheDocumentsLabelsAndPermissions) {
