@@ -156,9 +156,17 @@ int runNewMarker(int argc, char **argv) {
       gQuietFileErrors = 1;
       const int exists = fileExists(outName, ovol, odir) == noErr;
       gQuietFileErrors = 0;
-      if ((!exists && !createDocFile(kMarkerFileKind, outName, ovol, odir)) ||
-          !saveMarkerFile(outName, ovol, odir))
+      const bool made = !exists && createDocFile(kMarkerFileKind, outName, ovol, odir);
+      if ((!exists && !made) || !saveMarkerFile(outName, ovol, odir)) {
         rc = refuse(std::string(out) + " could not be written: " + lastMessage());
+        /* A file made for this marker and not written (a full disk) does not stay behind
+           empty. */
+        if (made) {
+          gQuietDeleteErrors = 1;
+          deleteDocFile(outName, ovol, odir);
+          gQuietDeleteErrors = 0;
+        }
+      }
     }
   }
   gCurMarker = nullptr;

@@ -18,6 +18,8 @@
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/files/mrkfile.h"
 #include "platform/toolbox/windows.h"
+#include "storage/files/docfiles.h"
+#include "storage/files/fileerrors.h"
 #include "storage/files/fileinfo.h"
 #include "services/ui/questions.h"
 #include "services/ui/alerts.h"
@@ -294,6 +296,7 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   }
   NestJobRec *job = findJobOfMarker(doc);
   QueueRunReport report;
+  gLastFileErr = noErr;  /* a failed save of the result is told with its reason */
   runQueueUntilEmpty(seconds, &report);
   gNestRunSeconds = 0;
   /* The engine refused the request (its pieces need a longer marker: at once by their area,
@@ -313,6 +316,7 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   const bool done = state == kJobDoneHandled || state == kJobStoppedHandled;
   bool saved = false;
   if (toOther && done) {
+    gLastFileErr = noErr;
     gQuietAlerts++;
     saved = writeMarkerFileAt(doc, outName, outVol, outDir) == 1;
     gQuietAlerts--;
@@ -351,7 +355,10 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   const bool result = done && placed > 0 && r.legal() && saved;
   if (!done || placed == 0) fprintf(stderr, "marker --nest: the nesting engine found no solution.\n");
   else if (!r.legal()) fprintf(stderr, "marker --nest: the nested layout is not legal; it was not saved.\n");
-  else if (!saved)
-    fprintf(stderr, "marker --nest: the result could not be saved in %s.\n", out ? out : in);
+  else if (!saved) {
+    const char *why = fileErrorReason(gLastFileErr);
+    fprintf(stderr, "marker --nest: the result could not be saved in %s%s%s.\n", out ? out : in,
+            why ? ": " : "", why ? why : "");
+  }
   return result ? 0 : 1;
 }

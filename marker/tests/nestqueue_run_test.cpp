@@ -127,3 +127,43 @@ TEST(NestQueueRun, AProgramThatEndsWhileItsMarkerNestsLeavesNoBlockOfTheRunBehin
   EXPECT_EQ(markerrun::exitCode(pid, 120), 0) << run.errors(pid);
   EXPECT_EQ(run.errors(pid).find("LeakSanitizer"), std::string::npos) << run.errors(pid);
 }
+
+// A disk that fills while the command-line runs write (a file-size limit, with its signal
+// ignored, fails a write as a full disk does): --new-marker leaves no empty file behind, --nest
+// keeps the marker it read as it was, and both say that the disk is full.
+TEST(NestQueueRun, AFullDiskLeavesNoFileBehindAndIsToldAsSuch) {
+  RunFolder run("fulldisk");
+  const std::string shirt = markerrun::sourceRoot() + "/marker/files/tests/fixtures/shirt/";
+  for (const char *f : {"SHIRT.GAR", "SHIRT.PAT"})
+    run.put(f, markerrun::contents(shirt + f));
+  const std::string marker = run.at("F.MRK");
+  const std::vector<std::string> limited = {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"", VESTAMO_PROGRAM};
+  auto startLimited = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), limited.begin(), limited.end());
+    run.program = "/bin/sh";
+    pid_t pid = run.start("", args);
+    run.program = VESTAMO_PROGRAM;
+    return pid;
+  };
+  const std::vector<std::string> make = {"--new-marker", run.at("SHIRT.GAR"), "--out", marker};
+  pid_t pid = startLimited(make);
+  EXPECT_EQ(markerrun::exitCode(pid), 1);
+  EXPECT_NE(run.errors(pid).find("F.MRK could not be written: The disk is full."), std::string::npos)
+      << run.errors(pid);
+  struct stat st;
+  EXPECT_NE(stat(marker.c_str(), &st), 0) << "no empty marker file is left";
+
+  pid = run.start("", make);
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  const std::string made = markerrun::contents(marker);
+  ASSERT_GT(made.size(), 8u * 1024u) << "the marker is larger than the limit";
+  for (const std::string &out : {marker, run.at("G.MRK")}) {
+    SCOPED_TRACE(out);
+    pid = startLimited({"--nest", marker, "--seconds", "1", "--out", out});
+    EXPECT_EQ(markerrun::exitCode(pid, 120), 1);
+    EXPECT_NE(run.errors(pid).find("could not be saved in " + out + ": the disk is full."), std::string::npos)
+        << run.errors(pid);
+    EXPECT_EQ(markerrun::contents(marker), made);
+    EXPECT_NE(stat(run.at("G.MRK").c_str(), &st), 0);
+  }
+}
