@@ -132,16 +132,18 @@ OSErr fillCatInfo(const std::string &path, const std::string &name, int32_t parI
   CopyCStringToPascal(name.c_str(), info->name);
   info->parID = parID;
   info->modDate = tbSecondsFromUnixTime(static_cast<int64_t>(st.st_mtim.tv_sec));
+  /* Locked as the host sees it for this program's effective user (root writes anything): a
+     file it may not write, a folder it may not make or remove entries in. */
+  const bool bLocked = faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+                       (errno == EACCES || errno == EPERM);
   if (S_ISDIR(st.st_mode)) {
     info->attributes = kioFlAttribDirMask;
+    if (bLocked) info->attributes |= kioFlAttribLockedMask;
     int16_t vol = 0; /* differs from the parent's for a mount point; the id says which */
     return tbfiles::registerDir(path, &vol, &info->dirID);
   }
   info->dataLength = static_cast<long>(st.st_size);
-  /* Locked as the host sees it for this program's effective user (root writes anything). */
-  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
-      (errno == EACCES || errno == EPERM))
-    info->attributes |= kioFlAttribLockedMask;
+  if (bLocked) info->attributes |= kioFlAttribLockedMask;
   return readFinderInfo(path, &info->finderInfo);
 }
 

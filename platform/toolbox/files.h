@@ -45,7 +45,7 @@ typedef struct FInfo {
 typedef struct CatInfo {
   Str255 name;          /* the entry's name */
   uint8_t attributes;   /* kioFlAttribDirMask for a folder, kioFlAttribLockedMask for a file
-                           this program may not write */
+                           this program may not write or a folder it may not make files in */
   FInfo finderInfo;     /* files only; zero for folders */
   uint32_t modDate;     /* modification date, local seconds since 1904 (tbtime.h) */
   long dataLength;      /* files: length in bytes; folders: 0 */
@@ -56,7 +56,8 @@ typedef struct CatInfo {
 enum {
   kIsInvisible = 0x4000,       /* Finder flag: hidden */
   kioFlAttribLockedMask = 0x01, /* CatInfo.attributes: the host refuses to let this program
-                                   write the file (bit 0); opening it to write gives permErr */
+                                   write the file (bit 0); opening it to write gives permErr;
+                                   of a folder, making a file in it is refused */
   kioFlAttribDirMask = 0x10,   /* CatInfo.attributes: the entry is a folder (bit 4) */
 
   fsCurPerm = 0,     /* read and write when allowed, else read only */

@@ -12,6 +12,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
 #include "services/ui/alerts.h"
 #include "services/util/ospaths.h"
@@ -97,6 +98,20 @@ void fileInternalMessage(const char *text, long code) {
   internalMessage(msg);
 }
 
+namespace {
+
+/* Whether the host refuses this user new files in the folder (dirID 0: no folder known). */
+bool folderLocked(short vol, long dirID) {
+  char path[1024];
+  FSSpec folder;
+  CatInfo cat;
+  return dirID != 0 && DirIDToPath(vol, static_cast<int32_t>(dirID), path, sizeof path) == noErr &&
+         PathToFSSpec(path, &folder) == noErr && FSpGetCatInfo(&folder, &cat) == noErr &&
+         (cat.attributes & kioFlAttribDirMask) && (cat.attributes & kioFlAttribLockedMask);
+}
+
+}  // namespace
+
 void reportFileError(long code, int op, ConstStringPtr name, short vol, long dirID) {
   gLastFileErr = code;
   Str255 param;
@@ -109,13 +124,17 @@ void reportFileError(long code, int op, ConstStringPtr name, short vol, long dir
       fileErrorMessage(kErrFolderNotFound, param);
       return;
     }
-    case wrPermErr:
-    case fLckdErr: fileErrorMessage(kErrFileLocked, aEmpty); return;
     /* The host refused access: a file that could not be written is shown as locked, one
-       that could not be opened as unreadable; neither is in use elsewhere. */
+       that could not be opened as unreadable; neither is in use elsewhere. A save writes a
+       new file beside its target, so a folder this user may not make files in refuses it
+       even where the file itself could be changed: that is told as the folder's refusal. */
+    case wrPermErr:
+    case fLckdErr:
+      fileErrorMessage(folderLocked(vol, dirID) ? kErrNoFolderWrite : kErrFileLocked, aEmpty);
+      return;
     case permErr:
       if (op == kFileOpWrite) {
-        fileErrorMessage(kErrFileLocked, aEmpty);
+        fileErrorMessage(folderLocked(vol, dirID) ? kErrNoFolderWrite : kErrFileLocked, aEmpty);
       } else {
         quotedParam(name ? name : aEmpty, param);
         fileErrorMessage(kErrNoReadAccess, param);

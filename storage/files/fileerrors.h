@@ -28,7 +28,8 @@ enum {
   kErrNoFolderAccess = 35,
   kErrFileBusy = 40,
   kErrNoReadAccess = 41,
-  kErrCannotReplace = 44
+  kErrCannotReplace = 44,
+  kErrNoFolderWrite = 69
 };
 
 void reportFileError(long code, int op, ConstStringPtr name, short vol, long dirID);

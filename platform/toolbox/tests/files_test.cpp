@@ -512,14 +512,20 @@ TEST_F(FilesTest, HostRefusalsMapToPermissionCodes) {
       CatInfo cat;
       out.push_back(FSpGetCatInfo(f, &cat) == noErr ? cat.attributes : -1);
     }
+    /* A folder that refuses new files is locked too; the folder itself, seen from its
+       parent. */
+    FSSpec self;
+    CatInfo cat;
+    out.push_back(PathToFSSpec(folder.c_str(), &self) == noErr && FSpGetCatInfo(&self, &cat) == noErr ? cat.attributes : -1);
     fs::permissions(folder, fs::perms(0555), ec);
+    out.push_back(FSpGetCatInfo(&self, &cat) == noErr ? cat.attributes : -1);
     out.push_back(FSpCreate(&t, kDavu, kPatt, smSystemScript));
     fs::permissions(folder, fs::perms(0755), ec);
     return out;
   });
   ASSERT_TRUE(got.has_value()) << "the unprivileged part did not run";
-  EXPECT_EQ(*got, (std::vector<long>{permErr, noErr, wrPermErr, kioFlAttribLockedMask, 0,
-                                     wrPermErr}));
+  EXPECT_EQ(*got, (std::vector<long>{permErr, noErr, wrPermErr, kioFlAttribLockedMask, 0, kioFlAttribDirMask,
+                                     kioFlAttribDirMask | kioFlAttribLockedMask, wrPermErr}));
 }
 
 /* ---- Shared folders: links, temporary files and what others may have put there ---- */

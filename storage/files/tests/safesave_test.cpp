@@ -218,6 +218,35 @@ TEST_F(SafeSave, AReadOnlyDocumentOpensToBeReadAndItsSaveIsRefused) {
   }
 }
 
+// A file the user may change, in a folder that refuses new files: the save, which writes a new
+// file beside its target, is refused, and the message names the folder as the reason, not the
+// file.
+TEST_F(SafeSave, AFolderThatRefusesNewFilesIsToldAsTheReason) {
+  writeTarget("in a closed folder");
+  fs::permissions(dir / "BLOUSE.PAT", fs::perms(0666));
+  gNewContents = {'n', 'e', 'w'};
+  const std::string folder = dir.string();
+  auto got = runUnprivileged(folder, [&] {
+    std::vector<long> out;
+    std::error_code ec;
+    fs::permissions(folder, fs::perms(0555), ec);
+    for (Boolean exchange : {1, 0}) {
+      gCanExchangeFiles = exchange;
+      alertLogClear();
+      short ref = 0;
+      out.push_back(save(&ref, 0, kBufNone));
+      for (short e : shownErrors()) out.push_back(e);
+    }
+    fs::permissions(folder, fs::perms(0755), ec);
+    return out;
+  });
+  fs::permissions(dir, fs::perms(0755));
+  ASSERT_TRUE(got.has_value()) << "the unprivileged part did not run";
+  EXPECT_EQ(*got, (std::vector<long>{0, kErrNoFolderWrite, 0, kErrNoFolderWrite}));
+  EXPECT_EQ(target(), "in a closed folder");
+  EXPECT_EQ(entries(), 1u);
+}
+
 // Without file exchange the saved file still has the document's type, creator, Finder flags
 // and permissions, not the temporary file's.
 TEST_F(SafeSave, TheSavedFileKeepsTheDocumentsLabelsAndPermissions) {
