@@ -112,15 +112,15 @@ void expectFurniture(const char *zDisplay) {
   };
   EXPECT_NE(around(open, cornerX, cornerY), around(nomarks, cornerX, cornerY)) << "the corner marks";
 
-  /* The tips: the arrow's "Select" (list 1014 entry 1), shorter than snap button 0's "Snap to
-     vertices"; none before the pointer rested there. Posted input moves the pointer of either
-     backend. */
+  /* The tips: the arrow's "Select" (list 1014 entry 1), shorter than snap button 0's
+     "Horizontal" (list 1015 entry 1); none before the pointer rested there. Posted input moves
+     the pointer of either backend. */
   EXPECT_EQ(tipWidthBelow(open, arrowX + 8, arrowY + 18), 0);
   const int arrowWidth = tipWidthBelow(arrowTip, arrowX + 6, arrowY + 18);
   const int snapWidth = tipWidthBelow(snapTip, snapX + 6, snapY + 18);
   EXPECT_GT(arrowWidth, 20) << "the arrow's tip";
   EXPECT_LT(arrowWidth, 60) << "six letters";
-  EXPECT_GT(snapWidth, arrowWidth + 30) << "a longer text";
+  EXPECT_GT(snapWidth, arrowWidth + 12) << "four letters more";
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ TEST(Help, InHelpModeAClickExplainsWhatItLandsOn) {
   const std::string trace = readFile(folder.path("trace.txt"));
   const std::vector<std::string> want = {
       "Move the view of the pat", "Show positions in centim", "Shows the patterns of th",
-      "A window behind the fron", "Click an edge to insert ", "Snap to vertices: a clic",
+      "A window behind the fron", "Click an edge to insert ", "Horizontal: a drag from ",
       "The horizontal position "};
   EXPECT_EQ(shownTexts(trace), want) << trace;
   /* The help key outside an edit mode only starts help mode: a click did nothing else. */

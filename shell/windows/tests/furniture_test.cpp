@@ -251,8 +251,8 @@ TEST_F(FurnitureTest, ToolTipsFollowTheGroupsVariant) {
   EXPECT_EQ(tipAt(w, gButtonRects[0]), "Select");
   st()->groupTool[0] = 52;
   updateToolTooltip(52, w);
-  EXPECT_EQ(tipAt(w, gButtonRects[0]), "Select points");
-  EXPECT_EQ(tipAt(w, gButtonRects[4]), "Add a point");
+  EXPECT_EQ(tipAt(w, gButtonRects[0]), "Select split lines, patterns and inner points");
+  EXPECT_EQ(tipAt(w, gButtonRects[4]), "Add a corner");
   EXPECT_EQ(tipAt(w, gButtonRects[kSnapButtonBase + 2]), "Parallel to the reference line");
 }
 

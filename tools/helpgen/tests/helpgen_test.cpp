@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -23,6 +24,8 @@
 #include "platform/toolbox/resources.h"
 #include "shell/help/help.h"
 #include "services/menubar/menubar.h"
+#include "shell/windows/furniture.h"
+#include "shell/windows/pwintips.h"
 
 namespace {
 
@@ -221,6 +224,112 @@ TEST_F(HelpGen, TopicsOfTheRealMenusAreThoseOfTheHelpIndex) {
   /* The build's file is the one the sources give now, byte for byte. */
   std::vector<uint8_t> now = helpgen::buildHelpFile(aText);
   EXPECT_EQ(readFile(kBuild + "/Vestamo-Design.HLP"), std::string(now.begin(), now.end()));
+}
+
+/* Entry n of string list id. */
+std::string listEntry(short id, int n) {
+  Str255 s;
+  GetIndString(s, id, static_cast<short>(n));
+  return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
+}
+
+TEST_F(HelpGen, EveryMenuItemToolAndSnapButtonHasItsOwnText) {
+  /* Every item the user can point at in the menus of the compiled resources, every tool of the
+     palette and every snap button has a text of its own in the help sources; a new command or
+     tool cannot come without one. */
+  std::vector<helpgen::HelpText> aText = parse(readFile(kSources + "/help/help.txt"));
+  std::string error;
+  ASSERT_TRUE(helpgen::resolveTopics(aText, error)) << error;
+  std::map<int, const helpgen::HelpText *> byTopic;
+  for (const helpgen::HelpText &t : aText)
+    if (t.topic > 0) byTopic[t.topic] = &t;
+  int nItem = 0;
+  for (int k = 0; k < kMenuCount; k++) {
+    ASSERT_NE(gMenus[k], nullptr) << kMenuIds[k];
+    for (short i = 0; i <= CountMItems(gMenus[k]); i++) {
+      Str255 text;
+      if (i == 0) GetMenuTitle(gMenus[k], text);
+      else GetMenuItemText(gMenus[k], i, text);
+      const std::string item(reinterpret_cast<const char *>(text + 1), text[0]);
+      if (item == "-") continue;
+      const int topic = i == 0 ? gHelpMenuBase[k] : menuItemHelpTopic(kMenuIds[k], i);
+      EXPECT_TRUE(byTopic.count(topic))
+          << "menu " << kMenuIds[k] << " item " << i << " \"" << item << "\" has no help text";
+      nItem++;
+    }
+  }
+  EXPECT_GT(nItem, 250);
+  /* A tool's text is headed by the name its tip gives it, so that the text and the tip speak
+     of the same tool. */
+  int tip = 1;
+  for (short g = 0; g < kToolGroupCount; g++)
+    for (short v = 0; v < gGroupToolCount[g]; v++, tip++) {
+      const int topic = toolVariantHelpTopic(g, v);
+      ASSERT_TRUE(byTopic.count(topic)) << "tool " << g << " variant " << v << " has no help text";
+      EXPECT_EQ(byTopic[topic]->heading, listEntry(kToolTipList, tip)) << byTopic[topic]->where;
+    }
+  for (short i = 0; i < 11; i++) {
+    const int topic = paletteHelpTopic(6, i);
+    ASSERT_TRUE(byTopic.count(topic)) << "snap button " << i << " has no help text";
+    EXPECT_EQ(byTopic[topic]->heading, listEntry(kSnapTipList, i + 1)) << byTopic[topic]->where;
+  }
+}
+
+/* Whether text holds name as words of its own, not inside a longer word. */
+bool namesAsWords(const std::string &text, const std::string &name) {
+  auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    const size_t end = at + name.size();
+    if ((at == 0 || !letter(text[at - 1])) && (end == text.size() || !letter(text[end]))) return true;
+  }
+  return false;
+}
+
+TEST_F(HelpGen, TheManualDescribesEveryMenuItemAndToolOfMarker) {
+  /* marker has no help file: the manual's marker section names every item of marker's menus
+     (as the compiled resources give them) and every tool of its tool bar by the key its tip
+     gives it. */
+  const std::string manual = readFile(kBuild + "/Vestamo-Design.html");
+  const size_t from = manual.find("<h4>Marker: "), to = manual.find("id=\"usinghelp\"");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string section = manual.substr(from, to - from);
+  const size_t tools = section.find("<h4>Marker: the tool bar</h4>");
+  ASSERT_NE(tools, std::string::npos);
+  const std::string toolBar = section.substr(tools, section.find("<h4>", tools + 4) - tools);
+
+  short refNum = -1;
+  ASSERT_EQ(OpenResFilePath((std::string(VESTAMO_BINARY_DIR) + "/marker/marker.rsrc").c_str(), &refNum), noErr);
+  int nItem = 0;
+  for (short id : kMrkMenuIds) {
+    /* marker's own menu, not one of design's of the same number behind it. */
+    ASSERT_NE(Get1Resource(FOUR_CC('M', 'E', 'N', 'U'), id), nullptr) << id;
+    MenuHandle m = GetMenu(id);
+    ASSERT_NE(m, nullptr) << id;
+    for (short i = 1; i <= CountMItems(m); i++) {
+      Str255 text;
+      GetMenuItemText(m, i, text);
+      const std::string item(reinterpret_cast<const char *>(text + 1), text[0]);
+      if (item == "-") continue;
+      EXPECT_TRUE(namesAsWords(section, item)) << "menu " << id << " item " << i << " \"" << item << "\"";
+      nItem++;
+    }
+    DisposeMenu(m);
+  }
+  EXPECT_GT(nItem, 100);
+  int nTool = 0;
+  for (int n = 1;; n++) {
+    const std::string tip = listEntry(1011, n);
+    if (tip.empty()) break;
+    /* "Move: select and drag (keypad .)": the first key, as the manual gives it after the tool. */
+    const size_t open = tip.rfind(" (");
+    ASSERT_NE(open, std::string::npos) << tip;
+    const std::string key = tip.substr(open + 1, tip.find_first_of(",)", open) - open - 1);
+    EXPECT_NE(toolBar.find(key), std::string::npos) << "tool " << n - 1 << " \"" << tip << "\"";
+    nTool++;
+  }
+  EXPECT_EQ(nTool, 14);
+  CloseResFile(refNum);
 }
 
 TEST_F(HelpGen, TheHelpWindowShowsGeneratedTextsAndTheDefault) {
