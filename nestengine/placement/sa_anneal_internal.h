@@ -184,10 +184,14 @@ int32_t sa_draw_swap(const AnnealConfRec *c, int32_t i, MoveRec *aMoves);
    when none does), now and then any free one, to make room. */
 int32_t sa_draw_overlapping_instance(const AnnealConfRec *c, int32_t *pOverlapping);
 
-/* The pair weights of the overlap removal, (n + 1) x (n + 1) for n instances; null: all 1. */
-extern double *g_sa_pair_weight;
-extern int32_t g_sa_pair_weight_n;
+/* The pair weights of the overlap removal: the weight of the ordered pair (i, j), 1 unless
+   raised since the last reset; the reset to 1 at the start of a removal; how many pairs hold
+   a raised weight. */
 double sa_pair_weight(int32_t i, int32_t j);
+void sa_reset_pair_weights(void);
+size_t sa_pair_weight_count(void);
+/* Frees the pair weights' table (the end of a compaction, and leak checks). */
+void sa_free_pair_weights(void);
 
 /* The weighted overlap of the pairs that the listed instances are in, each pair once: per
    pair its weight times its common area and the charge of an overlapping pair. */
@@ -271,9 +275,5 @@ int32_t sa_has_hodograph_outline(int32_t s);
    distance (the cost then measures frames, the hodographs outlines) or when a hodograph cannot
    be had. */
 int32_t sa_search_line(AnnealConfRec *c, int32_t i, int32_t horizontal, double *pDelta);
-
-/* ---- sa_overlap_removal.cpp ---- */
-
-void sa_free_pair_weights(void);
 
 #endif

@@ -4,7 +4,7 @@
  * piece to a place where it overlaps nothing (sa_relocate_instance), and the loop that draws
  * moves until no overlap is left or the time is up (sa_remove_overlaps).
  *
- * Owns these routines and the release of the pair weights.
+ * Owns these routines.
  */
 #include "nestengine/placement/sa_anneal_internal.h"
 
@@ -757,15 +757,7 @@ static int32_t drawn_move(AnnealConfRec *c, int32_t i, double u, double *pDelta)
 
 int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms) {
   AnnealConfRec *c = &g_sa_conf;
-  size_t m = (size_t)c->n + 1;
-  if (g_sa_pair_weight_n != c->n) {
-    ne_free(g_sa_pair_weight);
-    g_sa_pair_weight = (double *)ne_malloc(m * m * sizeof(double));
-    g_sa_pair_weight_n = g_sa_pair_weight ? c->n : 0;
-  }
-  /* without room for the weights the moves descend on the plain overlap */
-  if (g_sa_pair_weight)
-    for (size_t k = 0; k < m * m; k++) g_sa_pair_weight[k] = 1.0;
+  sa_reset_pair_weights();
   double best = g_sa.overlap;
   int64_t idle = 0, stuck = 0;
   /* steps without a lower weighted overlap after which the weights rise */
@@ -783,7 +775,7 @@ int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms) {
     if (overlapping == 0) return 0;
     if (i == 0 || ++idle > idle_limit) return 1;
     int32_t raised = 0;
-    if (++stuck > stuck_limit && g_sa_pair_weight) {
+    if (++stuck > stuck_limit) {
       sa_raise_pair_weights(c);
       stuck = 0;
       weighted_low = 1e99;
@@ -824,10 +816,4 @@ int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms) {
       idle = 0;
     }
   }
-}
-
-void sa_free_pair_weights(void) {
-  ne_free(g_sa_pair_weight);
-  g_sa_pair_weight = NULL;
-  g_sa_pair_weight_n = 0;
 }

@@ -157,16 +157,77 @@ int32_t sa_draw_overlapping_instance(const AnnealConfRec *c, int32_t *pOverlappi
   return 0;
 }
 
-/* Penalty weights of the instance pairs while overlaps are removed, (n + 1) x (n + 1), 1 at
-   the start of each removal: a pair that keeps overlapping where the moves are stuck weighs
-   more, so that the moves push those two apart even at the price of a little overlap
-   elsewhere. */
-double *g_sa_pair_weight = NULL;
-int32_t g_sa_pair_weight_n = 0;
+/* Penalty weights of the instance pairs while overlaps are removed, 1 at the start of each
+   removal: a pair that keeps overlapping where the moves are stuck weighs more, so that the
+   moves push those two apart even at the price of a little overlap elsewhere. Only the pairs
+   whose weight rose are kept, in an open-addressed table keyed by the ordered pair (i, j): the
+   pairs that ever overlap are few, and a table of every pair took n squared doubles (80 MB
+   for 3,200 pieces). */
+typedef struct PairWeightSlot {
+  uint64_t key; /* (i << 32 | j) + 1; 0: empty */
+  double weight;
+} PairWeightSlot;
+
+static PairWeightSlot *aWeightSlots = NULL;
+static size_t nWeightCapacity = 0; /* a power of two, or 0 */
+static size_t nWeightCount = 0;
+
+static size_t weight_hash(uint64_t key, size_t capacity) {
+  return (size_t)((key * 0x9E3779B97F4A7C15ull) >> 17) & (capacity - 1);
+}
+
+static uint64_t weight_key(int32_t i, int32_t j) {
+  return (((uint64_t)(uint32_t)i << 32) | (uint32_t)j) + 1u;
+}
 
 double sa_pair_weight(int32_t i, int32_t j) {
-  return g_sa_pair_weight ? g_sa_pair_weight[(size_t)i * (size_t)(g_sa_pair_weight_n + 1) + (size_t)j] : 1.0;
+  if (nWeightCount == 0) return 1.0;
+  const uint64_t key = weight_key(i, j);
+  for (size_t h = weight_hash(key, nWeightCapacity);; h = (h + 1) & (nWeightCapacity - 1)) {
+    if (aWeightSlots[h].key == key) return aWeightSlots[h].weight;
+    if (aWeightSlots[h].key == 0) return 1.0;
+  }
 }
+
+/* The weight of (i, j) to raise, made (at 1) when missing; null when memory is short. */
+static double *weight_slot(int32_t i, int32_t j) {
+  if (2 * (nWeightCount + 1) > nWeightCapacity) {
+    size_t capacity = nWeightCapacity ? 2 * nWeightCapacity : 1024;
+    PairWeightSlot *a = (PairWeightSlot *)ne_calloc(capacity, sizeof(PairWeightSlot));
+    if (!a) return NULL;
+    for (size_t k = 0; k < nWeightCapacity; k++) {
+      if (aWeightSlots[k].key == 0) continue;
+      size_t h = weight_hash(aWeightSlots[k].key, capacity);
+      while (a[h].key != 0) h = (h + 1) & (capacity - 1);
+      a[h] = aWeightSlots[k];
+    }
+    ne_free(aWeightSlots);
+    aWeightSlots = a;
+    nWeightCapacity = capacity;
+  }
+  const uint64_t key = weight_key(i, j);
+  size_t h = weight_hash(key, nWeightCapacity);
+  while (aWeightSlots[h].key != 0 && aWeightSlots[h].key != key) h = (h + 1) & (nWeightCapacity - 1);
+  if (aWeightSlots[h].key == 0) {
+    aWeightSlots[h].key = key;
+    aWeightSlots[h].weight = 1.0;
+    nWeightCount++;
+  }
+  return &aWeightSlots[h].weight;
+}
+
+void sa_reset_pair_weights(void) {
+  if (nWeightCount > 0) memset(aWeightSlots, 0, nWeightCapacity * sizeof(PairWeightSlot));
+  nWeightCount = 0;
+}
+
+void sa_free_pair_weights(void) {
+  ne_free(aWeightSlots);
+  aWeightSlots = NULL;
+  nWeightCapacity = nWeightCount = 0;
+}
+
+size_t sa_pair_weight_count(void) { return nWeightCount; }
 
 /* What an overlapping pair costs in the weighted overlap beyond its common area, as a share of
    the smaller piece's area. On the area alone a sliver where two pieces of a jammed row meet
@@ -214,11 +275,11 @@ int32_t sa_make_unless_worse(AnnealConfRec *c, int32_t count, double *pDelta) {
 #define SA_PAIR_WEIGHT_MOST 1e9
 
 void sa_raise_pair_weights(const AnnealConfRec *c) {
-  size_t m = (size_t)g_sa_pair_weight_n + 1;
   for (int32_t i = 1; i <= c->n; i++)
     for (int32_t q = 0; q < c->pair_count[i]; q++) {
-      double *w = &g_sa_pair_weight[(size_t)i * m + (size_t)c->pair_partner[i][q]];
-      *w = fmin(*w * SA_PAIR_WEIGHT_GROWTH, SA_PAIR_WEIGHT_MOST);
+      /* without room for another weight the pair keeps the one it has */
+      double *w = weight_slot(i, c->pair_partner[i][q]);
+      if (w) *w = fmin(*w * SA_PAIR_WEIGHT_GROWTH, SA_PAIR_WEIGHT_MOST);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/random_numbers.h"
 #include "nestengine/hodographs/free_positions.h"
@@ -230,6 +232,27 @@ int32_t solution_cache_store(int32_t handle, int32_t key, double angle, int32_t 
   return 0;
 }
 
+/* Whether every entry the snapshot holds with flag 1 is placed as it was. */
+static bool snapshot_consistent(const SolutionCacheSnapshot *pSnap, const int32_t *placed,
+                                const double *positions, const double *angles,
+                                const int32_t *flips) {
+  for (int32_t j = 0; j < pSnap->n; j++) {
+    int32_t i = pSnap->index[j];
+    if (i < 1 || pSnap->flag[j] != 1) continue;
+    if (placed[i] != 1 || fabs(positions[2 * i] - pSnap->positions[2 * j]) >= 1e-6 ||
+        fabs(positions[2 * i + 1] - pSnap->positions[2 * j + 1]) >= 1e-6 ||
+        angles[i] != pSnap->angles[j] || flips[i] != pSnap->flips[j])
+      return false;
+  }
+  return true;
+}
+
+/* A lookup's order of the key's entries: cover and place in the key. */
+typedef struct CoverRank {
+  int32_t cover;
+  int32_t k;
+} CoverRank;
+
 int32_t solution_cache_lookup(int32_t handle, int32_t key, double angle, int32_t flip,
                               const int32_t *placed, const double *positions,
                               const double *angles, const int32_t *flips, int32_t **ppPlaced,
@@ -242,25 +265,38 @@ int32_t solution_cache_lookup(int32_t handle, int32_t key, double angle, int32_t
   int32_t slot = find_slot(c, key, 0);
   if (slot < 0) return 1;
   /* A consistent entry covers every entry its snapshot holds with flag 1; the first entry of
-     the largest cover wins, so one that cannot cover more than the best so far is skipped. */
-  int32_t best = -1, bestScore = -1;
-  for (int32_t k = 0; k < c->entry_counts[slot]; k++) {
+     the largest cover wins. The entries are tried by falling cover (in their order at equal
+     cover), so that the first consistent one is the winner: trying them in their order made
+     a lookup check nearly every entry of the key against the whole placement, since a
+     growing placement keeps the older, smaller covers consistent. */
+  int32_t best = -1;
+  int32_t count = c->entry_counts[slot];
+  CoverRank aOrder[CACHE_ENTRY_BUDGET]; /* a key holds no more */
+  int32_t nOrder = 0;
+  for (int32_t k = 0; k < count && count <= CACHE_ENTRY_BUDGET; k++) {
     const SolutionCacheEntry *e = c->entries[slot][k];
     if (e->angle != angle || e->flip != flip || e->m != m) continue;
-    const SolutionCacheSnapshot *pSnap = e->snap;
-    if (pSnap->placed_n <= bestScore) continue;
-    int32_t bOk = 1;
-    for (int32_t j = 0; j < pSnap->n && bOk; j++) {
-      int32_t i = pSnap->index[j];
-      if (i < 1 || pSnap->flag[j] != 1) continue;
-      if (placed[i] != 1 || fabs(positions[2 * i] - pSnap->positions[2 * j]) >= 1e-6 ||
-          fabs(positions[2 * i + 1] - pSnap->positions[2 * j + 1]) >= 1e-6 ||
-          angles[i] != pSnap->angles[j] || flips[i] != pSnap->flips[j])
-        bOk = 0;
-    }
-    if (bOk) {
-      best = k;
-      bestScore = pSnap->placed_n;
+    aOrder[nOrder++] = CoverRank{e->snap->placed_n, k};
+  }
+  if (count <= CACHE_ENTRY_BUDGET) {
+    std::sort(aOrder, aOrder + nOrder, [](const CoverRank &a, const CoverRank &b) {
+      return a.cover != b.cover ? a.cover > b.cover : a.k < b.k;
+    });
+    for (int32_t r = 0; r < nOrder && best < 0; r++)
+      if (snapshot_consistent(c->entries[slot][aOrder[r].k]->snap, placed, positions, angles,
+                              flips))
+        best = aOrder[r].k;
+  } else {
+    /* more entries than a key holds: every entry in turn */
+    int32_t bestScore = -1;
+    for (int32_t k = 0; k < count; k++) {
+      const SolutionCacheEntry *e = c->entries[slot][k];
+      if (e->angle != angle || e->flip != flip || e->m != m) continue;
+      if (e->snap->placed_n <= bestScore) continue;
+      if (snapshot_consistent(e->snap, placed, positions, angles, flips)) {
+        best = k;
+        bestScore = e->snap->placed_n;
+      }
     }
   }
   if (best < 0) return 1;

@@ -29,6 +29,7 @@
 #include "nestengine/placement/nesting_request.h"
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/sa_anneal.h"
+#include "nestengine/placement/sa_anneal_internal.h"
 #include "nestengine/placement/sa_compaction.h"
 #include "nestengine/placement/tests/placed_outline.h"
 #include "nestengine/placement/tests/strategy_fixtures.h"
@@ -1605,6 +1606,52 @@ TEST_F(Anneal, OverlapRemovalKeepsItsCostAndEndsFree) {
     freed += rc == 0;
   }
   EXPECT_GE(freed, 4);  // most layouts come free: the checks of a free layout have work
+}
+
+// The overlap removal's pair weights: every pair weighs 1 after a reset; a raise doubles the
+// weight of each listed pair (the ordered pairs of both lists), up to the most a weight may
+// come to, and leaves the others at 1. 3,000 pieces in a ring of overlaps list 6,000 ordered
+// pairs, more than the table first holds, so the weights must survive its growth.
+TEST(AnnealPairWeights, RaisesOnlyListedPairsAndResets) {
+  const int32_t n = 3000;
+  std::vector<int32_t> counts(n + 1, 0), partners(2 * (size_t)(n + 1), 0);
+  std::vector<int32_t *> lists(n + 1, nullptr);
+  for (int32_t i = 1; i <= n; i++) {
+    partners[2 * i] = i == 1 ? n : i - 1;
+    partners[2 * i + 1] = i == n ? 1 : i + 1;
+    lists[i] = &partners[2 * i];
+    counts[i] = 2;
+  }
+  AnnealConfRec c{};
+  c.n = n;
+  c.pair_count = counts.data();
+  c.pair_partner = lists.data();
+  sa_reset_pair_weights();
+  EXPECT_EQ(sa_pair_weight_count(), 0u);
+  EXPECT_EQ(sa_pair_weight(1, 2), 1.0);
+  for (int k = 0; k < 3; k++) sa_raise_pair_weights(&c);
+  EXPECT_EQ(sa_pair_weight_count(), 2u * n);
+  for (int32_t i = 1; i <= n; i++) {
+    int32_t next = i == n ? 1 : i + 1;
+    ASSERT_EQ(sa_pair_weight(i, next), 8.0) << i;
+    ASSERT_EQ(sa_pair_weight(next, i), 8.0) << i;
+    ASSERT_EQ(sa_pair_weight(i, next == n ? 1 : next + 1), 1.0) << i;
+  }
+  EXPECT_EQ(sa_pair_weight(0, 0), 1.0);
+  // a pair left out of one of its two lists is raised only in the order of the other
+  counts[1] = 1;
+  sa_raise_pair_weights(&c);
+  EXPECT_EQ(sa_pair_weight(1, n), 16.0);
+  EXPECT_EQ(sa_pair_weight(1, 2), 8.0);
+  EXPECT_EQ(sa_pair_weight(2, 1), 16.0);
+  for (int k = 0; k < 40; k++) sa_raise_pair_weights(&c);
+  EXPECT_EQ(sa_pair_weight(5, 6), 1e9);
+  sa_reset_pair_weights();
+  EXPECT_EQ(sa_pair_weight_count(), 0u);
+  EXPECT_EQ(sa_pair_weight(5, 6), 1.0);
+  EXPECT_EQ(sa_pair_weight(1, n), 1.0);
+  sa_free_pair_weights();
+  EXPECT_EQ(sa_pair_weight(5, 6), 1.0);
 }
 
 // A row of eight pieces across a strip they nearly fill (no room across the row), with a gap

@@ -104,6 +104,22 @@ TEST_F(SolutionCache, LookupTakesTheConsistentEntryCoveringMost) {
   Plaz r = p;
   r.lay(3, 1.0, 1.0);
   EXPECT_EQ(lookup(7, r), 30.0);
+  // Equal covers: the one stored first wins, also when a larger cover stored between them
+  // no longer fits.
+  Plaz a = p, b = p, both = p;
+  a.lay(3, 2.0, 2.0);
+  b.lay(4, 3.0, 3.0);
+  both.lay(3, 2.0, 2.0);
+  both.lay(4, 3.0, 3.0);
+  EXPECT_EQ(store(7, a, 40.0, 1), 0);
+  Plaz moved = both;
+  moved.pos[2] += 1.0;
+  EXPECT_EQ(store(7, moved, 50.0, 1), 0);
+  EXPECT_EQ(store(7, b, 60.0, 1), 0);
+  int32_t covered = -1;
+  EXPECT_EQ(lookup(7, both, &covered), 40.0);
+  EXPECT_EQ(covered, 3);
+  EXPECT_EQ(lookup(7, moved), 50.0);
   // An unknown key, and a key of another slot, find nothing.
   EXPECT_EQ(lookup(8, p), -1.0);
   EXPECT_EQ(solution_cache_purge_key(h, 8, 100, 0), 1);
