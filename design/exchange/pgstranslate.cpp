@@ -759,6 +759,21 @@ bool splitPgsOutline(PieceRun &run) {
     }
     relinkEdges(pStart[ch[0]]);
   }
+  /* A chain of one part whose points all ran together (a damaged or stray part, merged into a
+     single vertex) rings that vertex alone: no outline, and no cut-out either. It goes; when
+     nothing else is left the piece fails, its outline the lone vertex for the failure to free. */
+  std::vector<size_t> rings;
+  for (size_t c : order)
+    if (pStart[chains[c][0]]->next != pStart[chains[c][0]]) rings.push_back(c);
+  if (rings.empty()) {
+    (*pat)->outline = pStart[chains[order[0]][0]];
+    for (size_t c : order)
+      if (c != order[0]) disposeBound(pStart[chains[c][0]]);
+    return false;
+  }
+  for (size_t c : order)
+    if (pStart[chains[c][0]]->next == pStart[chains[c][0]]) disposeBound(pStart[chains[c][0]]);
+  order = rings;
   if (order.size() == 1) {
     (*pat)->outline = pStart[chains[order[0]][0]];
     return true;

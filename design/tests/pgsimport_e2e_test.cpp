@@ -109,7 +109,6 @@ TEST(PgsImportE2E, ModelThroughTheImportMenuBecomesAGarmentWithItsQuantities) {
                    "text \"SHIRT.EXP\"\nkey return\n" +   // the file
                    "key return\n" +                       // the chooser: SHIRT
                    "text \"shirt.GAR\"\nkey return\n" +   // the new garment
-                   "key return\nkey return\nkey return\n" + // the fixture's seams fail: a message each
                    menuChoice(kFileLeft, itemMiddle(7)) + "text \"imported.PAT\"\nkey return\n");
   Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
@@ -119,7 +118,7 @@ TEST(PgsImportE2E, ModelThroughTheImportMenuBecomesAGarmentWithItsQuantities) {
   std::string log;
   for (const auto &e : fs::recursive_directory_iterator(folder.root))
     if (e.path().filename() == "invErrLog.txt") log += readFile(e.path().string());
-  EXPECT_EQ(countOf(log, "Seam could not be added!"), 3) << log;
+  EXPECT_EQ(countOf(log, "Seam could not be added!"), 0) << log;
 
   PatDoc **doc = patfixture::readDocFile(folder.path("imported.PAT"));
   ASSERT_NE(doc, nullptr) << readFile(run.errPath) << trace;

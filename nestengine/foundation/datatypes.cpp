@@ -362,9 +362,10 @@ int32_t copy_surface_record(int32_t iDst, int32_t iSrc) {
       StencilOutlineRec *pCopy = (StencilOutlineRec *)ne_calloc(1, sizeof *pCopy);
       if (pCopy == nullptr) return 99;
       init_outline(pCopy);
-      copy_outline(pSrc->outlines[k][i], pCopy);
+      const int32_t rc = copy_outline(pSrc->outlines[k][i], pCopy);
       aList[i] = pCopy;
       pDst->outline_counts[k] = i + 1;
+      if (rc != 0) return 99;  /* the short copy stays in the list, to be freed with it */
     }
   }
   return 0;

@@ -72,16 +72,33 @@ int32_t plaz_free_record_one(void) {
 
 /* ---- Entries ---- */
 
-/* Grows one per-entry array to nNew slots; 99 when memory is short (the old array stays). */
+/* Grows one per-entry array to nNew slots; 99 when memory is short (the old array stays). An
+   array already there while the record has no slots (left by a growth from none that failed
+   further on) is grown like any other, not replaced by a fresh one and lost. */
 static int32_t plaz_grow(void **paArray, int32_t nOld, int32_t nNew, size_t elem_size) {
-  void *aGrown = grow_or_alloc_array(*paArray, nOld, nNew, elem_size);
+  const int32_t nHeld = *paArray != nullptr && nOld < 1 ? 1 : nOld;
+  void *aGrown = grow_or_alloc_array(*paArray, nHeld, nNew, elem_size);
   if (aGrown == nullptr) return 99;
   *paArray = aGrown;
   return 0;
 }
 
+/* Frees the blocks of the new slots nOld to nNew - 1 of every kind and clears their pointers. */
+static void plaz_free_new_blocks(PlazRec *p, int32_t nOld, int32_t nNew) {
+  for (int32_t j = 0; j < PLAZ_KIND_COUNT; j++) {
+    for (int32_t e = nOld; e < nNew; e++) {
+      ne_free(p->outline_blocks[j][e]);
+      ne_free(p->count_blocks[j][e]);
+      p->outline_blocks[j][e] = nullptr;
+      p->count_blocks[j][e] = nullptr;
+    }
+  }
+}
+
 /* Every array of the record grown to nNew slots, each new slot with zeroed blocks. The
-   capacity rises only when all succeeded. */
+   capacity rises only when all succeeded; on a failure the arrays keep their old slots (they
+   may be longer already) and no block of a new slot is left, since the record frees only the
+   blocks of its capacity. */
 static int32_t plaz_grow_record(PlazRec *p, int32_t nNew) {
   int32_t nOld = p->capacity;
   if (plaz_grow((void **)&p->flip, nOld, nNew, sizeof *p->flip) != 0) return 99;
@@ -92,23 +109,21 @@ static int32_t plaz_grow_record(PlazRec *p, int32_t nNew) {
     if (plaz_grow((void **)&p->outline_blocks[j], nOld, nNew, sizeof(PlazOutlineBlock *)) != 0 ||
         plaz_grow((void **)&p->count_blocks[j], nOld, nNew, sizeof(PlazCountBlock *)) != 0)
       return 99;
+  }
+  /* Every array is long enough now: the new slots start empty, so that a failure below frees
+     exactly what was made. */
+  for (int32_t j = 0; j < PLAZ_KIND_COUNT; j++) {
+    for (int32_t e = nOld; e < nNew; e++) {
+      p->outline_blocks[j][e] = nullptr;
+      p->count_blocks[j][e] = nullptr;
+    }
+  }
+  for (int32_t j = 0; j < PLAZ_KIND_COUNT; j++) {
     for (int32_t e = nOld; e < nNew; e++) {
       p->outline_blocks[j][e] = (PlazOutlineBlock *)ne_calloc(1, sizeof(PlazOutlineBlock));
       p->count_blocks[j][e] = (PlazCountBlock *)ne_calloc(1, sizeof(PlazCountBlock));
       if (p->outline_blocks[j][e] == nullptr || p->count_blocks[j][e] == nullptr) {
-        /* The later kinds' slots are not there yet: undo this kind's new blocks. */
-        for (int32_t f = nOld; f <= e; f++) {
-          ne_free(p->outline_blocks[j][f]);
-          ne_free(p->count_blocks[j][f]);
-          p->outline_blocks[j][f] = nullptr;
-          p->count_blocks[j][f] = nullptr;
-        }
-        for (int32_t k = 0; k < j; k++) {
-          for (int32_t f = nOld; f < nNew; f++) {
-            ne_free(p->outline_blocks[k][f]);
-            ne_free(p->count_blocks[k][f]);
-          }
-        }
+        plaz_free_new_blocks(p, nOld, nNew);
         return 99;
       }
     }
@@ -130,9 +145,10 @@ static int32_t plaz_copy_slot(PlazRec *p, int32_t entry, const StencilRec *pSten
     StencilOutlineRec *pCopy = (StencilOutlineRec *)ne_malloc(sizeof *pCopy);
     if (pCopy == nullptr) return 99;
     init_outline(pCopy);
-    copy_outline(pStencil->outlines[kind][slot][i], pCopy);
+    const int32_t rc = copy_outline(pStencil->outlines[kind][slot][i], pCopy);
     aList[i] = pCopy;
     p->count_blocks[kind][entry]->counts[slot] = i + 1;
+    if (rc != 0) return 99;  /* the short copy stays in the list, to be freed with it */
   }
   return 0;
 }

@@ -168,6 +168,12 @@ int32_t copy_outline(const StencilOutlineRec *pSrc, StencilOutlineRec *pDst) {
     if (!pDst->pts) pDst->count = 0;  /* short memory: an empty outline, never a dangling one */
   }
   pDst->extra = (int32_t *)copy_block(pSrc->extra, 4, sizeof(int32_t));
+  /* An array the source has and the copy lacks: the copy is not the outline. */
+  const bool bVertices = pSrc->count >= 1;
+  if ((bVertices && pSrc->pts && !pDst->pts) ||
+      (bVertices && pSrc->inner_angles && !pDst->inner_angles) ||
+      (bVertices && pSrc->bulges && !pDst->bulges) || (pSrc->extra && !pDst->extra))
+    return 99;
   return 0;
 }
 

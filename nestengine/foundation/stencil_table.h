@@ -70,9 +70,10 @@ int32_t free_engine_data(void);                    /* forwards to free_all_stenc
 int32_t init_outline(StencilOutlineRec *pOutline);
 int32_t free_outline(StencilOutlineRec *pOutline); /* frees the owned arrays (also `extra`,
                                                       whatever the count); the record stays */
-int32_t copy_outline(const StencilOutlineRec *pSrc, StencilOutlineRec *pDst); /* deep copy; the
-                                                      arrays that cannot be allocated are null
-                                                      and the count is then 0 */
+int32_t copy_outline(const StencilOutlineRec *pSrc, StencilOutlineRec *pDst); /* deep copy; 0,
+                                                      or 99 when memory is short: the arrays
+                                                      that could not be allocated are null and
+                                                      the count is then 0 */
 /* A new outline list of n fresh records in slot (kind, slot) of stencil pStencil; returns 0,
    or 99 when memory is short (the slot is then empty). */
 int32_t stencil_new_outlines(StencilRec *pStencil, int32_t kind, int32_t slot, int32_t n);

@@ -112,13 +112,30 @@ static void install_run_services(void) {
   strategy_choice_install();
 }
 
+/* A failure of a placement algorithm, told to the host (error 1, level 9). */
+static int32_t report_placement_failure(const char *zFunction, const char *zText, int32_t pz) {
+  error_details_begin(1, 9);
+  error_details_add_string(zText);
+  report_error_details(zFunction, dl, pz, error_details_get());
+  return 1;
+}
+
+static int32_t report_db_failure(const char *zText, int32_t pz) {
+  return report_placement_failure("textil_db_main", zText, pz);
+}
+
 int32_t run_hodograph_placement(int32_t trace_level) {
   NEST_COUNT_CALL();
   int32_t result = 1;
   install_run_services();
   if (prepare_hodograph_run(trace_level) == 0) {
     run_loop_start_request();
-    if (hodograph_main() == 0) result = insert_best_marker() == 0 ? 0 : 1;
+    /* The runs found a marker that could not be copied out: the host is told why. */
+    if (hodograph_main() == 0)
+      result = insert_best_marker() == 0
+                   ? 0
+                   : report_placement_failure("run_hodograph_placement",
+                                              "Not enough memory for the result marker.", nCallCount);
   } else {
     append_error_entry("run_hodograph_placement", dl, nCallCount,
                        "not enough memory to prepare the runs");
@@ -191,13 +208,6 @@ int32_t run_placement_from_templates(double **aaPositions, double **aaAngles,
   return 0;
 }
 
-/* A failure of the database algorithm, told to the host (error 1, level 9). */
-static int32_t report_db_failure(const char *zText, int32_t pz) {
-  error_details_begin(1, 9);
-  error_details_add_string(zText);
-  report_error_details("textil_db_main", dl, pz, error_details_get());
-  return 1;
-}
 
 double g_db_template_yield[TEMPLATE_COUNT + 1];
 double g_db_template_minutes[TEMPLATE_COUNT + 1];

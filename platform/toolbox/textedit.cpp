@@ -5,8 +5,8 @@
  * Layout is recomputed after every change (the texts of entry fields and help windows are
  * short); a line starts where the previous one ended, after a CR or at the last space that lets
  * the line fit the destination width. Drawing redraws the view whole, clipped to it, in the
- * port's own clip; the caret is an inverted one-pixel bar that TEIdle turns over every
- * kCaretTicks.
+ * port's own clip; a change draws only while the record is active. The caret is an inverted
+ * one-pixel bar that TEIdle turns over every kCaretTicks.
  */
 #include "platform/toolbox/textedit.h"
 
@@ -182,14 +182,18 @@ void draw(TERec *te) {
   if (pSaved) SetPort(pSaved);
 }
 
-/* After every change: lines, view, caret shown at once (a person sees where typing goes). */
-void changed(TERec *te) {
+/* After every change: lines, view, caret shown at once (a person sees where typing goes). Only
+   an active record draws: one that is not (a field made in whatever port was current, a
+   temporary record that copies text to the scrap) shows nothing until TEUpdate or TEActivate,
+   so that changing it never draws into a port that is not its window's. bShow draws anyway
+   (the deactivation that takes the highlight away). */
+void changed(TERec *te, bool bShow = false) {
   inStyle(te, [&] {
     layout(te);
     keepCaretInView(te);
     te->bCaretOn = te->bActive && te->selStart == te->selEnd;
     te->lastBlink = TickCount();
-    draw(te);
+    if (te->bActive || bShow) draw(te);
   });
 }
 
@@ -430,7 +434,7 @@ void TEActivate(TEHandle hTE) {
 void TEDeactivate(TEHandle hTE) {
   if (!listed(hTE) || !hTE->bActive) return;
   hTE->bActive = false;
-  changed(hTE);
+  changed(hTE, true);
 }
 
 void TEIdle(TEHandle hTE) {

@@ -266,8 +266,10 @@ inline void putRecord(Bytes &b, const std::vector<std::string> &fields) {
 }
 
 // ---- The SHIRT fixtures ----
-// A rectangular piece of one outline segment in size M of the one-dimensional set S, M, L:
-// plain corners and a graded corner (a step of 5 mm in x between each size).
+// A rectangular piece in size M of the one-dimensional set S, M, L, as the other system writes
+// one: four straight outline segments of two points each, every corner the end of one and the
+// start of the next (the points between a segment's ends are its curve points), the corner at
+// (w, h) graded by a step of 5 mm in x between each size.
 inline Bytes shirtPiece(const std::string &name, float w, float h) {
   PieceWriter p;
   const int16_t dims[4] = {2, 0, 0, 0};
@@ -278,9 +280,12 @@ inline Bytes shirtPiece(const std::string &name, float w, float h) {
   p.refer(1, w / 2, h - 10);
   p.lineEnd();
   for (int s = 1; s < 10; s++) p.u8(0);
-  p.u16(1);
-  p.lineStart("OUTLINE", 10, 5);
+  p.u16(4);
+  p.lineStart("BOTTOM", 10, 2);
   p.refer(1, 0, 0);
+  p.refer(1, w, 0);
+  p.lineEnd();
+  p.lineStart("SIDE", 10, 2);
   p.refer(1, w, 0);
   p.declare("CPuntoAtributos", w, h);
   p.text("");
@@ -290,6 +295,12 @@ inline Bytes shirtPiece(const std::string &name, float w, float h) {
   p.u16(1);
   p.u16(2);  // one break, at M
   p.f32(-5), p.f32(0), p.f32(5), p.f32(0);
+  p.lineEnd();
+  p.lineStart("TOP", 10, 2);
+  p.refer(1, w, h);
+  p.refer(1, 0, h);
+  p.lineEnd();
+  p.lineStart("FOLD", 10, 2);
   p.refer(1, 0, h);
   p.refer(1, 0, 0);
   p.lineEnd();

@@ -553,6 +553,49 @@ TEST_F(PgsTranslate, EveryDamagedFormOfThePgsFixtureIsTranslatedOrRefused) {
     }
 }
 
+// The PGS fixture, read from its bytes, is the rectangle another system writes: four straight
+// sides between corners (no curve point), 200 by 300 units, its graded corner keeping its rule
+// and the 5-unit seam built, so that the piece can go on to a marker.
+TEST_F(PgsTranslate, TheShirtFixtureBecomesARectangleWithItsSeam) {
+  const pgsfix::Bytes bytes = pgsfix::shirtPgs();
+  ASSERT_EQ(openPgsRun("SHIRT.PGS", bytes.data(), (long)bytes.size()), 1);
+  int done = 0;
+  std::unique_ptr<PgsPiece> piece = readPgsPiece(&done);
+  ASSERT_NE(piece, nullptr);
+  ASSERT_EQ(translate(*piece), 1);
+  gPgsRun = PgsRun{};
+  PatRec **p = original();
+  ASSERT_NE(p, nullptr);
+  std::vector<VertexRec *> corners = ring((*p)->outline);
+  ASSERT_EQ(corners.size(), 4u);
+  double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  int graded = 0;
+  for (VertexRec *v : corners) {
+    EXPECT_NE(v->kind, kVertexCurve);
+    EXPECT_EQ(v->outEdge->curveType, kCurveLine);
+    minX = std::min(minX, v->pos.x), maxX = std::max(maxX, v->pos.x);
+    minY = std::min(minY, v->pos.y), maxY = std::max(maxY, v->pos.y);
+    graded += v->gRule != nullptr;
+  }
+  EXPECT_DOUBLE_EQ(maxX - minX, 200.0);
+  EXPECT_DOUBLE_EQ(maxY - minY, 300.0);
+  EXPECT_EQ(graded, 1);
+  EXPECT_NE((*p)->cutLine, nullptr) << "the seam is built";
+  EXPECT_EQ(ring((*p)->cutLine).size(), 4u);
+  EXPECT_FALSE(pgsWarned(kPgsWarnPointGraded));
+}
+
+// A part behind a gap whose two points run together (a damaged coordinate) is no outline: the
+// closed loop after it stays the piece, whole, with no cut-out of one vertex beside it.
+TEST_F(PgsTranslate, APartOfOnePointBehindAGapIsDropped) {
+  PgsPiece p = pieceOf({line({pt(0, 0), pt(-0.02f, 0)}), line({pt(400, 0), pt(400, 600)}),
+                        line({pt(400, 600), pt(0, 600)}), line({pt(0, 600), pt(400, 0)})});
+  ASSERT_EQ(translate(p), 1);
+  ASSERT_EQ(pats().size(), 1u);
+  EXPECT_EQ(ring((*original())->outline).size(), 3u);
+  EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+}
+
 TEST(PgsGarmentName, StreamNamesAreMadeSafe) {
   const std::pair<const char *, const char *> cases[] = {
       {"SHIRT", "SHIRT.GAR"},

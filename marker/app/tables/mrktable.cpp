@@ -594,9 +594,9 @@ void finishTableCellEdit(int redraw) {
     gState.editChanged = false;
   }
   m->currentCell = kNoTableCell;
-  /* The edit record draws its view on every change: parked on an empty view before it is
-     emptied, it leaves the cell it held as the cell's own drawing below shows it (and moving it
-     to the next cell wipes nothing). */
+  /* The edit record draws its view on every change while it is active: parked on an empty view
+     before it is deactivated and emptied, it leaves the cell it held as the cell's own drawing
+     below shows it (and moving it to the next cell wipes nothing). */
   const Rect parked = {0, 0, 0, 0};
   TESetViewRect(m->editText, &parked);
   TEDeactivate(m->editText);

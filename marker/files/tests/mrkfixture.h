@@ -420,9 +420,8 @@ class MrkFileTest : public ::testing::Test {
     alertLogClear();
   }
   void SetUp() override {
-    /* No port current, as in a process of its own: a new pattern document's entry field draws
-       into the port current when it is made, so a port an earlier case left (the desk of the
-       window tests) would add drawing to every read, and to the allocations the sweeps fail. */
+    /* No port current, as in a process of its own, so that nothing a read does can depend on
+       a port an earlier case left (the desk of the window tests). */
     SetPort(nullptr);
     TextState ts;
     GetPortTextState(&ts);  /* the toolbox's fallback port, made once, before the blocks are counted */

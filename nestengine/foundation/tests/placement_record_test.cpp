@@ -7,11 +7,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/intervals.h"
 #include "nestengine/foundation/placement_record.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/star_decomposition.h"
 #include "nestengine/foundation/tests/stencil_fixtures.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -135,6 +137,34 @@ TEST_F(PlacementRecord, WidestExtentOverTheAllowedAngles) {
   EXPECT_NEAR(max_width_over_rotations(1, 1), 1.5 * sqrt(2.0), 1e-9);
   ASSERT_EQ(intervals_reset(&stencil_table[2]), 0);
   EXPECT_NEAR(max_width_over_rotations(2, 4), 2.0, 1e-12);
+}
+
+// Five entries inserted (the record grows three times) with each allocation failing in turn:
+// the failing insertion answers 99, the record takes five more entries with memory to spare,
+// and freeing it leaves no engine block behind, whichever array or slot block was short.
+TEST_F(PlacementRecord, AnInsertionShortOfMemoryLeavesTheRecordWhole) {
+  plaz_free_record_one();
+  const int64_t before = ne_alloc_live_blocks();
+  long runs = sweepAllocationFailures(ne_alloc_fail_after, ne_alloc_fault_fired, [&](AllocationSweep &sweep) {
+    int32_t rc = sweep.run([] {
+      int32_t iEntry = 0;
+      for (int32_t k = 1; k <= 5; k++) {
+        int32_t r = insert_schabl_in_plaz(1 + k % 3, 1, k, 0.0, 0, 0.0, &iEntry, PLAZ_OPTIONS_AFTER_RUN);
+        if (r != 0) return r;
+      }
+      return 0;
+    });
+    EXPECT_EQ(rc, sweep.fired() ? 99 : 0);
+    const int32_t nKept = plaz_records[1].count;
+    int32_t iEntry = 0;
+    for (int32_t k = 1; k <= 5; k++)
+      ASSERT_EQ(insert_schabl_in_plaz(1, 1, 0.0, 0.0, 0, 0.0, &iEntry, PLAZ_OPTIONS_AFTER_RUN), 0);
+    EXPECT_EQ(plaz_records[1].count, nKept + 5);
+    EXPECT_GT(plaz_records[1].capacity, plaz_records[1].count);
+    plaz_free_record_one();
+    EXPECT_EQ(ne_alloc_live_blocks(), before);
+  });
+  EXPECT_GT(runs, 30);
 }
 
 TEST(StarDecompositionCopy, DeepCopyAndRelease) {

@@ -142,6 +142,33 @@ TEST(TextEdit, ClickPlacesTheCaretAndExtendSelects) {
   EXPECT_TRUE(r.world.ink(mid.h, mid.v - 4));
 }
 
+// A record that is not active draws nothing until it is asked to: its text, selection, style
+// and rectangles change without a pixel of its port (a document's entry field is made in
+// whatever port is current, a temporary record copies text to the scrap over the current port).
+// Activated it shows its text and selection, and deactivated it takes the highlight away.
+TEST(TextEdit, AnInactiveRecordDrawsOnlyWhenUpdated) {
+  Record r(Rect{10, 10, 100, 290}, Rect{10, 10, 100, 290});
+  Rect all = Rect{0, 0, 200, 300};
+  PaintRect(&all);
+  const std::vector<uint32_t> painted = r.world.snapshot();
+  TESetSingleLine(r.te, 1);
+  TESetText("Front panel", 11, r.te);
+  TESetSelect(0, 32767, r.te);
+  TextStyle ts = {systemFont, normal, 16, {0, 0, 0}};
+  TESetStyle(doFont | doSize, &ts, 1, r.te);
+  Rect moved = Rect{20, 20, 90, 280};
+  TESetDestRect(r.te, &moved);
+  TESetViewRect(r.te, &moved);
+  EXPECT_EQ(r.world.snapshot(), painted) << "nothing drawn while inactive";
+  TEActivate(r.te);
+  const std::vector<uint32_t> active = r.world.snapshot();
+  EXPECT_NE(active, painted) << "activated: text and selection shown";
+  TEDeactivate(r.te);
+  EXPECT_NE(r.world.snapshot(), active) << "deactivated: the highlight goes";
+  TEUpdate(&moved, r.te);
+  EXPECT_FALSE(r.world.ink(moved.left + 1, moved.bottom - 2)) << "an update draws it, erased";
+}
+
 TEST(TextEdit, CopyAndPasteGoThroughTheScrapAndTheSystemClipboard) {
   displayStart();  /* the system clipboard is the backend's */
   Record r(Rect{10, 10, 100, 290}, Rect{10, 10, 100, 290});

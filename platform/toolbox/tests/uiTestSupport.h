@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "platform/display/display.h"
@@ -17,6 +18,13 @@
 #include "tools/rescomp/tests/compileonce.h"
 
 namespace uitest {
+
+/* The tests post their input through the headless backend, which CTest names in the
+   environment. A test executable run by hand without it (one suite picked with
+   --gtest_filter, say) would start the first backend that starts, a real screen whose live
+   input leaves every question unanswered and every dialog waiting for a person. A backend
+   named in the environment stays chosen. */
+inline const bool kHeadlessByDefault = setenv("VESTAMO_DISPLAY", "headless", 0) == 0;
 
 inline void disposeAllWindows() {
   while (WindowPtr w = GetWindowList()) DisposeWindow(w);
