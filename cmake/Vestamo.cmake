@@ -34,8 +34,8 @@ set(VESTAMO_WARNINGS -Wall -Wextra)
 # The debug information of the product's code in a sanitized tree is line tables only
 # (VESTAMO_SANITIZED_DEBUG, the debug build's -g when empty): the sanitizers' reports and a
 # debugger's backtraces keep every file, line and inlined call; a debugger shows no local
-# variables. The full information made the product's objects a fifth dearer to compile and
-# twice the size for the linker to copy.
+# variables. The full information made the product's objects a third dearer to compile (a cold
+# two-processor build: 1616 s against 1184 s) and nearly twice the size for the linker to copy.
 set(VESTAMO_SANITIZED_OPT "-Og" CACHE STRING "Optimisation of the product's code in a sanitized debug tree")
 set(VESTAMO_SANITIZED_DEBUG "-g1" CACHE STRING "Debug information of the product's code in a sanitized debug tree")
 function(vestamo_compile_options target)
