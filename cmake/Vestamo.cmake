@@ -30,7 +30,14 @@ set(VESTAMO_WARNINGS -Wall -Wextra)
 # sanitizers' checks hide the ranges of loop counters (`snprintf` of "COM%d" for 1 to 16 is said
 # to write 11 digits): -Wformat-truncation is left to the release tree, which treats it as an
 # error with the full view of the optimiser.
+#
+# The debug information of the product's code in a sanitized tree is line tables only
+# (VESTAMO_SANITIZED_DEBUG, the debug build's -g when empty): the sanitizers' reports and a
+# debugger's backtraces keep every file, line and inlined call; a debugger shows no local
+# variables. The full information made the product's objects a third dearer to compile (a cold
+# two-processor build: 1616 s against 1184 s) and nearly twice the size for the linker to copy.
 set(VESTAMO_SANITIZED_OPT "-Og" CACHE STRING "Optimisation of the product's code in a sanitized debug tree")
+set(VESTAMO_SANITIZED_DEBUG "-g1" CACHE STRING "Debug information of the product's code in a sanitized debug tree")
 function(vestamo_compile_options target)
   target_compile_options(${target} PRIVATE ${VESTAMO_WARNINGS})
   if(VESTAMO_WERROR)
@@ -38,6 +45,9 @@ function(vestamo_compile_options target)
   endif()
   if(VESTAMO_SANITIZE AND VESTAMO_SANITIZED_OPT)
     target_compile_options(${target} PRIVATE "$<$<CONFIG:Debug>:${VESTAMO_SANITIZED_OPT};-Wno-format-truncation>")
+  endif()
+  if(VESTAMO_SANITIZE AND VESTAMO_SANITIZED_DEBUG)
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:Debug>:${VESTAMO_SANITIZED_DEBUG}>")
   endif()
 endfunction()
 
@@ -175,7 +185,7 @@ endfunction()
 # file's compile, and the reporting calls with their source records made them a fifth dearer.
 # Every check of the undefined-behaviour sanitizer stays, except the dynamic-type check (vptr),
 # which GCC cannot trap: the test files' own polymorphic classes are GoogleTest's fixtures. The
-# product's code is compiled as before (full debug information, every check with its message).
+# product's code keeps every check with its message.
 option(VESTAMO_LEAN_TESTS "Test files with line tables only and trapping undefined-behaviour checks" ON)
 function(vestamo_test_compile_options target)
   if(VESTAMO_SANITIZE AND VESTAMO_SANITIZED_OPT)

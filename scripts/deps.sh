@@ -10,6 +10,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config ccache
+  # the linker of every tree (see CMakeLists.txt)
+  mold
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # toolbox drawing: regions, text, fonts, pictures as PNG
