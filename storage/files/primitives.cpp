@@ -338,6 +338,26 @@ char *readNameBlock(short ref, long minBytes) {
     memcpy(p, aName, (size_t)n + 1);
     return p;
   }
+  /* A memory stream holding the whole name, length byte to terminator: one step, no separate
+     reads of the length and the bytes left. A grade rule holds a name per size, and reading
+     them was a seventh of reading a graded document. Anything else takes the general path,
+     which also refuses a name that runs past the end. */
+  if (MemStreamRec *pMem = memStreamOfRef(ref); pMem != nullptr && pMem->aData != nullptr &&
+                                                 pMem->iPos < pMem->nLen &&
+                                                 !(gWriteBuf && ref == gWriteBufRef)) {
+    long length = pMem->aData[pMem->iPos];
+    if (length + 2L <= pMem->nLen - pMem->iPos) {
+      Ptr p = newNameBlock(length, minBytes);
+      if (allocFailed(p)) {
+        takeDocFileBytes(ref, 1);  /* the length byte is read, as on the general path */
+        return nullptr;
+      }
+      const unsigned char *a = takeDocFileBytes(ref, length + 2L);
+      memcpy(p, a + 1, (size_t)length);
+      p[length] = 0;  /* a damaged file may not hold the terminator */
+      return p;
+    }
+  }
   uint8_t length;
   if (!readFileByte(&length, ref)) return kReadNameFailed;
   long left = docFileBytesLeft(ref);

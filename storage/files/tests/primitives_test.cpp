@@ -10,6 +10,7 @@
 
 #include "memfile.h"
 #include "platform/toolbox/memory.h"
+#include "services/ui/memfail.h"
 #include "storage/files/fileheader.h"
 
 namespace {
@@ -284,6 +285,36 @@ TEST_F(Primitives, ANameReadIntoABlockHasRoomForTheLeastSizeAskedFor) {
     p[room - 1] = 0;
     DisposePtr(p);
   }
+  gReadFileVersion = savedVersion;
+}
+
+/* Names read one after another each leave the mark right after their terminator byte, also a
+   damaged one (a name ends at its length however the next byte reads); a block that cannot be
+   allocated costs the length byte only, as the name's bytes are never read then. */
+TEST_F(Primitives, NamesInARowEachEndAfterTheirTerminator) {
+  long savedVersion = gReadFileVersion;
+  gReadFileVersion = 3134;
+  MemFile f({2, 'a', 'b', 0, 0, 0, 3, 'c', 'd', 'e', 'X', 1, 'f', 0, 0x5A});
+  const char *want[] = {"ab", "", "cde", "f"};
+  for (const char *w : want) {
+    char *p = readNameBlock(f.ref, 32);
+    ASSERT_NE(p, kReadNameFailed) << w;
+    ASSERT_NE(p, nullptr) << w;
+    EXPECT_STREQ(p, w);
+    DisposePtr(p);
+  }
+  uint8_t last = 0;
+  ASSERT_EQ(readFileByte(&last, f.ref), 1);
+  EXPECT_EQ(last, 0x5A);
+
+  MemFile g({2, 'g', 'h', 0});
+  tbMemFailAfter(1, 0);
+  EXPECT_EQ(readNameBlock(g.ref, 32), nullptr);
+  EXPECT_TRUE(gMemFailed);
+  gMemFailed = 0;
+  uint8_t next = 0;
+  ASSERT_EQ(readFileByte(&next, g.ref), 1);
+  EXPECT_EQ(next, 'g');
   gReadFileVersion = savedVersion;
 }
 
