@@ -816,17 +816,12 @@ int refreshNode(VertexRec *v) {
   return 1;
 }
 
-void tidyPattern(PieceRun &run) {
-  PatRec **pat = run.pat;
-  VertexRec *first = removeCoincidentVerticesTol((*pat)->outline, kNearSq);
-  if (first) (*pat)->outline = first;
+/* Linked lines whose closed outline has two vertices: two straight edges are one line drawn
+   there and back, so the outline is opened; one straight edge and one curve get a vertex in the
+   straight edge's middle, so that the two edges do not share both ends. */
+void fixTwoPointLinks(PatRec **pat) {
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
     PatRec **copy = (PatRec **)l->object;
-    /* Cut-outs keep the duplicate vertex where their chain closed. */
-    if ((*copy)->outline && !((*copy)->attrs & kAttrOpen)) {
-      VertexRec *f = removeCoincidentVerticesTol((*copy)->outline, kNearSq);
-      if (f) (*copy)->outline = f;
-    }
     VertexRec *v = (*copy)->outline;
     if (!v || v->next == v || v->next->next != v || ((*copy)->attrs & kAttrOpen)) continue;
     const bool s1 = v->outEdge->curveType == kCurveLine, s2 = v->next->outEdge->curveType == kCurveLine;
@@ -839,6 +834,21 @@ void tidyPattern(PieceRun &run) {
       addVertexOnEdge(mid, e, kVertexCorner, 0.25, 0);
     }
   }
+}
+
+void tidyPattern(PieceRun &run) {
+  PatRec **pat = run.pat;
+  VertexRec *first = removeCoincidentVerticesTol((*pat)->outline, kNearSq);
+  if (first) (*pat)->outline = first;
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec **copy = (PatRec **)l->object;
+    /* Cut-outs keep the duplicate vertex where their chain closed. */
+    if ((*copy)->outline && !((*copy)->attrs & kAttrOpen)) {
+      VertexRec *f = removeCoincidentVerticesTol((*copy)->outline, kNearSq);
+      if (f) (*copy)->outline = f;
+    }
+  }
+  fixTwoPointLinks(pat);
   forEachPatNode(pat, 0, refreshNode);
 }
 
