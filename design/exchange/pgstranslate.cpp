@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "design/exchange/dxffinish.h"
+#include "design/exchange/dxfgrade.h"
 #include "design/exchange/dxfwarnshow.h"
 #include "design/exchange/gerberimport.h"
 #include "design/exchange/pgserrlog.h"
@@ -1095,13 +1096,7 @@ long translatePgsPieces(const std::string &fileName, int modelImport) {
     else failed++;
     if (gMemFailed) break;
   }
-  if (read > 0 && vertical == read) {
-    (*gCurPatDoc)->grainDir = kGrainVertical;
-    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
-      (*p)->rotCos = 1;
-      (*p)->rotSin = 0;
-    }
-  }
+  if (read > 0 && vertical == read) resetPatRotations();
   if (failed) pgsMessage(std::to_string(failed) + " pattern(s) could not be interpreted!", false);
   reportMemFailure(1);
   return made;
