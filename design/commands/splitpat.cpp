@@ -91,7 +91,7 @@ bool findOrSplitEnd(EdgeRec *e, DPoint p, SplitEnd *end) {
 }
 
 /* Puts an edge split by findOrSplitEnd back in place of its two halves. */
-void undoSplitEnd(SplitEnd *end) {
+void unlinkSplitEndsInEdge(SplitEnd *end) {
   if (!end->cutEdge) return;
   VertexRec *v = end->at;
   EdgeRec *in = v->inEdge, *out = v->outEdge;
@@ -127,6 +127,80 @@ void linkBetween(VertexRec *v, EdgeRec *in, EdgeRec *out) {
   out->end->prev = v;
   in->next = out;
   out->prev = in;
+}
+
+/* The outline vertex at leaves the outline: the edge ending at it now ends at toIn, the edge
+   leaving it starts at toOut. The vertex is set aside (hidden) until the cut is complete. */
+void replaceBoundVertexBySplitEnd(VertexRec *at, VertexRec *toIn, VertexRec *toOut) {
+  EdgeRec *in = at->inEdge, *out = at->outEdge;
+  linkBetween(toIn, in, toIn->outEdge);
+  linkBetween(toOut, toOut->inEdge, out);
+  at->flags |= kVFlagHidden;
+}
+
+/* The split ring (first r, last r->prev) and its reversed copy rev (first the twin of r->prev,
+   last the twin of r) take the places of the outline vertices s and e: r and rev's first vertex
+   close the pattern's and the new piece's rings at s and e. The ends move onto the outline
+   vertices, take the attributes of those that were there, and the gap edges that closed the
+   two open rings go. */
+void spliceSplitEnds(VertexRec *r, VertexRec *rev, SplitEnd *s, SplitEnd *e) {
+  VertexRec *last = r->prev, *revFirst = rev, *revLast = rev->prev;
+  r->pos = revLast->pos = s->at->pos;
+  last->pos = revFirst->pos = e->at->pos;
+  if (s->existing) {
+    copyVertexAttrs(s->at, r);
+    copyVertexAttrs(s->at, revLast);
+  }
+  if (e->existing) {
+    copyVertexAttrs(e->at, last);
+    copyVertexAttrs(e->at, revFirst);
+  }
+  EdgeRec *gap = r->inEdge, *revGap = revLast->outEdge;
+  replaceBoundVertexBySplitEnd(s->at, r, revLast);
+  replaceBoundVertexBySplitEnd(e->at, revFirst, last);
+  disposeEdge(gap);
+  disposeEdge(revGap);
+  r->flags &= (uint16_t)~kVFlagHidden;
+}
+
+/* The split's last end found or cut into endEdge, then both ends spliced; a failure (or both
+   ends on one vertex) puts back the edges cut for either end. */
+bool spliceSplitEndOn(EdgeRec *endEdge, VertexRec *r, VertexRec *rev, SplitEnd *s, SplitEnd *e) {
+  bool ok = findOrSplitEnd(endEdge, r->prev->pos, e);
+  if (ok && e->at == s->at) {
+    unlinkSplitEndsInEdge(e);
+    ok = false;
+  }
+  if (!ok) {
+    unlinkSplitEndsInEdge(s);
+    return false;
+  }
+  spliceSplitEnds(r, rev, s, e);
+  return true;
+}
+
+/* The split starts on es and ends on another edge ee: each end takes the place of the outline
+   vertex within the tolerance, or of one cut into its edge (a spline's curve is cut there). */
+bool spliceSplitIntoBound(EdgeRec *es, EdgeRec *ee, VertexRec *r, VertexRec *rev, SplitEnd *s,
+                          SplitEnd *e) {
+  if (!findOrSplitEnd(es, r->pos, s)) return false;
+  return spliceSplitEndOn(ee, r, rev, s, e);
+}
+
+/* Both ends on one edge: the end is cut into the half of the edge that holds it. When the
+   split's first vertex lies toward the edge's start vertex from its last, the pattern keeps the
+   outline with the split line in place of the edge's middle part and the bite goes to the new
+   piece; otherwise the pattern keeps the bite (the split line closed by the middle part). */
+bool spliceSplitOnOneEdge(EdgeRec *edge, VertexRec *r, VertexRec *rev, SplitEnd *s, SplitEnd *e) {
+  if (!findOrSplitEnd(edge, r->pos, s)) return false;
+  EdgeRec *endEdge = edge;
+  if (s->cutEdge) {
+    const DPoint pa = edge->start->pos, pb = edge->end->pos, last = r->prev->pos;
+    const bool towardA = (r->pos.x - last.x) * (pb.x - pa.x) < 0 ||
+                         (r->pos.y - last.y) * (pb.y - pa.y) < 0;
+    endEdge = towardA ? s->at->outEdge : s->at->inEdge;
+  }
+  return spliceSplitEndOn(endEdge, r, rev, s, e);
 }
 
 /* Grade rules the split line's ends lack, interpolated on the outline edges they lie on, then
@@ -174,6 +248,16 @@ void disposeReplaced(SplitEnd *end) {
 }
 
 }  // namespace
+
+int ringHasSelfLoop(const VertexRec *first) {
+  if (!first) return 0;
+  const VertexRec *v = first;
+  do {
+    if (v->next == v) return 1;
+    v = v->next;
+  } while (v != first);
+  return 0;
+}
 
 void reverseNotchDirections(VertexRec *first) {
   if (!first) return;
@@ -301,60 +385,24 @@ int splitPatAtSplit(PatRec **pat, int graded) {
   reverseNotchDirections(rev);
   copySplitGRules(split, rev);
 
-  /* Both ends on outline vertices: existing ones within the tolerance, else new ones cut into
-     the edge (a spline's curve is cut there, and the split's ends move to the cut point). When
-     both ends lie on one edge, the second is cut into the half that holds it. */
   SplitEnd s, e;
-  bool ok = findOrSplitEnd(es, r->pos, &s);
-  if (ok) {
-    EdgeRec *endEdge = ee;
-    if (ee == es && s.cutEdge) {
-      /* The end lies beyond the start from the edge's start vertex when the start is nearer
-         that vertex than the end is. */
-      const DPoint pa = es->start->pos, pb = es->end->pos;
-      const bool towardA = (r->pos.x - last->pos.x) * (pb.x - pa.x) < 0 ||
-                           (r->pos.y - last->pos.y) * (pb.y - pa.y) < 0;
-      endEdge = towardA ? s.at->outEdge : s.at->inEdge;
-    }
-    ok = findOrSplitEnd(endEdge, last->pos, &e);
-    if (ok && e.at == s.at) {
-      undoSplitEnd(&e);
-      ok = false;
-    }
-    if (!ok) undoSplitEnd(&s);
-  }
+  const bool ok = es == ee ? spliceSplitOnOneEdge(es, r, rev, &s, &e)
+                           : spliceSplitIntoBound(es, ee, r, rev, &s, &e);
   if (!ok) {
     disposeBound(rev);
     disposePat(np);
     markSplitRing(r);
     return 0;
   }
-  VertexRec *revFirst = rev, *revLast = rev->prev;  /* twins of last and r */
-  r->pos = revLast->pos = s.at->pos;
-  last->pos = revFirst->pos = e.at->pos;
-  if (s.existing) {
-    copyVertexAttrs(s.at, r);
-    copyVertexAttrs(s.at, revLast);
+  /* The spread at the split line cannot go on from a ring that closed on one vertex; its
+     command runs under the recorder, which puts the pattern back. */
+  if (gLineOffsetMode2 && (ringHasSelfLoop(rev) || ringHasSelfLoop(r))) {
+    (*pat)->split = nullptr;
+    (*pat)->outline = nullptr;
+    DisposePtr((Ptr)split);
+    disposePat(np);
+    return 0;
   }
-  if (e.existing) {
-    copyVertexAttrs(e.at, last);
-    copyVertexAttrs(e.at, revFirst);
-  }
-
-  /* The splice: r and the split's last vertex take the places of the two outline vertices in
-     the pattern's ring; the reversed copy's ends take them in the new piece's ring. */
-  EdgeRec *gap = r->inEdge, *revGap = revLast->outEdge;
-  EdgeRec *inS = s.at->inEdge, *outS = s.at->outEdge;
-  EdgeRec *inE = e.at->inEdge, *outE = e.at->outEdge;
-  linkBetween(r, inS, r->outEdge);
-  linkBetween(last, last->inEdge, outE);
-  linkBetween(revLast, revLast->inEdge, outS);
-  linkBetween(revFirst, inE, revFirst->outEdge);
-  s.at->flags |= kVFlagHidden;
-  e.at->flags |= kVFlagHidden;
-  disposeEdge(gap);
-  disposeEdge(revGap);
-  r->flags &= (uint16_t)~kVFlagHidden;
 
   (*pat)->outline = r;
   (*pat)->split = nullptr;

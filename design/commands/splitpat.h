@@ -44,6 +44,8 @@ int splitDarts(PatRec **pat, PatRec **newPat);
 void distributeInnerPoints(PatRec **pat, PatRec **newPat);
 /* newPat takes pat's reference point, pat gets a copy of it; 0 when the copy cannot be made. */
 int duplicateRefPoint(PatRec **pat, PatRec **newPat);
+/* 1 when some vertex of the ring from first is its own next vertex. */
+int ringHasSelfLoop(const VertexRec *first);
 /* Notches between the first and the last vertex of the ring point the other way. */
 void reverseNotchDirections(VertexRec *first);
 

@@ -324,12 +324,15 @@ void gradeImportedPats(short vol, long dirID) {
   deselectAll(gCurPatDoc, 1);
   /* Every piece's grain vertical: the layout blocks of a drawing program are no pieces and
      have no grain, so they do not count (with them, such pieces came back turned). */
-  if (gDxfModel && gDxfImport.pieceBlocks > 0 && gDxfImport.verticalGrains == gDxfImport.pieceBlocks) {
-    (*gCurPatDoc)->grainDir = kGrainVertical;
-    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
-      (*p)->rotCos = 1;
-      (*p)->rotSin = 0;
-    }
+  if (gDxfModel && gDxfImport.pieceBlocks > 0 && gDxfImport.verticalGrains == gDxfImport.pieceBlocks)
+    resetPatRotations();
+}
+
+void resetPatRotations(void) {
+  (*gCurPatDoc)->grainDir = kGrainVertical;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    (*p)->rotCos = 1;
+    (*p)->rotSin = 0;
   }
 }
 

@@ -33,6 +33,9 @@ enum { kDxfMsgNestInternals = 35, kDxfMsgNestUnpaired = 36, kDxfMsgNoPieceNames 
    gDxfImport.rulResult); the outlines simplified (dxffinish.h); then everything deselected, and with a vertical grain line on every
    block the grain mode 2 with every pattern's rotation reset. */
 void gradeImportedPats(short vol, long dirID);
+/* Every imported piece's grain line was vertical: the current document's grain mode becomes
+   vertical and every pattern's rotation is reset to none (cosine 1, sine 0). */
+void resetPatRotations(void);
 
 /* Grades the nests of the current document's imported patterns (reversing its list into block
    order); 1 when some nest was graded. */

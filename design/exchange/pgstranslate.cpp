@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "design/exchange/dxffinish.h"
+#include "design/exchange/dxfgrade.h"
 #include "design/exchange/dxfwarnshow.h"
 #include "design/exchange/gerberimport.h"
 #include "design/exchange/pgserrlog.h"
@@ -831,17 +832,12 @@ int refreshNode(VertexRec *v) {
   return 1;
 }
 
-void tidyPattern(PieceRun &run) {
-  PatRec **pat = run.pat;
-  VertexRec *first = removeCoincidentVerticesTol((*pat)->outline, kNearSq);
-  if (first) (*pat)->outline = first;
+/* Linked lines whose closed outline has two vertices: two straight edges are one line drawn
+   there and back, so the outline is opened; one straight edge and one curve get a vertex in the
+   straight edge's middle, so that the two edges do not share both ends. */
+void fixTwoPointLinks(PatRec **pat) {
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
     PatRec **copy = (PatRec **)l->object;
-    /* Cut-outs keep the duplicate vertex where their chain closed. */
-    if ((*copy)->outline && !((*copy)->attrs & kAttrOpen)) {
-      VertexRec *f = removeCoincidentVerticesTol((*copy)->outline, kNearSq);
-      if (f) (*copy)->outline = f;
-    }
     VertexRec *v = (*copy)->outline;
     if (!v || v->next == v || v->next->next != v || ((*copy)->attrs & kAttrOpen)) continue;
     const bool s1 = v->outEdge->curveType == kCurveLine, s2 = v->next->outEdge->curveType == kCurveLine;
@@ -854,6 +850,21 @@ void tidyPattern(PieceRun &run) {
       addVertexOnEdge(mid, e, kVertexCorner, 0.25, 0);
     }
   }
+}
+
+void tidyPattern(PieceRun &run) {
+  PatRec **pat = run.pat;
+  VertexRec *first = removeCoincidentVerticesTol((*pat)->outline, kNearSq);
+  if (first) (*pat)->outline = first;
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec **copy = (PatRec **)l->object;
+    /* Cut-outs keep the duplicate vertex where their chain closed. */
+    if ((*copy)->outline && !((*copy)->attrs & kAttrOpen)) {
+      VertexRec *f = removeCoincidentVerticesTol((*copy)->outline, kNearSq);
+      if (f) (*copy)->outline = f;
+    }
+  }
+  fixTwoPointLinks(pat);
   forEachPatNode(pat, 0, refreshNode);
 }
 
@@ -1100,13 +1111,7 @@ long translatePgsPieces(const std::string &fileName, int modelImport) {
     else failed++;
     if (gMemFailed) break;
   }
-  if (read > 0 && vertical == read) {
-    (*gCurPatDoc)->grainDir = kGrainVertical;
-    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
-      (*p)->rotCos = 1;
-      (*p)->rotSin = 0;
-    }
-  }
+  if (read > 0 && vertical == read) resetPatRotations();
   if (failed) pgsMessage(std::to_string(failed) + " pattern(s) could not be interpreted!", false);
   reportMemFailure(1);
   return made;

@@ -456,3 +456,27 @@ TEST_F(SplitPatTest, ReversingTwiceRestoresTheLineAndFoldedPatternsRefuse) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The check must end on a ring that runs into a one-vertex loop behind its first vertex. */
+TEST(RingHasSelfLoop, FindsAVertexThatIsItsOwnNext) {
+  struct Case {
+    const char *name;
+    std::vector<int> next; /* next[i]: index of vertex i's next vertex */
+    int want;
+  } cases[] = {
+      {"triangle", {1, 2, 0}, 0},
+      {"two vertices", {1, 0}, 0},
+      {"one vertex", {0}, 1},
+      {"loop behind the first", {1, 2, 2}, 1},
+  };
+  for (const Case &c : cases) {
+    std::vector<VertexRec> v(c.next.size());
+    for (size_t i = 0; i < v.size(); i++) v[i].next = &v[(size_t)c.next[i]];
+    EXPECT_EQ(ringHasSelfLoop(&v[0]), c.want) << c.name;
+  }
+  EXPECT_EQ(ringHasSelfLoop(nullptr), 0);
+}
+
+}  // namespace
