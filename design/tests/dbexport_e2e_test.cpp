@@ -139,6 +139,7 @@ TEST(DbExportE2E, GarmentItem21GoesOverRestWithAServerAddress) {
   });
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread thread([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::yield();  // stop() before the loop is lost
   RunFolder folder("dbexport_rest");
   prepare(folder, password);
   // The server address in the preferences dialog and the login it shows next (confirmed as

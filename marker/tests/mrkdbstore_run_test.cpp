@@ -103,6 +103,7 @@ TEST(MarkerDbStoreRun, WithAServerAddressEachGarmentEntryIsOneRestSession) {
   });
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread thread([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::yield();  // stop() before the loop is lost
   RunFolder run("dbstore_rest");
   putLogin(run);
   run.placedCopy("P.MRK");

@@ -73,6 +73,9 @@ struct RestServer {
     server.Post(".*", [this](const httplib::Request &req, httplib::Response &res) { answer(req, res); });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
+    // stop() before the listening loop has begun does nothing, and the join would then wait
+    // for ever: a case that sends no request destroys the server at once.
+    while (!server.is_running()) std::this_thread::yield();
   }
   ~RestServer() {
     server.stop();
