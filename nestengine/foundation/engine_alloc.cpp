@@ -13,6 +13,7 @@ bool gFailPersistent = false; /* after the failure, every allocation fails */
 bool gFailing = false;        /* the armed failure has fired and is persistent */
 bool gFired = false;
 int64_t gLiveBlocks = 0;      /* blocks handed out and not yet freed */
+int64_t gFailures = 0;        /* allocations that gave null */
 
 /* True when this allocation is to fail. */
 bool injectFailure() {
@@ -24,28 +25,36 @@ bool injectFailure() {
   return true;
 }
 
-/* Counts a block that was handed out. */
+/* Counts a block that was handed out, or the failure. */
 void *counted(void *pBlock) {
   if (pBlock) gLiveBlocks++;
+  else gFailures++;
   return pBlock;
+}
+
+/* Counts an allocation that gave null. */
+void *failed() {
+  gFailures++;
+  return nullptr;
 }
 
 }  // namespace
 
 void *ne_malloc(size_t size) {
-  if (injectFailure()) return nullptr;
+  if (injectFailure()) return failed();
   return counted(malloc(size ? size : 1));
 }
 
 void *ne_calloc(size_t count, size_t size) {
-  if (injectFailure()) return nullptr;
+  if (injectFailure()) return failed();
   return counted(calloc(count ? count : 1, size ? size : 1));
 }
 
 /* A size of 0 keeps a block of one byte, so that the block stays the caller's to free. */
 void *ne_realloc(void *pBlock, size_t size) {
-  if (injectFailure()) return nullptr;
+  if (injectFailure()) return failed();
   void *pNew = realloc(pBlock, size ? size : 1);
+  if (!pNew) return failed();
   return pBlock ? pNew : counted(pNew);
 }
 
@@ -62,5 +71,7 @@ void ne_alloc_fail_after(int64_t nth, int persistent) {
 }
 
 int ne_alloc_fault_fired(void) { return gFired ? 1 : 0; }
+
+int64_t ne_alloc_failures(void) { return gFailures; }
 
 int64_t ne_alloc_live_blocks(void) { return gLiveBlocks; }

@@ -19,6 +19,8 @@ NestErrorList error_list = {nullptr, 0, -1};
 NestErrorMessageCallback error_message_callback = nullptr;
 
 static NestErrorDetails gErrorDetails = {0, 0, nullptr, 0};
+/* Error 9 was reported since the list was last cleared. */
+static bool gOutOfMemoryReported = false;
 
 /* ------------------------------------------------------------------------------------------ */
 /* The error-detail record                                                                    */
@@ -90,6 +92,13 @@ int32_t report_error_details(const char *zFunction, int32_t dl, int32_t pz,
   return rc;
 }
 
+int32_t report_out_of_memory(const char *zFunction, int32_t dl, int32_t pz) {
+  if (gOutOfMemoryReported) return 0;
+  gOutOfMemoryReported = true;
+  error_details_begin(NEST_ERROR_OUT_OF_MEMORY, 9);
+  return report_error_details(zFunction, dl, pz, &gErrorDetails);
+}
+
 int32_t append_error_entry(const char *zFunction, int32_t dl, int32_t pz, const char *zText) {
   NestErrorEntry *pEntry = (NestErrorEntry *)ne_malloc(sizeof *pEntry);
   char *zName = string_duplicate(zFunction ? zFunction : "");
@@ -154,5 +163,6 @@ void clear_error_list(void) {
   }
   ne_free(error_list.entries);
   error_list = NestErrorList{nullptr, 0, -1};
+  gOutOfMemoryReported = false;
   error_details_begin(0, 0);
 }

@@ -24,6 +24,10 @@
  * Allocation failures: a routine that cannot allocate returns 99 and leaves the record or the
  * list as it was (an argument or an entry is then missing, never half made).
  *
+ * The engine's own out-of-memory error is code 9 at level 9; report_out_of_memory reports it
+ * at most once between two clearings of the list (once per request), so that the routine that
+ * met the shortage and the request that ends for it do not both tell the host.
+ *
  * Owns the record, the list, the last-written mark and the callback pointer (process-wide, no
  * lock: the engine serves one request at a time on the caller's thread). The message texts
  * belong to error_catalogue.cpp.
@@ -64,6 +68,9 @@ typedef int32_t (*NestErrorMessageCallback)(NestErrorDetails *pDetails);
 /* Size of the buffer that message texts are formatted into (a longer text is cut). */
 #define NEST_ERROR_TEXT_SIZE 5000
 
+/* The catalogue code of the engine's out-of-memory error ("Not enough memory available."). */
+#define NEST_ERROR_OUT_OF_MEMORY 9
+
 /* Globals: the list and the callback (set by the request export at the start of every request,
    null for none). The list is a plain record so that tests can set one aside. */
 extern NestErrorList error_list;
@@ -85,6 +92,10 @@ int32_t append_error_entry(const char *zFunction, int32_t dl, int32_t pz, const 
 int32_t report_error_args(const char *zFunction, int32_t dl, int32_t pz, int32_t code,
                           int32_t level, const char *zTypes, va_list args);
 
+/* Reports error 9 (level 9, no arguments) unless it was reported since the list was last
+   cleared; the same return as report_error_details, 0 when it was reported before. */
+int32_t report_out_of_memory(const char *zFunction, int32_t dl, int32_t pz);
+
 /* Reading the list; return 0 */
 int32_t write_error_list(FILE *pStream,
                          int32_t max_count,     /* at most this many entries; 2147483647: all */
@@ -94,8 +105,8 @@ int32_t write_error_list(FILE *pStream,
                                                    other values: no separators */);
 int32_t get_error_count(int32_t *pCount);
 
-/* Frees every entry of the list and the record's arguments, and resets the last-written mark:
-   the list and the record are as at load. */
+/* Frees every entry of the list and the record's arguments, and resets the last-written mark
+   and the out-of-memory report: the list and the record are as at load. */
 void clear_error_list(void);
 
 #endif

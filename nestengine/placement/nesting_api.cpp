@@ -47,6 +47,16 @@ static int32_t report_bad_request(const char *zReason, int32_t pz) {
   return 1;
 }
 
+/* The end of every request: one that fails after an allocation gave null on its way ends with
+   the engine's out-of-memory error, wherever the shortage was met and whatever the routine that
+   met it made of it (a run discarded, a hodograph left out, a marker not taken), unless that
+   error was reported already. A request that succeeds is left as it is. */
+static int32_t end_request(int32_t result, int64_t failures_at_start, int32_t pz) {
+  if (result != 0 && ne_alloc_failures() != failures_at_start)
+    report_out_of_memory("textile_nesting_api", dl, pz);
+  return result;
+}
+
 /* Checks the polygon-shaped arrays (pointers and counts) that the engine will read; 0 when
    usable, else the reason through *pzReason. */
 static int32_t check_polygon_arrays(const double *const *aPolys, const int32_t *aCounts,
@@ -134,6 +144,7 @@ int32_t textile_nesting_api(
 
   /* Step 1: the request state and the callback slots; the errors of earlier requests go. */
   clear_error_list();
+  const int64_t nFailures = ne_alloc_failures();
   nest_request = NestRequestState{polygons, vertex_counts, rotation_steps, flips,
                                   rotation_tolerances, placement_groups, polygon_count,
                                   surface_width, surface_pattern_arg, x_rapport, y_rapport,
@@ -149,7 +160,8 @@ int32_t textile_nesting_api(
 
   int32_t *const aOutInt[2] = {POLYGON_PLACED, FLIP};
   double *const aOutDouble[3] = {X_TRANSLATION, Y_TRANSLATION, ROTATION};
-  if (check_request(&nest_request, aOutInt, aOutDouble, DUMP, nCallCount)) return 1;
+  if (check_request(&nest_request, aOutInt, aOutDouble, DUMP, nCallCount))
+    return end_request(1, nFailures, nCallCount);
 
   /* The order dump writes the request as the caller passed it, offsets and outputs too. */
   auto dump_request = [&](char **pzName) {
@@ -177,7 +189,7 @@ int32_t textile_nesting_api(
     int32_t nDump = dump_request(&zDumpName);
     if (DUMP == NESTING_DUMP_ONLY) {
       ne_free(zDumpName);
-      return nDump == 0 ? 0 : 1;
+      return end_request(nDump == 0 ? 0 : 1, nFailures, nCallCount);
     }
   }
 
@@ -188,7 +200,7 @@ int32_t textile_nesting_api(
     report_error_details("textile_nesting_api", dl, nCallCount,
                          error_details_get());
     ne_free(zDumpName);
-    return 1;
+    return end_request(1, nFailures, nCallCount);
   }
 
   /* Steps 4 to 7: clocks, a fresh engine state, base values, validation. */
@@ -203,7 +215,7 @@ int32_t textile_nesting_api(
     if (nest_run_mode == 1 && DUMP == NESTING_DUMP_ON_FAILURE) dump_failure();
     free_engine_data();
     ne_free(zDumpName);
-    return 1;
+    return end_request(1, nFailures, nCallCount);
   }
 
   /* Steps 8 to 12. */
@@ -225,7 +237,7 @@ int32_t textile_nesting_api(
   if (nest_run_mode == 1 && DUMP == NESTING_DUMP_ON_FAILURE && result == 1) dump_failure();
   free_engine_data();
   ne_free(zDumpName);
-  return result;
+  return end_request(result, nFailures, nCallCount);
 }
 
 int32_t textile_nesting_api_set_mode(int32_t mode) {

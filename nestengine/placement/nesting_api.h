@@ -193,7 +193,9 @@ typedef int32_t (*NestIntermediateSolution)(const int32_t *pPlaced, const double
  * after the dump, whatever the count). A request whose validation stops (a bad index or count
  * in a constraint record, a polygon or hole that cannot be repaired, an impossible variant) or
  * whose surface width is not above 0 returns 1 after its findings; corrected findings let it go
- * on. Constraint records (nesting_constraints.h) are read only.
+ * on. A request that fails after the engine was short of memory on its way reports error 9
+ * (NEST_ERROR_OUT_OF_MEMORY, level 9, "Not enough memory available.") through ERROR_MESSAGE,
+ * once, before it returns 1. Constraint records (nesting_constraints.h) are read only.
  */
 NEST_EXPORT int32_t textile_nesting_api(
     const double *const *polygons, const int32_t *vertex_counts, const double *rotation_steps,

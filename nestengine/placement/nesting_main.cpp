@@ -131,14 +131,17 @@ int32_t run_hodograph_placement(int32_t trace_level) {
   if (prepare_hodograph_run(trace_level) == 0) {
     run_loop_start_request();
     /* The runs found a marker that could not be copied out: the host is told why. */
-    if (hodograph_main() == 0)
-      result = insert_best_marker() == 0
-                   ? 0
-                   : report_placement_failure("run_hodograph_placement",
-                                              "Not enough memory for the result marker.", nCallCount);
+    if (hodograph_main() == 0) {
+      result = 0;
+      if (insert_best_marker() != 0) {
+        report_out_of_memory("run_hodograph_placement", dl, nCallCount);
+        result = 1;
+      }
+    }
   } else {
     append_error_entry("run_hodograph_placement", dl, nCallCount,
                        "not enough memory to prepare the runs");
+    report_out_of_memory("run_hodograph_placement", dl, nCallCount);
   }
   restore_run_surface_width();
   free_run_state();
@@ -279,7 +282,8 @@ int32_t textil_db_main(void) {
     append_error_entry("textil_db_main", dl, nCallCount, "not enough memory");
     restore_run_surface_width();
     free_run_state();
-    return report_db_failure("Not enough memory for the stored marker.", nCallCount);
+    report_out_of_memory("textil_db_main", dl, nCallCount);
+    return 1;
   }
   /* The laid template is where the annealing starts: from the overlap elimination, which pulls
      overlapping copies apart, through the fine stages, in half the time the request has left
@@ -318,7 +322,8 @@ int32_t textil_db_main(void) {
     g_db_template_yield[TEMPLATE_COUNT] = g_best_yield;
     if (g_best_yield > g_db_template_yield[0]) g_db_template_yield[0] = g_best_yield;
     if (insert_best_marker() != 0) {
-      result = report_db_failure("Not enough memory for the stored marker.", nCallCount);
+      report_out_of_memory("textil_db_main", dl, nCallCount);
+      result = 1;
     } else {
       report_intermediate_solution();
     }

@@ -28,7 +28,8 @@ extern int32_t loop_stop_iteration;   /* the iteration at which the loop of the 
                                          stopped; -1 before the first run */
 
 /* The hodograph placement: 0 when a marker with positive yield was found (it is then in the
-   result placement, record 1), 1 otherwise (nothing inserted). */
+   result placement, record 1), 1 otherwise (nothing inserted); when memory was short for the
+   runs' preparation or the result marker, after reporting the engine's out-of-memory error. */
 int32_t run_hodograph_placement(int32_t trace_level);
 
 /* Completes a stored marker: per stencil s (1-based) and copy k (0-based) the position
@@ -46,7 +47,8 @@ int32_t report_intermediate_solution(void);
 /* The database algorithm: 0 when the best stored marker, annealed, is in the result placement
    (and was reported to INTERMEDIATE_SOLUTION); 1 after telling the host why not (error 1,
    level 9): no stored marker of the request's width, or one that the annealing could not
-   make legal in the request's time. */
+   make legal in the request's time; the out-of-memory error (9) when memory was short for
+   the run or the marker. */
 int32_t textil_db_main(void);
 /* What the database algorithm reached per stored marker t (1 .. TEMPLATE_COUNT of
    template_list.h) in the last request: the yield in percent (0 when it gave no legal marker)

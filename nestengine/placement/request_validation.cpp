@@ -76,7 +76,7 @@ int32_t validation_report(int32_t code, int32_t level, const char *zTypes, ...) 
 }
 
 static int32_t report_memory_short(void) {
-  validation_report(9, 9, "");
+  report_out_of_memory("textile_nesting_api", dl, nValidationCalls);
   return VALIDATION_STOPPED;
 }
 

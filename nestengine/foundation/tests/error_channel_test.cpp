@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/error_catalogue.h"
 #include "nestengine/foundation/error_details.h"
 #include "error_list_aside.h"
@@ -110,6 +111,33 @@ TEST_F(ErrorChannel, ReportFormatsTheRecordAppendsItAndCallsTheCallbackOnce) {
   EXPECT_EQ(error_details_get()->level, 9);
   EXPECT_EQ(error_details_get()->argument_count, 0);
   EXPECT_EQ(error_details_get()->arguments, nullptr);
+}
+
+// The out-of-memory error reaches the host once between two clearings of the list, also when
+// its entry cannot be stored, and again after the list was cleared (the next request).
+TEST_F(ErrorChannel, OutOfMemoryIsReportedOncePerClearedList) {
+  clear_error_list();
+  error_message_callback = on_error;
+  report_out_of_memory("hodograph_main()", 2, 7);
+  EXPECT_EQ(nCalls, 1);
+  EXPECT_EQ(zSeenText, "Not enough memory available.");
+  EXPECT_EQ(pSeen->code, NEST_ERROR_OUT_OF_MEMORY);
+  EXPECT_EQ(pSeen->level, 9);
+  EXPECT_EQ(pSeen->argument_count, 0);
+  EXPECT_EQ(report_out_of_memory("textile_nesting_api", 2, 8), 0);
+  EXPECT_EQ(nCalls, 1);
+  int32_t count = 0;
+  get_error_count(&count);
+  EXPECT_EQ(count, 1);
+
+  clear_error_list();
+  ne_alloc_fail_after(1, 0);  // the entry's first block fails: the host hears of it all the same
+  EXPECT_EQ(report_out_of_memory("textile_nesting_api", 0, 9), 99);
+  ne_alloc_fail_after(0, 0);
+  EXPECT_EQ(nCalls, 2);
+  get_error_count(&count);
+  EXPECT_EQ(count, 0);
+  clear_error_list();
 }
 
 // The catalogue text of a record built with the given arguments.

@@ -234,4 +234,35 @@ TEST(MemorySweep, DerivedStencilOutlinesFailWith99AndLeaveNothing) {
   EXPECT_GT(runs, 20);
 }
 
+// The allocator counts every allocation that gave null, of each of its three routines, and
+// only those: what a request reads to tell that memory ran short on its way.
+TEST(MemorySweep, TheAllocatorCountsEveryFailedAllocation) {
+  void *pKept = ne_malloc(8);
+  ASSERT_NE(pKept, nullptr);
+  struct Case {
+    const char *what;
+    void *(*allocate)(void *);
+    bool bResizes;  // gives pKept's block, resized
+  } cases[] = {
+      {"malloc", [](void *) { return ne_malloc(16); }, false},
+      {"calloc", [](void *) { return ne_calloc(4, 4); }, false},
+      {"realloc of none", [](void *) { return ne_realloc(nullptr, 16); }, false},
+      {"realloc of a block", [](void *p) { return ne_realloc(p, 64); }, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    int64_t before = ne_alloc_failures();
+    ne_alloc_fail_after(1, 0);
+    EXPECT_EQ(c.allocate(pKept), nullptr);
+    EXPECT_EQ(ne_alloc_failures(), before + 1);
+    void *p = c.allocate(pKept);  // the failure was one allocation
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(ne_alloc_failures(), before + 1);
+    if (c.bResizes) pKept = p;
+    else ne_free(p);
+  }
+  ne_alloc_fail_after(0, 0);
+  ne_free(pKept);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <malloc.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "nestengine/foundation/engine_alloc.h"
@@ -63,32 +64,57 @@ class RequestMemory : public ::testing::TestWithParam<int32_t> {
   }
 };
 
-// Run mode 0 stops after validation and preparation; 1 goes on to the placement.
-TEST_P(RequestMemory, EveryFailedAllocationEndsTheRequestWithItsErrorAndLeavesNothing) {
-  // With the placement running the sweep fails every allocation of the runs in turn, which
-  // takes some 20 minutes of CPU under the sanitizers: too long for the suite.
-  if (GetParam() == 1 && !getenv("VESTAMO_LONG_SWEEPS"))
-    GTEST_SKIP() << "the placement's sweep is long; VESTAMO_LONG_SWEEPS=1 runs it";
+// Each failed allocation in turn (every step-th of them) with the request run once more after
+// it: a request that fails for want of memory ends with the engine's out-of-memory error, the
+// engine keeps no block of it and the next request gives what it gives with memory to spare.
+void sweep_requests(long step) {
+  const Finding kOutOfMemory = {NEST_ERROR_OUT_OF_MEMORY, 9, ""};
   Outcome want = run_small_request();
   int64_t before = engineBlocksInUse();
-  long runs = sweepAllocationFailures(ne_alloc_fail_after, ne_alloc_fault_fired, [&](AllocationSweep &sweep) {
-    Outcome got = sweep.run([] { return run_small_request(); });
-    if (sweep.fired() && got.rc != want.rc) {
-      EXPECT_EQ(got.rc, 1);
-      EXPECT_FALSE(got.findings.empty()) << "a request stopped without telling why";
-    }
-    EXPECT_EQ(stencil_table, nullptr);
-    // A full request keeps some of its state for the next one, which a failed one may not have
-    // made: the blocks are counted once the next request has run, so a leaked one stays seen.
-    Outcome next = run_small_request();
-    EXPECT_EQ(next.rc, want.rc);
-    EXPECT_EQ(next.findings, want.findings);
-    EXPECT_EQ(engineBlocksInUse(), before);
-  });
+  long runs = sweepAllocationFailures(
+      ne_alloc_fail_after, ne_alloc_fault_fired,
+      [&](AllocationSweep &sweep) {
+        Outcome got = sweep.run([] { return run_small_request(); });
+        if (sweep.fired() && got.rc != want.rc) {
+          EXPECT_EQ(got.rc, 1);
+          EXPECT_EQ(std::count(got.findings.begin(), got.findings.end(), kOutOfMemory), 1)
+              << "a request failed for want of memory without telling so";
+        }
+        EXPECT_EQ(stencil_table, nullptr);
+        // A full request keeps some of its state for the next one, which a failed one may not
+        // have made: the blocks are counted once the next request has run, so a leaked one
+        // stays seen.
+        Outcome next = run_small_request();
+        EXPECT_EQ(next.rc, want.rc);
+        EXPECT_EQ(next.findings, want.findings);
+        EXPECT_EQ(engineBlocksInUse(), before);
+      },
+      100000, step);
   EXPECT_GT(runs, 20);
 }
 
+// Run mode 0 stops after validation and preparation; 1 goes on to the placement.
+TEST_P(RequestMemory, EveryFailedAllocationEndsTheRequestWithItsErrorAndLeavesNothing) {
+  // With the placement running the sweep fails each of some 2400 allocations in turn, which
+  // takes about a minute of CPU under the sanitizers: too long for the suite, which runs the
+  // sample below.
+  if (GetParam() == 1 && !getenv("VESTAMO_LONG_SWEEPS"))
+    GTEST_SKIP() << "the placement's sweep is long; VESTAMO_LONG_SWEEPS=1 runs it";
+  sweep_requests(1);
+}
+
 INSTANTIATE_TEST_SUITE_P(RunModes, RequestMemory, ::testing::Values(0, 1));
+
+// The placement's sweep in the suite: every 13th allocation, so that each stage of a full
+// request (validation, the runs' preparation, the laying order, the placement pass, the
+// hodographs and set operations, the result) has failure points in it.
+class SampledRequestMemory : public RequestMemory {};
+
+TEST_P(SampledRequestMemory, FailedAllocationsEndTheRequestWithItsErrorAndLeaveNothing) {
+  sweep_requests(13);
+}
+
+INSTANTIATE_TEST_SUITE_P(FullRuns, SampledRequestMemory, ::testing::Values(1));
 
 // A valid request and three refused ones (no polygons, a vertex that is not a number, a surface
 // without width), over and over: neither the engine's blocks nor the process heap grow.

@@ -18,7 +18,9 @@
  * The failure is armed only inside sweep.run, so the body's own set-up and checks allocate
  * normally. Each run's failures are told with the allocation that failed; a fatal failure
  * (ASSERT_...) ends the sweep. The sweep returns the number of the successful run, and fails the
- * test when the body never calls run or no run succeeds within the limit.
+ * test when the body never calls run or no run succeeds within the limit. A step above 1 samples
+ * the failures: the 1st, the (1 + step)-th, ... allocation, up to the first run that succeeds,
+ * for code whose every failure is too long a sweep.
  *
  * Header-only, for tests; the engine's tests use it too.
  */
@@ -71,8 +73,9 @@ class AllocationSweep {
 };
 
 template <class FailAfter, class Fired, class Body>
-long sweepAllocationFailures(FailAfter failAfter, Fired fired, Body body, long limit = 100000) {
-  for (long n = 1; n <= limit; n++) {
+long sweepAllocationFailures(FailAfter failAfter, Fired fired, Body body, long limit = 100000,
+                             long step = 1) {
+  for (long n = 1; n <= limit; n += step) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " failing");
     AllocationSweep sweep(
         n, [&failAfter](long k) { failAfter(k, 0); }, [&fired] { return fired() != 0; });
