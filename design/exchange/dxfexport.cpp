@@ -117,6 +117,13 @@ void blanksToUnderscores(char *s) {
 }
 }  // namespace
 
+int sameBlockName(const char *a, const char *b) {
+  auto word = [](char c) { return c == ' ' || c == '\n' || c == '\r' ? '_' : c; };
+  for (; *a && *b; a++, b++)
+    if (word(*a) != word(*b)) return 0;
+  return *a == *b;
+}
+
 void makeBlockName(GarmentRec **garment, int32_t index, const char *patName, char *out,
                    size_t size) {
   makePieceName(garment, index, patName, out, size);
@@ -135,7 +142,7 @@ void makePieceName(GarmentRec **garment, int32_t index, const char *patName, cha
   if (garment) {
     int32_t i = 0;
     for (ArticleRec **a = (*garment)->articles; a && i < index; a = (*a)->next, i++)
-      if ((*a)->name && strcmp((*a)->name, name) == 0) same++;
+      if ((*a)->name && sameBlockName((*a)->name, name)) same++;
   }
   if (same && (size_t)snprintf(nullptr, 0, "_%u", same) < size) {
     size_t n = strlen(out);

@@ -33,9 +33,12 @@ extern double gDxfInsertRotation;
 /* The unit factor of a unit system: model units to file units. */
 double dxfExportUnitFactor(int metric);
 
+/* 1 when two names make the same block name (blanks and line breaks made "_"). */
+int sameBlockName(const char *a, const char *b);
 /* The block name of article index's pattern name in garment (nil: no garment): the name (with
    gDxfStylePrefix the style name + "_" first), blanks and line breaks made "_", and "_" + d
-   when d earlier articles carry the same pattern name. */
+   when d earlier articles carry a pattern name of the same block name, so that no two blocks
+   share a name. */
 void makeBlockName(GarmentRec **garment, int32_t index, const char *patName, char *out,
                    size_t size);
 /* The piece name of the same: as makeBlockName, with the blanks and line breaks kept. */

@@ -467,9 +467,9 @@ void unlistedPieceName(GarmentRec **g, const std::vector<ArticlePat> &unlisted, 
   const char *name = (*unlisted[i].pat)->name ? (*unlisted[i].pat)->name : "";
   unsigned same = 0;
   for (ArticleRec **a = g ? (*g)->articles : nullptr; a; a = (*a)->next)
-    if ((*a)->name && strcmp((*a)->name, name) == 0) same++;
+    if ((*a)->name && sameBlockName((*a)->name, name)) same++;
   for (size_t k = 0; k < i; k++)
-    if ((*unlisted[k].pat)->name && strcmp((*unlisted[k].pat)->name, name) == 0) same++;
+    if ((*unlisted[k].pat)->name && sameBlockName((*unlisted[k].pat)->name, name)) same++;
   makePieceName(g, 0, name, out, size);
   if (same) {
     const size_t n = strlen(out);
