@@ -109,7 +109,28 @@ int selectExportSizes(void) {
   return 1;
 }
 
+namespace {
+/* Blanks and line breaks made "_": a block name is one word. */
+void blanksToUnderscores(char *s) {
+  for (char *c = s; *c; c++)
+    if (*c == ' ' || *c == '\n' || *c == '\r') *c = '_';
+}
+}  // namespace
+
+int sameBlockName(const char *a, const char *b) {
+  auto word = [](char c) { return c == ' ' || c == '\n' || c == '\r' ? '_' : c; };
+  for (; *a && *b; a++, b++)
+    if (word(*a) != word(*b)) return 0;
+  return *a == *b;
+}
+
 void makeBlockName(GarmentRec **garment, int32_t index, const char *patName, char *out,
+                   size_t size) {
+  makePieceName(garment, index, patName, out, size);
+  blanksToUnderscores(out);
+}
+
+void makePieceName(GarmentRec **garment, int32_t index, const char *patName, char *out,
                    size_t size) {
   if (!size) return;
   const char *name = patName ? patName : "";
@@ -117,13 +138,11 @@ void makeBlockName(GarmentRec **garment, int32_t index, const char *patName, cha
     snprintf(out, size, "%s_%s", (*garment)->styleName, name);
   else
     snprintf(out, size, "%s", name);
-  for (char *c = out; *c; c++)
-    if (*c == ' ' || *c == '\n' || *c == '\r') *c = '_';
   unsigned same = 0;
   if (garment) {
     int32_t i = 0;
     for (ArticleRec **a = (*garment)->articles; a && i < index; a = (*a)->next, i++)
-      if ((*a)->name && strcmp((*a)->name, name) == 0) same++;
+      if ((*a)->name && sameBlockName((*a)->name, name)) same++;
   }
   if (same && (size_t)snprintf(nullptr, 0, "_%u", same) < size) {
     size_t n = strlen(out);
@@ -537,8 +556,13 @@ int buildPatBlock(DxfModel *model, PatRec **pat, const Rect &frame, const char *
                   const char *sizeName, GarmentRec **garment, int metric, int sizeNaming,
                   int ruleLabels) {
   if (!model || !pat || !(*pat)->outline) return 0;
-  char name[600];
-  cleanExportText(pieceName, name, sizeof name);
+  /* The block is named by the piece name made one word; the piece-name text keeps its blanks,
+     so that the name comes back as it was. */
+  char name[600], text[600];
+  snprintf(text, sizeof text, "%s", pieceName ? pieceName : "");
+  blanksToUnderscores(text);
+  cleanExportText(text, name, sizeof name);
+  cleanExportText(pieceName, text, sizeof text);
   if (sizeNaming && sizeName) {
     size_t n = strlen(name);
     snprintf(name + n, sizeof name - n, "_%s", sizeName);
@@ -555,7 +579,7 @@ int buildPatBlock(DxfModel *model, PatRec **pat, const Rect &frame, const char *
   }
   DxfInsert *in = addPatInsert(pat, name, metric);
   int ok = in != nullptr;
-  if (ok) ok = addBlockContents(b, pat, frame, pieceName, sizeName, garment, metric, ruleLabels);
+  if (ok) ok = addBlockContents(b, pat, frame, text, sizeName, garment, metric, ruleLabels);
   if (ok && appendDxfBlock(model, b)) {
     if (appendDxfInsert(model, in)) return 1;
     model->blocks.count--;  /* the block was the last one appended */

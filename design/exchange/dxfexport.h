@@ -33,10 +33,16 @@ extern double gDxfInsertRotation;
 /* The unit factor of a unit system: model units to file units. */
 double dxfExportUnitFactor(int metric);
 
+/* 1 when two names make the same block name (blanks and line breaks made "_"). */
+int sameBlockName(const char *a, const char *b);
 /* The block name of article index's pattern name in garment (nil: no garment): the name (with
    gDxfStylePrefix the style name + "_" first), blanks and line breaks made "_", and "_" + d
-   when d earlier articles carry the same pattern name. */
+   when d earlier articles carry a pattern name of the same block name, so that no two blocks
+   share a name. */
 void makeBlockName(GarmentRec **garment, int32_t index, const char *patName, char *out,
+                   size_t size);
+/* The piece name of the same: as makeBlockName, with the blanks and line breaks kept. */
+void makePieceName(GarmentRec **garment, int32_t index, const char *patName, char *out,
                    size_t size);
 /* Line breaks made blanks, trailing blanks removed. */
 void cleanExportText(const char *in, char *out, size_t size);
@@ -94,7 +100,8 @@ DxfInsert *addPatInsert(PatRec **pat, const char *blockName, int metric);
    boundary, grain and mirror lines, notch, curve, drill-hole and turn points, the piece texts
    (name, size, and quantity and material of the garment's article of the pattern's name),
    the insert at the pattern's pending offset times k, and with ruleLabels the grade-rule
-   labels. With sizeNaming the block is named piece name + "_" + size. frame is the copy's
+   labels. The block is named by the piece name with blanks and line breaks made "_" (with
+   sizeNaming + "_" + size); its piece-name text keeps the blanks. frame is the copy's
    box (file units). 1, or 0 with nothing added: a block without name (warning 14) or memory
    running out (gDxfMemFailed). The pattern's linked outlines and attached annotations go into
    the block too (addLinkedOutlines). */

@@ -243,7 +243,7 @@ int gradeFileCopyToSize(PatRec **dup, int32_t s) {
 }
 
 /* One block per size of the copy. */
-int addSizeBlocks(PatRec **copy, const char *blockName) {
+int addSizeBlocks(PatRec **copy, const char *pieceName) {
   if (!gDxfPerSizeFiles) makePatRelativeGRulesAbsolute(copy);
   SizeSet sizes;
   if (!patSizes(copy, &sizes)) {
@@ -261,7 +261,7 @@ int addSizeBlocks(PatRec **copy, const char *blockName) {
     PatRec **dup = d.pat;
     /* A graded nest names its blocks piece + "_" + size with the piece's own name in its text;
        a size's own file names the block and its text piece + "_" + size, once. */
-    std::string piece = blockName;
+    std::string piece = pieceName;
     if (sRun.mode != 2) piece += "_" + sizes.names[(size_t)s];
     int ok = 1;
     /* The pattern's blocks begin at its first size block, where one file per pattern cuts. */
@@ -286,7 +286,7 @@ int addSizeBlocks(PatRec **copy, const char *blockName) {
 }
 
 /* Steps after the copy was made; the caller deletes the copy on every path. */
-int exportCopy(PatRec **src, PatRec **copy, const char *blockName) {
+int exportCopy(PatRec **src, PatRec **copy, const char *pieceName) {
   GRuleRec **own = newGRuleForPat(copy);
   if (!own) {
     dxfOutOfMemory();
@@ -334,11 +334,11 @@ int exportCopy(PatRec **src, PatRec **copy, const char *blockName) {
     dxfOutOfMemory();
     return 0;
   }
-  if (sRun.perSize) return addSizeBlocks(copy, blockName);
+  if (sRun.perSize) return addSizeBlocks(copy, pieceName);
   recordMarkers();
   GarmentRec **g = exportGarment();
   const char *base = gBaseSize >= 0 && gBaseSize < gSizeCount ? gSizeNames[gBaseSize] : "";
-  return buildPatBlock(gDxfModel, copy, copyFrame(copy), blockName, base, g, sRun.metric, 0,
+  return buildPatBlock(gDxfModel, copy, copyFrame(copy), pieceName, base, g, sRun.metric, 0,
                        sRun.mode == 3);
 }
 
@@ -380,7 +380,7 @@ void freeRunState(void) {
 
 }  // namespace
 
-int exportArticlePat(PatRec **pat, const char *blockName) {
+int exportArticlePat(PatRec **pat, const char *pieceName) {
   if (!pat) return 0;
   if ((*pat)->attrs & kAttrLinkedCopy) return 1;
   if (FreeMem() < kMinFreeMemory) {
@@ -397,7 +397,7 @@ int exportArticlePat(PatRec **pat, const char *blockName) {
   const uint8_t dispC = *disp;
   gTrackFlips = 0;
   *disp &= (uint8_t)~kDispCGrainLines;
-  const int ok = exportCopy(pat, copy.pat, blockName);
+  const int ok = exportCopy(pat, copy.pat, pieceName);
   gDxfInsertRotation = 0.0;
   gTrackFlips = trackFlips;
   *disp = dispC;
@@ -460,17 +460,17 @@ std::vector<ArticlePat> unlistedPats(void) {
   return out;
 }
 
-/* The block name of a pattern no article names: its name, told apart from the articles' and
+/* The piece name of a pattern no article names: its name, told apart from the articles' and
    the unlisted patterns' before it that have the same. */
-void unlistedBlockName(GarmentRec **g, const std::vector<ArticlePat> &unlisted, size_t i, char *out,
+void unlistedPieceName(GarmentRec **g, const std::vector<ArticlePat> &unlisted, size_t i, char *out,
                        size_t size) {
   const char *name = (*unlisted[i].pat)->name ? (*unlisted[i].pat)->name : "";
   unsigned same = 0;
   for (ArticleRec **a = g ? (*g)->articles : nullptr; a; a = (*a)->next)
-    if ((*a)->name && strcmp((*a)->name, name) == 0) same++;
+    if ((*a)->name && sameBlockName((*a)->name, name)) same++;
   for (size_t k = 0; k < i; k++)
-    if ((*unlisted[k].pat)->name && strcmp((*unlisted[k].pat)->name, name) == 0) same++;
-  makeBlockName(g, 0, name, out, size);
+    if ((*unlisted[k].pat)->name && sameBlockName((*unlisted[k].pat)->name, name)) same++;
+  makePieceName(g, 0, name, out, size);
   if (same) {
     const size_t n = strlen(out);
     snprintf(out + n, size > n ? size - n : 0, "_%u", same);
@@ -523,14 +523,14 @@ int buildExportModel(const char *baseName) {
     PatRec **pat = found.pat;
     if (pat && docOfPattern(found.window)) {
       char name[600];
-      makeBlockName(g, index, (*pat)->name, name, sizeof name);
+      makePieceName(g, index, (*pat)->name, name, sizeof name);
       if (!exportOne(pat, found.window, name)) return 0;
     }
     advanceProgress(1);
   }
   for (size_t i = 0; i < unlisted.size(); i++) {
     char name[600];
-    unlistedBlockName(g, unlisted, i, name, sizeof name);
+    unlistedPieceName(g, unlisted, i, name, sizeof name);
     if (!exportOne(unlisted[i].pat, unlisted[i].window, name)) return 0;
     advanceProgress(1);
   }

@@ -45,7 +45,7 @@ int writeGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID);
 int buildExportModel(const char *baseName);
 /* One article's pattern as blocks of gDxfModel (nothing for a linked copy). 1, or 0 with the
    model, rule table and document as they were before. */
-int exportArticlePat(PatRec **pat, const char *blockName);
+int exportArticlePat(PatRec **pat, const char *pieceName);
 
 /* Every visible free annotation of the current document, line by line, as model texts. */
 int addFreeAnnotTexts(DxfModel *model, double k);

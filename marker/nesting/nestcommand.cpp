@@ -114,6 +114,42 @@ int refuseWithMessage(MrkDoc **doc, short n) {
   return printRefusal(n, (const char *)text + 1, text[0]);
 }
 
+/* The saved versions a marker held before its run. A run drops them for its own, so a result
+   written over its own file would lose them: they follow the run's versions there, as the
+   oldest, when they are versions of as many pieces. */
+struct EarlierVersions {
+  MrkVersionRec *list = nullptr;
+  int32_t count = 0, pieceCount = 0;
+};
+
+EarlierVersions takeVersions(MrkDoc **doc) {
+  EarlierVersions e{(*doc)->versions, (*doc)->versionCount, (*doc)->versionPieceCount};
+  (*doc)->versions = nullptr;
+  (*doc)->versionCount = 0;
+  return e;
+}
+
+void keepEarlierVersions(MrkDoc **doc, EarlierVersions e) {
+  if (!e.list) return;
+  if ((*doc)->versionPieceCount != e.pieceCount) {
+    for (MrkVersionRec *v = e.list; v;) {
+      MrkVersionRec *next = v->next;
+      disposeVersion(v);
+      v = next;
+    }
+    return;
+  }
+  MrkVersionRec **tail = &(*doc)->versions;
+  while (*tail) tail = &(*tail)->next;
+  *tail = e.list;
+  (*doc)->versionCount += e.count;
+  while ((*doc)->versionLimit > 0 && (*doc)->versionCount > (*doc)->versionLimit) {
+    const int32_t before = (*doc)->versionCount;
+    dropOldestVersion(doc);
+    if ((*doc)->versionCount == before) break;
+  }
+}
+
 bool parseNumber(const char *s, double lo, double hi, double *out) {
   char *end = nullptr;
   const double v = strtod(s, &end);
@@ -258,7 +294,9 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   if (!fs::is_regular_file(in, ec))
     return refuse(std::string("the marker file ") + in + " could not be found.");
   /* --out: the marker is read from IN, which stays as it was, and OUT is written once, with
-     the result, through a temporary file; nothing touches OUT before there is a result. */
+     the result, through a temporary file; nothing touches OUT before there is a result. Without
+     it (or with IN itself) the result is saved over IN, with IN's saved versions behind the
+     run's. */
   const bool toOther = out && !fs::equivalent(in, out, ec);
   Str255 outName;
   short outVol = 0;
@@ -284,13 +322,18 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   SelectWindow(window);
   const int32_t minutes = (int32_t)ceil(seconds / 60.0);
   nestTimeMin(*doc) = minutes > 0 ? minutes : 1;
-  nestSaveWhenDone(*doc) = toOther ? 0 : 1;
+  /* The command writes the result itself; the marker's own setting is written as it was. */
+  const uint8_t saveSetting = nestSaveWhenDone(*doc);
+  nestSaveWhenDone(*doc) = 0;
   gNestSeed = (int32_t)seed;
   gNestRunSeconds = (int32_t)ceil(seconds);
   /* Nobody answers here: questions go on, dialogs take their default. */
   gQuestionAnswer = 1;
   clearMessageLog();
+  EarlierVersions earlier;
+  if (!toOther) earlier = takeVersions(doc);
   if (!queueCurrentMarker(1)) {
+    keepEarlierVersions(doc, earlier);
     if (gLastMessage > 0) return refuseWithMessage(doc, (short)gLastMessage);
     return refuse("the marker cannot be nested.");
   }
@@ -304,6 +347,7 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
      code, as the refusals before queueing give theirs. */
   const bool failed = !job || job->state == kJobFailed || job->state == kJobFailedHandled;
   if (NestRunRec *refused = nestRunRec(doc); refused && refused->refusal[0] && failed) {
+    keepEarlierVersions(doc, earlier);
     printRefusal(refused->refusalCode, refused->refusal, strlen(refused->refusal));
     fflush(stdout);
     while (gNestJobs) unlinkNestJob(gNestJobs);
@@ -315,13 +359,14 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   const int32_t state = job ? job->state : 0;
   const bool done = state == kJobDoneHandled || state == kJobStoppedHandled;
   bool saved = false;
-  if (toOther && done) {
+  keepEarlierVersions(doc, earlier);
+  if (done && !job->illegal) {
+    nestSaveWhenDone(*doc) = saveSetting;
     gLastFileErr = noErr;
     gQuietAlerts++;
-    saved = writeMarkerFileAt(doc, outName, outVol, outDir) == 1;
+    if (toOther) saved = writeMarkerFileAt(doc, outName, outVol, outDir) == 1;
+    else saved = saveMarkerCmd(window) && !isMarkerDirty(doc);
     gQuietAlerts--;
-  } else if (done) {
-    saved = job && !job->saveFailed && !isMarkerDirty(doc);
   }
   int32_t placed = 0, sizes = 0;
   MrkCursor cur = nullptr;

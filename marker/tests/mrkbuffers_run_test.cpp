@@ -68,9 +68,9 @@ TEST(MarkerBuffersRun, TheGeneralPageFromTheMenuStoresAndTheCutFilePageRefusesAP
   ASSERT_FALSE(factory.empty());
   run.put("B.MRK", placedFixture());
   /* The minutes field is selected when the general page opens; on the cut-file page two Tabs
-     reach the extension. */
+     reach the extension. Its text is selected before the picture, as the refusal leaves it. */
   run.put("pages.txt", "drop " + run.at("B.MRK") + "\nwait asleep\nmenu 12 1\nwait asleep\ntext \"5\"\nkey return\nwait asleep\n" +
-                           "menu 1007 1\nwait asleep\nkey tab\nkey tab\ntext \"../X\"\nshot " + run.at("typed.png") +
+                           "menu 1007 1\nwait asleep\nkey tab\nkey tab\ntext \"../X\"\nkey a cmd\nwait asleep\nshot " + run.at("typed.png") +
                            "\nkey return\nwait asleep\nshot " + run.at("refused.png") + "\nkey return\nwait asleep\nshot " +
                            run.at("still.png") + "\nkey escape\nwait asleep\n");
   pid = run.start(run.at("pages.txt"), {});

@@ -473,7 +473,12 @@ void SelectDialogItemText(DialogPtr theDialog, short itemNo, short strtSel, shor
   int n = static_cast<int>(p->text.size());
   p->selStart = static_cast<short>(tbui::clampInt(strtSel, 0, n));
   p->selEnd = static_cast<short>(tbui::clampInt(endSel, p->selStart, n));
+  /* The field that had the focus loses its selection on the screen, the new one shows its. */
+  const short was = theDialog->pDialog->iFocus;
   theDialog->pDialog->iFocus = itemNo;
+  if (DialogItem *old = was != itemNo ? itemOf(theDialog, was) : nullptr)
+    InvalWindowRect(theDialog, &old->rBox);
+  InvalWindowRect(theDialog, &p->rBox);
 }
 void GetDialogItemSelection(DialogPtr theDialog, short itemNo, short *pStart, short *pEnd) {
   const DialogItem *p = itemOf(theDialog, itemNo);

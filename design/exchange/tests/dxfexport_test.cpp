@@ -56,6 +56,13 @@ TEST(DxfExportNames, RepeatedPatternsAndBlanksAndTheStylePrefix) {
   gDxfStylePrefix = 0;
   EXPECT_EQ(blockName(nullptr, 0, "A B"), "A_B");
   disposeGarment(g);
+  // Names that differ only in blanks and "_" would make one block name twice.
+  g = garmentOf({"A B", "A_B", "A\nB", "A  B"});
+  EXPECT_EQ(blockName(g, 0, "A B"), "A_B");
+  EXPECT_EQ(blockName(g, 1, "A_B"), "A_B_1");
+  EXPECT_EQ(blockName(g, 2, "A\nB"), "A_B_2");
+  EXPECT_EQ(blockName(g, 3, "A  B"), "A__B");
+  disposeGarment(g);
 
   char out[64];
   cleanExportText("two\r\nlines  \n", out, sizeof out);

@@ -181,6 +181,45 @@ TEST_F(DxfExportRun, RepeatedPatternsRulesOneAndTheDocumentUntouched) {
   EXPECT_EQ(r.str().find("RULE: DELTA 2"), std::string::npos) << "rule 1 stands for every point";
 }
 
+TEST_F(DxfExportRun, PieceNamesKeepTheirBlanksInTheirTexts) {
+  // The block name is one word; the piece-name text, which an import names the piece by,
+  // keeps the name as it was.
+  article(named(kRect, "BACK  POCKET"));
+  article(named(kTriangle, "FLY\rSHIELD "));
+  article(named(kRect, "BACK  POCKET"));
+  struct Case {
+    int32_t format;
+    std::vector<std::string> blocks, pieces;
+  } cases[] = {
+      {3, {"BACK__POCKET", "FLY_SHIELD_", "BACK__POCKET_1"}, {"BACK  POCKET", "FLY SHIELD", "BACK  POCKET_1"}},
+      {2,
+       {"BACK__POCKET_S", "BACK__POCKET_M", "BACK__POCKET_L", "FLY_SHIELD__S", "FLY_SHIELD__M",
+        "FLY_SHIELD__L", "BACK__POCKET_1_S", "BACK__POCKET_1_M", "BACK__POCKET_1_L"},
+       {"BACK  POCKET", "BACK  POCKET", "BACK  POCKET", "FLY SHIELD", "FLY SHIELD", "FLY SHIELD",
+        "BACK  POCKET_1", "BACK  POCKET_1", "BACK  POCKET_1"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.format);
+    gDxfExportMode = c.format;
+    gDxfGradedNest = c.format == 2;
+    gDxfRulTable = c.format == 3;
+    DxfModel *m = read(exportAs("SHIRT.DXF"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(blockNames(m), c.blocks);
+    std::vector<std::string> pieces;
+    for (int32_t i = 0; i < m->blocks.count; i++) {
+      DxfLayerSet *set = dxfAt<DxfBlock>(m->blocks, i)->layers[0];
+      for (int32_t k = 0; k < set->texts.count; k++) {
+        const std::string t = dxfAt<DxfText>(set->texts, k)->string;
+        if (t.rfind("Piece Name: ", 0) == 0) pieces.push_back(t.substr(12));
+      }
+    }
+    EXPECT_EQ(pieces, c.pieces);
+    disposeDxfModel(m);
+  }
+  gDxfGradedNest = 0;
+}
+
 TEST_F(DxfExportRun, APieceSplitOffAnArticlesPatternIsWrittenToo) {
   // BACK is the garment's article; Split Pattern cuts it in two along its split line, and the
   // new piece lies beside it in the document, named by the program, in no article.

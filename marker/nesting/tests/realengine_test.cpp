@@ -119,6 +119,21 @@ std::string field(const std::string &json, const std::string &name) {
   return json.substr(from, json.find_first_of(",}", from) - from);
 }
 
+/* The numbers of a list field of a JSON line ("name": [a, b, ...]). */
+std::vector<double> numberList(const std::string &json, const std::string &name) {
+  std::vector<double> v;
+  const size_t at = json.find("\"" + name + "\": [");
+  if (at == std::string::npos) return v;
+  for (const char *c = json.c_str() + at + name.size() + 5; *c && *c != ']';) {
+    char *end = nullptr;
+    v.push_back(strtod(c, &end));
+    if (end == c) break;
+    c = end;
+    while (*c == ',' || *c == ' ') c++;
+  }
+  return v;
+}
+
 void allocateResults(NestRequest *req) {
   req->outPlaced = (int32_t *)NewPtrClear((Size)req->polyCount * 4);
   req->outFlip = (int32_t *)NewPtrClear((Size)req->polyCount * 4);
@@ -522,6 +537,17 @@ TEST_F(RealEngine, TheCommandsNestAndCheckAMarker) {
   EXPECT_EQ(field(checked, "placed"), field(nested, "placed")) << checked;
   EXPECT_EQ(field(checked, "legal"), "true") << checked;
   EXPECT_EQ(checked.find("\"versions\": []"), std::string::npos) << "the saved versions were written";
+  // Nested again over its own file, the marker keeps the versions it had behind the new run's.
+  const std::vector<double> before = numberList(checked, "versions");
+  const std::string again = runProgram("--nest '" + b + "' --seconds 1 --seed 6 --out '" + b + "'", &status);
+  ASSERT_EQ(status, 0) << again;
+  EXPECT_EQ(field(again, "saved"), "true") << again;
+  const size_t made = (size_t)std::stoi(field(again, "versions_made"));
+  const std::vector<double> after = numberList(runProgram("--check '" + b + "'", &status), "versions");
+  ASSERT_GT(after.size(), made) << "the earlier versions were kept";
+  ASSERT_LE(after.size() - made, before.size());
+  EXPECT_EQ(std::vector<double>(after.begin() + (long)made, after.end()),
+            std::vector<double>(before.begin(), before.begin() + (long)(after.size() - made)));
   // The original was copied, not nested.
   const std::string original = runProgram("--check '" + a + "'", &status);
   EXPECT_EQ(field(original, "placed"), "0") << original;

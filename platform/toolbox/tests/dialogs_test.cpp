@@ -22,6 +22,12 @@ const char *kDialogs = R"(
     static 60 200 76 340 "note" disabled
     user 56 4 120 160 disabled
 }
+'DLOG' 705 { bounds 100 100 200 360 proc 5 items 705 title "Costs" visible }
+'DITL' 705 {
+    button 60 180 80 250 "OK"
+    edit 10 10 26 120 "1.00"
+    edit 34 10 50 120 "2.00"
+}
 'DLOG' 701 { bounds 100 100 200 300 proc 5 items 701 title "" }
 'DITL' 701 { button 10 10 30 400 "Too wide" }
 'DLOG' 702 { bounds 100 100 200 300 proc 5 items 702 title "" }
@@ -98,6 +104,33 @@ TEST_F(Dialogs, EditTextIsTypedIntoAndReadBack) {
   EXPECT_EQ(text(4), "20");
   uitest::postKey('\r', 0x24);
   EXPECT_EQ(run(), 1);
+}
+
+TEST_F(Dialogs, TabDrawsAgainTheFieldItLeavesAndTheOneItEnters) {
+  DialogPtr d = GetNewDialog(705, nullptr, kWindowInFront);
+  ASSERT_NE(d, nullptr) << tbTemplateError();
+  BeginUpdate(d);
+  DrawDialog(d);
+  EndUpdate(d);
+  ASSERT_EQ(GetDialogKeyboardFocusItem(d), 2);
+  uitest::postKey('\t', 0x30);
+  uitest::postKey('\r', 0x24);
+  short item = 0;
+  ModalDialog(nullptr, &item);
+  EXPECT_EQ(item, 1);
+  EXPECT_EQ(GetDialogKeyboardFocusItem(d), 3);
+  // The selection shown in the field left behind goes with the next update, and the new
+  // field's comes.
+  Rect area{}, box{};
+  BeginUpdate(d);
+  ASSERT_TRUE(GetUpdatingBounds(d, &area)) << "nothing to draw again";
+  for (short i : {2, 3}) {
+    GetDialogItem(d, i, nullptr, nullptr, &box);
+    EXPECT_TRUE(area.top <= box.top && area.left <= box.left && area.bottom >= box.bottom &&
+                area.right >= box.right) << i;
+  }
+  EndUpdate(d);
+  DisposeDialog(d);
 }
 
 TEST_F(Dialogs, RadioGroupKeepsOneChoiceAndCheckBoxesTurnOver) {
