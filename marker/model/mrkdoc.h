@@ -148,7 +148,7 @@ struct MrkParamRec {
   Ptr auxPointer;
   int32_t lastWord;             /* 1 on creation */
   double grainAngle;            /* degrees the default grain line is turned by; 0 on creation */
-  double shrinkX, shrinkY;      /* shrinkage in percent along x and y */
+  double offsetX, offsetY;      /* offsets: shrinkage in percent along x and y */
   double dartPointOffset;       /* centimetres a dart point moves towards its dart's vertex */
   /* Kept for the marker's files, the marker shell and the nesting driver: the values the
      marker file stores that nothing above has named yet (they keep the file's letters). */

@@ -47,8 +47,8 @@ void usedLengthOfMarker(MrkDoc **doc, double *usedLength, double *area) {
 
 /* The marker's offsets across and along (percent) are its parameters' shrink values. */
 void offsetsOfMarker(MrkDoc **doc, double *x, double *y) {
-  *x = doc && (*doc)->params ? (*(*doc)->params)->shrinkX : 0.0;
-  *y = doc && (*doc)->params ? (*(*doc)->params)->shrinkY : 0.0;
+  *x = doc && (*doc)->params ? (*(*doc)->params)->offsetX : 0.0;
+  *y = doc && (*doc)->params ? (*(*doc)->params)->offsetY : 0.0;
 }
 
 bool imperial(MrkDoc **doc) {

@@ -45,8 +45,8 @@ struct MrkStatusHooks {
      position and the area of the pieces that end before it. Default: the model's
      usedLengthAndArea. */
   void (*getUsedLength)(MrkDoc **doc, double *usedLength, double *area);
-  /* The two offset percentages shown while offsets are set. Default: the parameters' shrinkX
-     and shrinkY, which hold them. */
+  /* The two offset percentages shown while offsets are set. Default: the parameters' offsetX
+     and offsetY, which hold them. */
   void (*getOffsets)(MrkDoc **doc, double *offsetX, double *offsetY);
 };
 extern MrkStatusHooks gMrkStatusHooks;

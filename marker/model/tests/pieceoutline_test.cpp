@@ -328,8 +328,8 @@ TEST_F(PieceOutlineTest, ShrinkFactorsAndTheirInverses) {
   shrinkFactors(&sx, &sy);
   EXPECT_EQ(sx, 1.0) << "no marker: no shrinkage";
   CurrentMarker m;
-  m.params()->shrinkX = 2;
-  m.params()->shrinkY = 4;
+  m.params()->offsetX = 2;
+  m.params()->offsetY = 4;
   shrinkFactors(&sx, &sy);
   EXPECT_DOUBLE_EQ(sx, 100.0 / 98);
   EXPECT_DOUBLE_EQ(sy, 100.0 / 96);
@@ -509,8 +509,8 @@ TEST_F(PieceOutlineTest, AnnotationCopiesArePlacedRelativeToTheReferencePoint) {
       {"shrinkage 50 % / 20 %", true, 260 - 120, 300 - 225},
   };
   CurrentMarker m;
-  m.params()->shrinkX = 50;
-  m.params()->shrinkY = 20;
+  m.params()->offsetX = 50;
+  m.params()->offsetY = 20;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     if (c.shrink) (*(*m.doc)->options)->flags |= kMrkOptShrinkage;
