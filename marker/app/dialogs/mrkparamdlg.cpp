@@ -64,9 +64,6 @@ const short kStartRadios[] = {kStartOwn, kStartAny};
 const short kFoldRadios[] = {25, 26, 27, 28};
 const short kFrames[] = {kFrame};
 
-/* Fabric offsets and folds */
-enum { kOptRepeat = 0x200 };
-
 PopupItemRec gDirectionPopup[2];
 
 /* The values when the dialog opened, for the steps after OK. */
@@ -337,10 +334,10 @@ int readMarkerSettingsItems(DialogPtr dialog, short *radioItem, MrkSettingsOutco
   n.fabricCode = fabricCode;
   *p = n;
   MrkOptionRec *o = *(*doc)->options;
-  if (fabs(n.offsetX) >= kTol || fabs(n.offsetY) >= kTol) o->flags |= kMrkOptShrinkage;
-  else o->flags &= ~(uint32_t)kMrkOptShrinkage;
-  if (n.matchX || n.matchY) o->flags |= kOptRepeat;
-  else o->flags &= ~(uint32_t)kOptRepeat;
+  if (fabs(n.offsetX) >= kTol || fabs(n.offsetY) >= kTol) o->flags |= offsetFlag;
+  else o->flags &= ~(uint32_t)offsetFlag;
+  if (n.matchX || n.matchY) o->flags |= repeatFlag;
+  else o->flags &= ~(uint32_t)repeatFlag;
   return 1;
 }
 

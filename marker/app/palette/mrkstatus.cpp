@@ -278,7 +278,7 @@ void drawStatusStrip(void) {
   cText(widthUnit, t.widthUnit, sizeof t.widthUnit);
   t.afterWidth = penH();
 
-  if (doc && (*doc)->options && ((*(*doc)->options)->flags & kMrkOptOffsets)) {
+  if (doc && (*doc)->options && ((*(*doc)->options)->flags & offsetFlag)) {
     double offsetX = 0.0, offsetY = 0.0;
     gMrkStatusHooks.getOffsets(doc, &offsetX, &offsetY);
     char z[64];

@@ -162,7 +162,7 @@ TEST_F(StatusStrip, TheOffsetsAreTheParametersShrinkValuesShownWhileTheirBitIsSe
   (*(*doc)->params)->offsetY = 0;
   draw();
   const StatusStripTrace hidden = gStatusTrace;
-  options()->flags |= kMrkOptOffsets;
+  options()->flags |= offsetFlag;
   draw();
   const StatusStripTrace shown = gStatusTrace;
   EXPECT_GT(shown.afterEfficiency, hidden.afterEfficiency) << "the two offsets come before the efficiency";
@@ -173,7 +173,7 @@ TEST_F(StatusStrip, TheOffsetsAreTheParametersShrinkValuesShownWhileTheirBitIsSe
   (*(*doc)->params)->offsetX = 1234.5;
   draw();
   EXPECT_GT(gStatusTrace.afterEfficiency, wideY.afterEfficiency);
-  options()->flags &= ~(uint32_t)kMrkOptOffsets;
+  options()->flags &= ~(uint32_t)offsetFlag;
 }
 
 TEST_F(StatusStrip, FormatsWithSixPlacesAndTwoDecimals) {

@@ -670,7 +670,7 @@ TEST_F(OutlineXformTest, WithShrinkageATurnWorksInTheUnshrunkFrameAndAHalfTurnDo
   CurrentMarker m;
   m.params()->offsetX = 10;
   m.params()->offsetY = 20;
-  (*(*m.doc)->options)->flags |= kMrkOptShrinkage;
+  (*(*m.doc)->options)->flags |= offsetFlag;
   PieceOutlineRec **rec = recordWith(polyOf({{0, 0}, {40, 0}, {40, 20}, {0, 20}}), nullptr, {});
   /* A half turn keeps the box whatever the shrinkage. */
   PieceOutlineRec **half = rotatePieceOutline(rec, -1, 0);

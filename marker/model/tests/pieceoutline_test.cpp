@@ -513,7 +513,7 @@ TEST_F(PieceOutlineTest, AnnotationCopiesArePlacedRelativeToTheReferencePoint) {
   m.params()->offsetY = 20;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.shrink) (*(*m.doc)->options)->flags |= kMrkOptShrinkage;
+    if (c.shrink) (*(*m.doc)->options)->flags |= offsetFlag;
     PieceOutlineRec **rec = makePieceOutline(f.pat, ring, nullptr, nullptr, 0);
     ASSERT_NE(rec, nullptr);
     ASSERT_NE((*rec)->annotLinks, nullptr);
@@ -528,7 +528,7 @@ TEST_F(PieceOutlineTest, AnnotationCopiesArePlacedRelativeToTheReferencePoint) {
   }
   /* The size's cut line becomes the inner polygon of the cut-line kind (made unshrunk, like
      the ring given here). */
-  (*(*m.doc)->options)->flags &= ~kMrkOptShrinkage;
+  (*(*m.doc)->options)->flags &= ~offsetFlag;
   (*f.pat)->cutLine = ring;
   PieceOutlineRec **rec = makePieceOutline(f.pat, ring, nullptr, nullptr, 0);
   ASSERT_NE(rec, nullptr);
