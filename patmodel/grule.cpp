@@ -312,6 +312,34 @@ void gRuleFromSteps(GRuleRec **rule) {
   accumulateSteps(r, +1, r->sizeCount);
 }
 
+GRuleRec **makeGRuleFromBreaks(const DPoint *steps, const long *breaks, int32_t n, int32_t count) {
+  if (count < 1 || count > kMaxSizes || n < 0) return nullptr;
+  GRuleRec **rule = newGRule(0, count);
+  if (rule == nullptr) return nullptr;
+  GRuleRec *r = *rule;
+  for (int32_t j = 0; j + 1 < count; j++) {
+    int32_t i = 0;
+    while (i < n && breaks[i] <= j) i++;
+    r->deltas[j] = steps[i];
+  }
+  for (int32_t j = 0; j < count; j++) r->isExplicit[j] = 1;
+  return rule;
+}
+
+void rebaseStepGRule(GRuleRec **rule) {
+  if (rule == nullptr) return;
+  GRuleRec *r = *rule;
+  const int32_t base = r->baseSize;
+  for (int32_t s = r->sizeCount - 1; s > base; s--) r->deltas[s] = r->deltas[s - 1];
+  if (base >= 0 && base < r->sizeCount) r->deltas[base] = DPoint{0, 0};
+  for (int32_t s = 0; s < base && s < r->sizeCount; s++) {
+    /* -0.0 would print as "-0" where the table said 0. */
+    if (r->deltas[s].x != 0) r->deltas[s].x = -r->deltas[s].x;
+    if (r->deltas[s].y != 0) r->deltas[s].y = -r->deltas[s].y;
+  }
+  for (int32_t s = 0; s < r->sizeCount; s++) r->isExplicit[s] = 1;
+}
+
 /* ---- Scaling and zero rules ---- */
 
 void scaleGRule(GRuleRec **rule, double sx, double sy) {

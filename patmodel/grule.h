@@ -126,6 +126,18 @@ void gRuleToSteps(GRuleRec **rule);
    for the caller to interpolate. */
 void gRuleFromSteps(GRuleRec **rule);
 
+/* A rule of count sizes (base 0, no names) built from n + 1 steps and n break indices: the
+   step between size j and size j + 1 is steps[i], where breaks i - 1 and i enclose j (break
+   i - 1 <= j < break i; steps[0] before the first break, steps[n] from the last on). Every
+   size is explicit. nil when memory is short or count lies outside 1..kMaxSizes. */
+GRuleRec **makeGRuleFromBreaks(const DPoint *steps, const long *breaks, int32_t n, int32_t count);
+
+/* Makes the steps of makeGRuleFromBreaks, with the rule's size count and base now set,
+   relative to the base: the entries from the base up move up one place, the base entry becomes
+   a zero step and the steps below the base are negated (each size then holds its difference
+   to its neighbour on the base side, as gRuleFromSteps reads it). Every size is explicit. */
+void rebaseStepGRule(GRuleRec **rule);
+
 /* Scales dx by sx and dy by sy in every size, distances by sx (or the mean of sx and sy when
    the two differ). nil does nothing. */
 void scaleGRule(GRuleRec **rule, double sx, double sy);

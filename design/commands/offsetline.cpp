@@ -360,10 +360,10 @@ int gradeOffsetLine(PatRec **pat, VertexRec *first, VertexRec *last, VertexRec *
     goto cleanup;
   }
   {
-    /* The records run from the highest size down. */
+    /* The records run from the highest size down and hold none for the base size. */
     int32_t s = n - 1;
     for (GradedBoundRec **r = (*pat)->gradedBounds; r && !failed; r = (*r)->next, s--) {
-      if (s == base) continue;
+      if (s == base) s--;
       if (s < 0) break;
       VertexRec *ring = (*r)->outline;
       VertexRec *f = getNthNode(ring, iFirst), *l = getNthNode(ring, iLast);

@@ -640,7 +640,7 @@ int writeDxfPatternFiles(DxfModel *model, const char *baseName, short vol, long 
     if (withRuleTable) {
       Str255 rul;
       CopyCStringToPascal(name, rul);
-      const int32_t ruleEnd = i + 1 < patCount ? ruleStart[i + 1] : rulCount();
+      const int32_t ruleEnd = i + 1 < patCount ? ruleStart[i + 1] : gRulCount;
       if (!writeRulFile(rul, vol, dirID, ruleStart[i], ruleEnd)) return 0;
     }
   }

@@ -228,7 +228,7 @@ int patSizes(PatRec **pat, SizeSet *out) {
 
 void recordMarkers(void) {
   gExportBlockStart[gExportPatCount] = gDxfModel->blocks.count;
-  gExportRuleStart[gExportPatCount] = rulCount();
+  gExportRuleStart[gExportPatCount] = gRulCount;
   gExportPatCount++;
 }
 
@@ -347,7 +347,7 @@ struct ExportMark {
   int32_t blocks, inserts, rules, pats;
 };
 ExportMark markNow(void) {
-  return {gDxfModel->blocks.count, gDxfModel->inserts.count, rulCount(), gExportPatCount};
+  return {gDxfModel->blocks.count, gDxfModel->inserts.count, gRulCount, gExportPatCount};
 }
 void rollBack(const ExportMark &m) {
   while (gDxfModel->blocks.count > m.blocks)
@@ -558,7 +558,7 @@ int writeGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID) {
   if (ok && ruleTable && !gXchCheck14) {
     Str255 rul;
     CopyCStringToPascal(base.c_str(), rul);
-    ok = writeRulFile(rul, vol, dirID, 0, rulCount());
+    ok = writeRulFile(rul, vol, dirID, 0, gRulCount);
   }
   if (ok) {
     if (gXchCheck14) {

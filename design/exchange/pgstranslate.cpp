@@ -274,27 +274,18 @@ GRuleRec **makePgsGRule(const PgsPiece *piece, const PgsGradeTable &t, int d) {
     if (at > kMaxSizes - 1) pgsWarn(piece, kPgsWarnBreakAbove);
     breaks[(size_t)i] = at;
   }
-  GRuleRec **rule = zeroDimGRule(piece, d);
+  std::vector<DPoint> steps((size_t)n + 1);
+  for (int i = 0; i <= n; i++)
+    steps[(size_t)i] = makeDPt(cmX(t.dx[(size_t)i]), cmY(t.dy[(size_t)i]));
+  int32_t count, base;
+  std::vector<std::string> names;
+  pgsDimSizes(piece, d, &count, &base, &names);
+  if (base < 0) return nullptr;
+  GRuleRec **rule = makeGRuleFromBreaks(steps.data(), breaks.data(), n, count);
   if (!rule) return nullptr;
-  const int32_t count = (*rule)->sizeCount, base = (*rule)->baseSize;
-  /* The step between size j and size j + 1 is the table's step of the interval holding j:
-     step i lies between break i - 1 and break i. */
-  std::vector<DPoint> jump((size_t)(count > 1 ? count - 1 : 0));
-  for (int32_t j = 0; j + 1 < count; j++) {
-    int i = 0;
-    while (i < n && breaks[(size_t)i] <= j) i++;
-    jump[(size_t)j] = makeDPt(cmX(t.dx[(size_t)i]), cmY(t.dy[(size_t)i]));
-  }
-  /* Relative to the base: a zero step at the base, the steps below it negated (each size then
-     holds its difference to its neighbour on the base side), then absolute deltas. */
-  GRuleRec *r = *rule;
-  for (int32_t s = 0; s < count; s++) {
-    DPoint step = makeDPt(0, 0);
-    if (s < base) step = makeDPt(-jump[(size_t)s].x, -jump[(size_t)s].y);
-    else if (s > base) step = jump[(size_t)(s - 1)];
-    r->deltas[s] = step;
-    r->isExplicit[s] = 1;
-  }
+  (*rule)->baseSize = base;
+  nameGRule(rule, names);
+  rebaseStepGRule(rule);
   gRuleFromSteps(rule);
   interpolateGRule(rule);
   return rule;

@@ -38,7 +38,8 @@
 #include "services/util/layerinfo.h"
 #include "storage/files/docfiles.h"
 
-RulTable gRulTable = {nullptr, 0, 0};
+RulTable gRulTable = {nullptr, 0};
+int32_t gRulCount = 0;
 
 /* ---------------------------------------------------------------- the table of an export */
 
@@ -52,7 +53,7 @@ int growRulTable(int32_t n) {
   RulEntry *grown = (RulEntry *)NewPtrClear((Size)cap * (Size)sizeof(RulEntry));
   if (allocFailed(grown)) return 0;
   if (gRulTable.entries) {
-    memcpy(grown, gRulTable.entries, (size_t)gRulTable.count * sizeof(RulEntry));
+    memcpy(grown, gRulTable.entries, (size_t)gRulCount * sizeof(RulEntry));
     DisposePtr((Ptr)gRulTable.entries);
   }
   gRulTable.entries = grown;
@@ -72,37 +73,36 @@ int openRulTable(void) {
     return 0;
   }
   gRulTable.entries[0] = {1, zero};
-  gRulTable.count = 1;
+  gRulCount = 1;
   return 1;
 }
 
 int32_t numberGRule(GRuleRec **rule) {
   if (!rule || !gRulTable.entries) return 0;
-  if (!growRulTable(gRulTable.count + 1)) return 0;
+  if (!growRulTable(gRulCount + 1)) return 0;
   GRuleRec **copy = newGRule((*rule)->baseSize, (*rule)->sizeCount);
   if (!copy) return 0;
   if (!mergeGRule(rule, copy, kGRuleAxisBoth, kGRuleOpCopy)) {
     disposeGRule(copy);
     return 0;
   }
-  int32_t number = gRulTable.count + 1;
-  gRulTable.entries[gRulTable.count++] = {number, copy};
+  int32_t number = gRulCount + 1;
+  gRulTable.entries[gRulCount++] = {number, copy};
   return number;
 }
 
-int32_t rulCount(void) { return gRulTable.count; }
-
 void truncateRulTable(int32_t count) {
   if (count < 0) count = 0;
-  while (gRulTable.count > count) disposeGRule(gRulTable.entries[--gRulTable.count].rule);
+  while (gRulCount > count) disposeGRule(gRulTable.entries[--gRulCount].rule);
 }
 
 void closeRulTable(void) {
   if (gRulTable.entries) {
-    for (int32_t i = 0; i < gRulTable.count; i++) disposeGRule(gRulTable.entries[i].rule);
+    for (int32_t i = 0; i < gRulCount; i++) disposeGRule(gRulTable.entries[i].rule);
     DisposePtr((Ptr)gRulTable.entries);
   }
-  gRulTable = {nullptr, 0, 0};
+  gRulTable = {nullptr, 0};
+  gRulCount = 0;
 }
 
 /* ---------------------------------------------------------------- writing */
@@ -117,7 +117,7 @@ std::string rulTableText(const char *nameWithExt, int32_t first, int32_t end) {
   t += metric ? "UNITS: METRIC\n" : "UNITS: ENGLISH\n";
   std::string name = nameWithExt ? nameWithExt : "";
   t += "GRADE RULE TABLE:" + name.substr(0, name.size() >= 4 ? name.size() - 4 : 0) + "\n";
-  GRuleRec *r0 = gRulTable.count ? *gRulTable.entries[0].rule : nullptr;
+  GRuleRec *r0 = gRulCount ? *gRulTable.entries[0].rule : nullptr;
   int32_t n = r0 ? r0->sizeCount : 0;
   auto sizeName = [&](int32_t i) { return std::string(r0 && r0->sizeNames[i] ? r0->sizeNames[i] : ""); };
   t += "SAMPLE SIZE:" + (r0 ? sizeName(r0->baseSize) : std::string()) + "\n";
@@ -129,9 +129,9 @@ std::string rulTableText(const char *nameWithExt, int32_t first, int32_t end) {
   }
   t += "\n";
   if (first < 1) first = 0;
-  if (first > gRulTable.count) first = gRulTable.count;
+  if (first > gRulCount) first = gRulCount;
   if (end < 0) end = 0;
-  if (end > gRulTable.count) end = gRulTable.count;
+  if (end > gRulCount) end = gRulCount;
   double k = metric ? 10.0 : 1.0 / 2.54;
   const char *fmt = metric ? "%.2f, %.2f " : "%.4f, %.4f ";
   /* A delta as written: rounded to the decimals of the units first, so that a small negative
@@ -152,7 +152,7 @@ std::string rulTableText(const char *nameWithExt, int32_t first, int32_t end) {
     }
     t += "\n";
   };
-  if (first != 0 && gRulTable.count) writeRule(gRulTable.entries[0]);
+  if (first != 0 && gRulCount) writeRule(gRulTable.entries[0]);
   for (int32_t i = first; i < end; i++) writeRule(gRulTable.entries[i]);
   t += "END\n";
   return t;

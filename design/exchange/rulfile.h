@@ -27,7 +27,7 @@
  * The table's name comes from the DXF file and is used only as a base name in the DXF file's own
  * folder: directory parts, drive prefixes and ".." are dropped before anything is opened.
  *
- * Owns gRulTable and these routines; the warning texts are dxfmessages.h's, the text reader
+ * Owns gRulTable, gRulCount and these routines; the warning texts are dxfmessages.h's, the text reader
  * (read position, line ends) patmodel/pieceinfo.h's.
  */
 #ifndef VESTAMO_DESIGN_EXCHANGE_RULFILE_H
@@ -63,16 +63,15 @@ struct RulEntry {
 
 struct RulTable {
   RulEntry *entries;  /* capacity entries (a pointer block) */
-  int32_t count;
   int32_t capacity;
 };
 
 extern RulTable gRulTable;
+extern int32_t gRulCount;  /* entries in use; entry e has number e + 1 */
 
 /* ---- The table of an export ---- */
 int openRulTable(void);              /* 1, or 0 when memory is short */
 int32_t numberGRule(GRuleRec **rule);/* the new number, 0 when memory is short */
-int32_t rulCount(void);
 /* The numbers from count on given back (their rules freed); a larger count does nothing. */
 void truncateRulTable(int32_t count);
 void closeRulTable(void);

@@ -54,7 +54,7 @@
  *   P6 to P11                     gapValueA, gapValueB, spacingA, spacingB, laneMargin, p11
  *   P12, P13                      stripeRepeatX, stripeRepeatY
  *   P14, P15                      stripeStartX, stripeStartY
- *   P16, P17                      shrinkX, shrinkY
+ *   P16, P17                      offsetX, offsetY
  *   P18                           dartPointOffset
  *   P20, P21, P22                 matchX, matchY, matchAnyCopy
  *   group count K                 layerCount

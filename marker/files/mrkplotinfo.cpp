@@ -166,8 +166,8 @@ InfoFigures figures(void) {
   if (p) {
     f.text1 = cText((*p)->text1);
     f.text2 = cText((*p)->text2);
-    f.shrinkX = (*p)->shrinkX;
-    f.shrinkY = (*p)->shrinkY;
+    f.shrinkX = (*p)->offsetX;
+    f.shrinkY = (*p)->offsetY;
     f.area = (*p)->usedArea;
   }
   if (d) {

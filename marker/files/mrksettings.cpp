@@ -143,7 +143,7 @@ int writeMrkParams(short ref) {
   MrkParamRec *p = *h;
   double d4[4] = {p->gapValueA, p->gapValueB, p->spacingA, p->spacingB};
   double d4a[4] = {p->laneMargin, p->p11, p->stripeRepeatX, p->stripeRepeatY};
-  double d4b[4] = {p->stripeStartX, p->stripeStartY, p->shrinkX, p->shrinkY};
+  double d4b[4] = {p->stripeStartX, p->stripeStartY, p->offsetX, p->offsetY};
   double d2[2] = {p->dartPointOffset, p->p19};
   double s1[5], s2[5], s3[5], p23[3];
   memcpy(s1, p->lanePositions, sizeof s1);
@@ -204,8 +204,8 @@ int readMrkParams(short ref) {
     if (!readBEDoubleArray(d, 4, ref)) return 0;
     p->stripeStartX = d[0];
     p->stripeStartY = d[1];
-    p->shrinkX = d[2];
-    p->shrinkY = d[3];
+    p->offsetX = d[2];
+    p->offsetY = d[3];
   }
   if (v >= kMrkVerMatchLinks) {
     if (!readBEDouble(&p->dartPointOffset, ref) || !readBEDouble(&p->p19, ref) ||

@@ -148,7 +148,7 @@ struct MrkParamRec {
   Ptr auxPointer;
   int32_t lastWord;             /* 1 on creation */
   double grainAngle;            /* degrees the default grain line is turned by; 0 on creation */
-  double shrinkX, shrinkY;      /* shrinkage in percent along x and y */
+  double offsetX, offsetY;      /* offsets: shrinkage in percent along x and y */
   double dartPointOffset;       /* centimetres a dart point moves towards its dart's vertex */
   /* Kept for the marker's files, the marker shell and the nesting driver: the values the
      marker file stores that nothing above has named yet (they keep the file's letters). */
@@ -191,7 +191,9 @@ enum {
   kMrkOptOverlap = 0x00001,     /* some placed pieces overlap */
   kMrkOptPalette = 0x00004,     /* the piece palette shows images */
   kMrkOptMoved = 0x00010,       /* pieces were moved since the flag was cleared */
-  kMrkOptShrinkage = 0x00800,   /* pattern positions and own grain lines are shrunk */
+  repeatFlag = 0x00200,         /* a stripe repeat is on (matchX or matchY) */
+  offsetFlag = 0x00800,         /* the offsets (offsetX, offsetY) are set: pattern positions and
+                                   own grain lines are shrunk by them */
   kMrkOptAlways = 0x04000,      /* always set on creation */
   kMrkOptMatchBroken = 0x40000  /* a matching rule is violated */
 };

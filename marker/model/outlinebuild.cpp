@@ -186,7 +186,7 @@ AttachLinkRec *pushOutlineLink(AttachLinkRec **chain, void *object, uint8_t flag
 namespace {
 
 bool shrinkageOn() {
-  return gCurMarker && ((*(*gCurMarker)->options)->flags & kMrkOptShrinkage);
+  return gCurMarker && ((*(*gCurMarker)->options)->flags & offsetFlag);
 }
 
 

@@ -221,12 +221,12 @@ void refitOutlineLabel(PieceOutlineRec **rec, double h, double w) {
 
 void shrinkFactors(double *sx, double *sy) {
   const MrkParamRec *p = currentParams();
-  *sx = p ? 100.0 / (100.0 - p->shrinkX) : 1.0;
-  *sy = p ? 100.0 / (100.0 - p->shrinkY) : 1.0;
+  *sx = p ? 100.0 / (100.0 - p->offsetX) : 1.0;
+  *sy = p ? 100.0 / (100.0 - p->offsetY) : 1.0;
 }
 
 void unshrinkFactors(double *sx, double *sy) {
   const MrkParamRec *p = currentParams();
-  *sx = p ? (100.0 - p->shrinkX) / 100.0 : 1.0;
-  *sy = p ? (100.0 - p->shrinkY) / 100.0 : 1.0;
+  *sx = p ? (100.0 - p->offsetX) / 100.0 : 1.0;
+  *sy = p ? (100.0 - p->offsetY) / 100.0 : 1.0;
 }

@@ -171,7 +171,7 @@ int closeDartAtDistance(DartRec *d, double distance) {
 }
 
 void applyShrinkage(VertexRec *ring, VertexRec *inner) {
-  if (!doc() || !((*(*doc())->options)->flags & kMrkOptShrinkage) || !gApplyShrink) return;
+  if (!doc() || !((*(*doc())->options)->flags & offsetFlag) || !gApplyShrink) return;
   double sx = 1, sy = 1;
   shrinkFactors(&sx, &sy);
   if (sx == 1 && sy == 1) return;

@@ -29,7 +29,7 @@ OutlineXformContext *outlineXformContext(void) { return &gContext; }
 
 bool outlineShrinkageOn(void) {
   return gCurMarker && (*gCurMarker)->options &&
-         ((*(*gCurMarker)->options)->flags & kMrkOptShrinkage);
+         ((*(*gCurMarker)->options)->flags & offsetFlag);
 }
 
 void setRotateTransform(double cx, double cy, double angle, double cosA, double sinA) {

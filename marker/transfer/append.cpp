@@ -301,7 +301,7 @@ int checkAppendCompat(void) {
        differs(t->stripeStartX, s->stripeStartX) || differs(t->stripeStartY, s->stripeStartY)) &&
       !ask(kAskRepeatsDiffer))
     return 0;
-  if ((differs(t->shrinkX, s->shrinkX) || differs(t->shrinkY, s->shrinkY)) && !ask(kAskOffsetsDiffer)) return 0;
+  if ((differs(t->offsetX, s->offsetX) || differs(t->offsetY, s->offsetY)) && !ask(kAskOffsetsDiffer)) return 0;
   return 1;
 }
 

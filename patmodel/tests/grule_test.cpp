@@ -1,4 +1,5 @@
 // Grade rules: construction, interpolation, steps, copies and merges.
+#include <math.h>
 #include <string.h>
 
 #include "patmodel/grule.h"
@@ -116,6 +117,27 @@ TEST_F(GRule, StepsRoundTripAndStepsOverGaps) {
   EXPECT_DOUBLE_EQ((*rule)->deltas[3].x, 7);
   EXPECT_DOUBLE_EQ((*rule)->deltas[4].x, 2);
   EXPECT_DOUBLE_EQ((*rule)->deltas[4].y, -2);
+  disposeGRule(rule);
+}
+
+// Steps between breaks, put relative to the base and summed: the sizes below the base walk
+// back over the steps below it, and a zero step below the base stays +0.
+TEST_F(GRule, RuleFromBreakStepsRelativeToTheBase) {
+  const DPoint steps[3] = {{0, 0}, {2, 1}, {5, -1}};  // before break 1, up to break 3, beyond
+  const long breaks[2] = {1, 3};
+  EXPECT_EQ(makeGRuleFromBreaks(steps, breaks, 2, 0), nullptr);
+  GRuleRec **rule = makeGRuleFromBreaks(steps, breaks, 2, 6);
+  ASSERT_NE(rule, nullptr);
+  (*rule)->baseSize = 2;
+  rebaseStepGRule(rule);
+  EXPECT_FALSE(signbit((*rule)->deltas[0].x));
+  gRuleFromSteps(rule);
+  const DPoint want[6] = {{-2, -1}, {-2, -1}, {0, 0}, {2, 1}, {7, 0}, {12, -1}};
+  for (int s = 0; s < 6; s++) {
+    EXPECT_DOUBLE_EQ((*rule)->deltas[s].x, want[s].x) << "size " << s;
+    EXPECT_DOUBLE_EQ((*rule)->deltas[s].y, want[s].y) << "size " << s;
+    EXPECT_EQ((*rule)->isExplicit[s], 1) << "size " << s;
+  }
   disposeGRule(rule);
 }
 

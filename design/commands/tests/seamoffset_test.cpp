@@ -176,15 +176,16 @@ TEST_F(SeamOffsetTest, AnOffsetLineThatMeetsNothingFailsAndLeavesTheDocument) {
 }
 
 TEST_F(SeamOffsetTest, AGradedLineFollowsEverySizeAndASizeEndingElsewhereIsReported) {
-  // Sizes 0 (base), 1 and 2: the right side moves 1 cm a size outward.
-  auto grade = [](PatRec **p, std::vector<int> moving, DPoint step) {
+  // Sizes 0, 1 and 2 around the base: the right side moves 1 cm a size outward.
+  auto grade = [](PatRec **p, std::vector<int> moving, DPoint step, int32_t base = 0) {
     VertexRec *v = (*p)->outline;
     int i = 0;
     do {
-      GRuleRec **r = newGRule(0, 3);
+      GRuleRec **r = newGRule(base, 3);
       bool moves = std::find(moving.begin(), moving.end(), i) != moving.end();
       for (int32_t s = 0; s < 3; s++) {
-        (*r)->deltas[s] = moves ? DPoint{step.x * s, step.y * s} : DPoint{0, 0};
+        const double k = s - base;
+        (*r)->deltas[s] = moves ? DPoint{step.x * k, step.y * k} : DPoint{0, 0};
         (*r)->isExplicit[s] = 1;
         (*r)->sizeNames[s] = dupSizeName(s == 0 ? "S" : s == 1 ? "M" : "L", nullptr);
       }
@@ -202,6 +203,21 @@ TEST_F(SeamOffsetTest, AGradedLineFollowsEverySizeAndASizeEndingElsewhereIsRepor
     expectPt(gradedVertexPos(a, s), 0, 10, "start");
     expectPt(gradedVertexPos(b, s), 100 + 5 * s, 10, "end on the moved side");
   }
+  EXPECT_EQ(alertLogCount(), 0);
+
+  // With the base in the middle, the size below it is graded from its own outline: there the
+  // bottom right corner moves 2 cm in and the top one stays, so the line meets the slanted side
+  // a quarter of the way up.
+  PatRec **m = seamPat({{0, 100}, {100, 100}, {100, 140}, {0, 140}}, "middle base");
+  grade(m, {1, 2}, {1, 0}, 1);
+  (*nthVertex(m, 1)->gRule)->deltas[0] = DPoint{-2, 0};
+  (*nthVertex(m, 2)->gRule)->deltas[0] = DPoint{0, 0};
+  deselectAll(gCurPatDoc, 1);
+  selectEdgeAt(m, 0);
+  ASSERT_EQ(runOffset(0, 2.0), 1);
+  b = (*m)->split->ring->prev;
+  const double wantX[3] = {92.5, 100, 105};
+  for (int32_t s = 0; s < 3; s++) expectPt(gradedVertexPos(b, s), wantX[s], 110, "end");
   EXPECT_EQ(alertLogCount(), 0);
 
   // A point on the right side at y = 5 climbs 2 cm a size: in the larger sizes the line ends

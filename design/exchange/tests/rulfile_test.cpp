@@ -182,13 +182,13 @@ TEST_F(RulTableTest, WriterTextIsExactInBothUnits) {
   getVersionInfo(v, h, t);
   std::string author = "AUTHOR: Vestamo " + std::string((const char *)v + 1, v[0]) + "\n";
   (*gCurPatDoc)->units = kUnitsMetric;
-  EXPECT_EQ(rulTableText("SHIRT.RUL", 0, rulCount()),
+  EXPECT_EQ(rulTableText("SHIRT.RUL", 0, gRulCount),
             "version ANSI/AAMA-292-B\n" + author +
                 "UNITS: METRIC\nGRADE RULE TABLE:SHIRT\nSAMPLE SIZE:M\nNUMBER OF SIZES:3\nSIZE LIST:S M L\n"
                 "RULE: DELTA 1 0.00, 0.00 0.00, 0.00 0.00, 0.00 \n"
                 "RULE: DELTA 2 -12.70, 5.00 0.00, 0.00 12.70, -5.00 \nEND\n");
   (*gCurPatDoc)->units = kUnitsImperial;
-  std::string imperial = rulTableText("SHIRT.RUL", 1, rulCount());
+  std::string imperial = rulTableText("SHIRT.RUL", 1, gRulCount);
   EXPECT_NE(imperial.find("UNITS: ENGLISH\n"), std::string::npos);
   EXPECT_NE(imperial.find("RULE: DELTA 2 -0.5000, 0.1969 0.0000, 0.0000 0.5000, -0.1969 \nEND\n"),
             std::string::npos);
@@ -197,7 +197,7 @@ TEST_F(RulTableTest, WriterTextIsExactInBothUnits) {
   EXPECT_EQ(numberGRule(tiny), 3);
   disposeGRule(tiny);
   (*gCurPatDoc)->units = kUnitsMetric;
-  EXPECT_NE(rulTableText("SHIRT.RUL", 0, rulCount())
+  EXPECT_NE(rulTableText("SHIRT.RUL", 0, gRulCount)
                 .find("RULE: DELTA 3 0.00, 0.00 0.00, 0.00 0.00, 0.00 \n"),
             std::string::npos);
   (*gCurPatDoc)->units = kUnitsImperial;
@@ -230,13 +230,13 @@ TEST_F(RulTableTest, NumberingGrowsPastTheFirstRoomAndFailsOnlyWhenMemoryIsShort
   openTable();
   GRuleRec **r = rule3(1, 1);
   for (int i = 2; i <= kRulMaxEntries + 1; i++) ASSERT_EQ(numberGRule(r), i);
-  EXPECT_EQ(rulCount(), kRulMaxEntries + 1);
+  EXPECT_EQ(gRulCount, kRulMaxEntries + 1);
   EXPECT_NE(gRulTable.entries[kRulMaxEntries].rule, gRulTable.entries[0].rule);
   tbMemFailAfter(1, 1);  // every allocation from the next on fails
   EXPECT_EQ(numberGRule(r), 0);
   tbMemFailAfter(0, 0);
   gMemFailed = 0;
-  EXPECT_EQ(rulCount(), kRulMaxEntries + 1);
+  EXPECT_EQ(gRulCount, kRulMaxEntries + 1);
   disposeGRule(r);
 }
 

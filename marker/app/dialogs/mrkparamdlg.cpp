@@ -64,9 +64,6 @@ const short kStartRadios[] = {kStartOwn, kStartAny};
 const short kFoldRadios[] = {25, 26, 27, 28};
 const short kFrames[] = {kFrame};
 
-/* Fabric offsets and folds */
-enum { kOptRepeat = 0x200 };
-
 PopupItemRec gDirectionPopup[2];
 
 /* The values when the dialog opened, for the steps after OK. */
@@ -167,8 +164,8 @@ void initMarkerSettingsItems(DialogPtr dialog, short *radioItem) {
   showWidth(dialog, p->fabricWidth, metric);
   *radioItem = foldModeRadioItem(p->fabricLayout);
   setRadioGroup(dialog, *radioItem, 4, kFoldRadios);
-  setItemNumber(dialog, kOffsetY, p->shrinkY);
-  setItemNumber(dialog, kOffsetX, p->shrinkX);
+  setItemNumber(dialog, kOffsetY, p->offsetY);
+  setItemNumber(dialog, kOffsetX, p->offsetX);
   setItemNumber(dialog, kLength, p->maxLength / 1000.0);
   setItemNumber(dialog, kGapA, p->gapValueA);
   setItemNumber(dialog, kGapB, p->gapValueB);
@@ -231,7 +228,7 @@ int readMarkerSettingsItems(DialogPtr dialog, short *radioItem, MrkSettingsOutco
   MrkAngleOffsetChange &ch = gMrkAngleOffsetChange;
   {
     const MrkParamRec *p = params();
-    ch = MrkAngleOffsetChange{p->grainAngle, p->shrinkX, p->shrinkY, 0, 0};
+    ch = MrkAngleOffsetChange{p->grainAngle, p->offsetX, p->offsetY, 0, 0};
   }
   *out = MrkSettingsOutcome{(int32_t)(*radioItem - kFoldFirst), 0, params()->fabricWidth, 0, 0.0};
 
@@ -289,11 +286,11 @@ int readMarkerSettingsItems(DialogPtr dialog, short *radioItem, MrkSettingsOutco
     out->widthChanged = 1;
   }
   const double offX = itemNumber(dialog, kOffsetX), offY = itemNumber(dialog, kOffsetY);
-  if (offX > -100.0 && offX < 100.0) n.shrinkX = offX;
+  if (offX > -100.0 && offX < 100.0) n.offsetX = offX;
   else SysBeep(1);
-  if (offY > -100.0 && offY < 100.0) n.shrinkY = offY;
+  if (offY > -100.0 && offY < 100.0) n.offsetY = offY;
   else SysBeep(1);
-  ch.offsetsChanged = fabs(n.shrinkX - ch.oldOffsetX) >= kTol || fabs(n.shrinkY - ch.oldOffsetY) >= kTol;
+  ch.offsetsChanged = fabs(n.offsetX - ch.oldOffsetX) >= kTol || fabs(n.offsetY - ch.oldOffsetY) >= kTol;
   if (angle >= -90.0 && angle <= 90.0) n.grainAngle = angle;
   else SysBeep(1);
   ch.angleChanged = fabs(n.grainAngle - ch.oldAngle) >= kTol;
@@ -337,10 +334,10 @@ int readMarkerSettingsItems(DialogPtr dialog, short *radioItem, MrkSettingsOutco
   n.fabricCode = fabricCode;
   *p = n;
   MrkOptionRec *o = *(*doc)->options;
-  if (fabs(n.shrinkX) >= kTol || fabs(n.shrinkY) >= kTol) o->flags |= kMrkOptShrinkage;
-  else o->flags &= ~(uint32_t)kMrkOptShrinkage;
-  if (n.matchX || n.matchY) o->flags |= kOptRepeat;
-  else o->flags &= ~(uint32_t)kOptRepeat;
+  if (fabs(n.offsetX) >= kTol || fabs(n.offsetY) >= kTol) o->flags |= offsetFlag;
+  else o->flags &= ~(uint32_t)offsetFlag;
+  if (n.matchX || n.matchY) o->flags |= repeatFlag;
+  else o->flags &= ~(uint32_t)repeatFlag;
   return 1;
 }
 

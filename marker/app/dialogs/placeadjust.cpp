@@ -206,8 +206,8 @@ int applyAngleOffsetChange(void) {
   if (asked && !askByIndex(ch.angleChanged ? kAskTurnPatterns : kAskApplyOffsets, kAlertCaution)) {
     p = params(doc);
     if (ch.angleChanged) p->grainAngle = ch.oldAngle;
-    p->shrinkX = ch.oldOffsetX;
-    p->shrinkY = ch.oldOffsetY;
+    p->offsetX = ch.oldOffsetX;
+    p->offsetY = ch.oldOffsetY;
     return 0;
   }
   if (ch.angleChanged) {

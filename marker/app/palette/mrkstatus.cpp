@@ -47,8 +47,8 @@ void usedLengthOfMarker(MrkDoc **doc, double *usedLength, double *area) {
 
 /* The marker's offsets across and along (percent) are its parameters' shrink values. */
 void offsetsOfMarker(MrkDoc **doc, double *x, double *y) {
-  *x = doc && (*doc)->params ? (*(*doc)->params)->shrinkX : 0.0;
-  *y = doc && (*doc)->params ? (*(*doc)->params)->shrinkY : 0.0;
+  *x = doc && (*doc)->params ? (*(*doc)->params)->offsetX : 0.0;
+  *y = doc && (*doc)->params ? (*(*doc)->params)->offsetY : 0.0;
 }
 
 bool imperial(MrkDoc **doc) {
@@ -278,7 +278,7 @@ void drawStatusStrip(void) {
   cText(widthUnit, t.widthUnit, sizeof t.widthUnit);
   t.afterWidth = penH();
 
-  if (doc && (*doc)->options && ((*(*doc)->options)->flags & kMrkOptOffsets)) {
+  if (doc && (*doc)->options && ((*(*doc)->options)->flags & offsetFlag)) {
     double offsetX = 0.0, offsetY = 0.0;
     gMrkStatusHooks.getOffsets(doc, &offsetX, &offsetY);
     char z[64];

@@ -36,17 +36,13 @@ enum {
   kStatusStripHeight = 20
 };
 
-/* Option bit the strip reads besides overlap (bit 0) and broken matching (bit 18): the two
-   offset percentages are shown. It is the bit the model also names kMrkOptShrinkage. */
-enum { kMrkOptOffsets = 0x800 };
-
 struct MrkStatusHooks {
   /* The used length (model units) and the counted area of the marker: with an end line, its
      position and the area of the pieces that end before it. Default: the model's
      usedLengthAndArea. */
   void (*getUsedLength)(MrkDoc **doc, double *usedLength, double *area);
-  /* The two offset percentages shown while offsets are set. Default: the parameters' shrinkX
-     and shrinkY, which hold them. */
+  /* The two offset percentages shown while offsets are set. Default: the parameters' offsetX
+     and offsetY, which hold them. */
   void (*getOffsets)(MrkDoc **doc, double *offsetX, double *offsetY);
 };
 extern MrkStatusHooks gMrkStatusHooks;

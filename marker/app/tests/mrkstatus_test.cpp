@@ -158,22 +158,22 @@ TEST_F(StatusStrip, AWiderFigurePushesTheFollowingTextsRight) {
 
 TEST_F(StatusStrip, TheOffsetsAreTheParametersShrinkValuesShownWhileTheirBitIsSet) {
   options()->markerLength = 50;
-  (*(*doc)->params)->shrinkX = 0;
-  (*(*doc)->params)->shrinkY = 0;
+  (*(*doc)->params)->offsetX = 0;
+  (*(*doc)->params)->offsetY = 0;
   draw();
   const StatusStripTrace hidden = gStatusTrace;
-  options()->flags |= kMrkOptOffsets;
+  options()->flags |= offsetFlag;
   draw();
   const StatusStripTrace shown = gStatusTrace;
   EXPECT_GT(shown.afterEfficiency, hidden.afterEfficiency) << "the two offsets come before the efficiency";
-  (*(*doc)->params)->shrinkY = 1234.5;  /* "1234.5%" is wider than "0.0%" */
+  (*(*doc)->params)->offsetY = 1234.5;  /* "1234.5%" is wider than "0.0%" */
   draw();
   EXPECT_GT(gStatusTrace.afterEfficiency, shown.afterEfficiency);
   const StatusStripTrace wideY = gStatusTrace;
-  (*(*doc)->params)->shrinkX = 1234.5;
+  (*(*doc)->params)->offsetX = 1234.5;
   draw();
   EXPECT_GT(gStatusTrace.afterEfficiency, wideY.afterEfficiency);
-  options()->flags &= ~(uint32_t)kMrkOptOffsets;
+  options()->flags &= ~(uint32_t)offsetFlag;
 }
 
 TEST_F(StatusStrip, FormatsWithSixPlacesAndTwoDecimals) {

@@ -115,15 +115,15 @@ TEST_F(SettingsDialogs, OutOfRangeOffsetsAndAnglesBeepAndKeepTheOldValue) {
     double expected;
     long beeps;
   } cases[] = {
-      {30, "100", &MrkParamRec::shrinkX, 5.0, 1},  {30, "-100", &MrkParamRec::shrinkX, 5.0, 1},
-      {30, "-99.9", &MrkParamRec::shrinkX, -99.9, 0}, {29, "100", &MrkParamRec::shrinkY, 6.0, 1},
+      {30, "100", &MrkParamRec::offsetX, 5.0, 1},  {30, "-100", &MrkParamRec::offsetX, 5.0, 1},
+      {30, "-99.9", &MrkParamRec::offsetX, -99.9, 0}, {29, "100", &MrkParamRec::offsetY, 6.0, 1},
       {85, "90", &MrkParamRec::grainAngle, 90.0, 0}, {85, "-90", &MrkParamRec::grainAngle, -90.0, 0},
       {85, "90.5", &MrkParamRec::grainAngle, 7.0, 1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " in item " + std::to_string(c.item));
-    p()->shrinkX = 5.0;
-    p()->shrinkY = 6.0;
+    p()->offsetX = 5.0;
+    p()->offsetY = 6.0;
     p()->grainAngle = 7.0;
     short radio = 0;
     DialogPtr d = settings(&radio);
@@ -380,14 +380,14 @@ TEST_F(SettingsDialogs, DecliningTheAngleOrOffsetQuestionPutsTheValuesBack) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.question);
     p()->grainAngle = 2.0;
-    p()->shrinkX = 3.0;
-    p()->shrinkY = 4.0;
+    p()->offsetX = 3.0;
+    p()->offsetY = 4.0;
     gMrkAngleOffsetChange = MrkAngleOffsetChange{c.angleChanged ? 0.0 : 2.0, 1.0, 1.5, c.angleChanged, c.offsetsChanged};
     EXPECT_EQ(applyAngleOffsetChange(), 0);
     EXPECT_EQ(gLastQuestion, c.question);
     EXPECT_EQ(p()->grainAngle, c.angleChanged ? 0.0 : 2.0);
-    EXPECT_EQ(p()->shrinkX, 1.0);
-    EXPECT_EQ(p()->shrinkY, 1.5);
+    EXPECT_EQ(p()->offsetX, 1.0);
+    EXPECT_EQ(p()->offsetY, 1.5);
   }
 }
 

@@ -247,7 +247,7 @@ inline void buildRichMarker(MrkDoc **doc) {
   for (int i = 0; i < 6; i++) *six[i] = i + 0.5;
   p->stripeRepeatX = 3;
   p->stripeRepeatY = 4;
-  p->shrinkX = 1.5;
+  p->offsetX = 1.5;
   p->dartPointOffset = 0.2;
   p->matchX = 1;
   p->matchAnyCopy = 1;

@@ -174,7 +174,7 @@ TEST_F(PlotInfo, TheBlockWritesItsLinesAndTheGarmentTableOnTheSixthLine) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     (*config)->scaleX = c.scaleX;
-    (*(*m.doc)->params)->shrinkX = c.shrinkX;
+    (*(*m.doc)->params)->offsetX = c.shrinkX;
     (*m.doc)->costing.extraLength = c.extraLength;
     gRecorded.clear();
     plotInfoBlock(start, h, DPoint{0, 0}, 0);

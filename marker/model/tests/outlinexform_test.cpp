@@ -668,9 +668,9 @@ TEST_F(OutlineXformTest, MovingARecordMovesEveryPart) {
 
 TEST_F(OutlineXformTest, WithShrinkageATurnWorksInTheUnshrunkFrameAndAHalfTurnDoesNot) {
   CurrentMarker m;
-  m.params()->shrinkX = 10;
-  m.params()->shrinkY = 20;
-  (*(*m.doc)->options)->flags |= kMrkOptShrinkage;
+  m.params()->offsetX = 10;
+  m.params()->offsetY = 20;
+  (*(*m.doc)->options)->flags |= offsetFlag;
   PieceOutlineRec **rec = recordWith(polyOf({{0, 0}, {40, 0}, {40, 20}, {0, 20}}), nullptr, {});
   /* A half turn keeps the box whatever the shrinkage. */
   PieceOutlineRec **half = rotatePieceOutline(rec, -1, 0);

@@ -328,8 +328,8 @@ TEST_F(PieceOutlineTest, ShrinkFactorsAndTheirInverses) {
   shrinkFactors(&sx, &sy);
   EXPECT_EQ(sx, 1.0) << "no marker: no shrinkage";
   CurrentMarker m;
-  m.params()->shrinkX = 2;
-  m.params()->shrinkY = 4;
+  m.params()->offsetX = 2;
+  m.params()->offsetY = 4;
   shrinkFactors(&sx, &sy);
   EXPECT_DOUBLE_EQ(sx, 100.0 / 98);
   EXPECT_DOUBLE_EQ(sy, 100.0 / 96);
@@ -509,11 +509,11 @@ TEST_F(PieceOutlineTest, AnnotationCopiesArePlacedRelativeToTheReferencePoint) {
       {"shrinkage 50 % / 20 %", true, 260 - 120, 300 - 225},
   };
   CurrentMarker m;
-  m.params()->shrinkX = 50;
-  m.params()->shrinkY = 20;
+  m.params()->offsetX = 50;
+  m.params()->offsetY = 20;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.shrink) (*(*m.doc)->options)->flags |= kMrkOptShrinkage;
+    if (c.shrink) (*(*m.doc)->options)->flags |= offsetFlag;
     PieceOutlineRec **rec = makePieceOutline(f.pat, ring, nullptr, nullptr, 0);
     ASSERT_NE(rec, nullptr);
     ASSERT_NE((*rec)->annotLinks, nullptr);
@@ -528,7 +528,7 @@ TEST_F(PieceOutlineTest, AnnotationCopiesArePlacedRelativeToTheReferencePoint) {
   }
   /* The size's cut line becomes the inner polygon of the cut-line kind (made unshrunk, like
      the ring given here). */
-  (*(*m.doc)->options)->flags &= ~kMrkOptShrinkage;
+  (*(*m.doc)->options)->flags &= ~offsetFlag;
   (*f.pat)->cutLine = ring;
   PieceOutlineRec **rec = makePieceOutline(f.pat, ring, nullptr, nullptr, 0);
   ASSERT_NE(rec, nullptr);

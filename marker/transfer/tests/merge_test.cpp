@@ -245,8 +245,8 @@ TEST_F(MergeMaps, TheChecksBeforeAnAppend) {
       {"another fold", [](MrkParamRec *p) { p->fabricLayout = kFabricFolded; }, 1, 0, 0},
       {"widths 1500.0001 and 1500.0002", [](MrkParamRec *p) { p->fabricWidth = 1500.0002; }, 0, 0, kAskWidthsDiffer},
       {"the width question answered yes", [](MrkParamRec *p) { p->fabricWidth = 1500.0002; }, 1, 1, kAskWidthsDiffer},
-      {"offsets 1.00005 apart", [](MrkParamRec *p) { p->shrinkX = 1.00005; }, 0, 1, 0},
-      {"offsets 0.001 apart", [](MrkParamRec *p) { p->shrinkX = 1.001; }, 0, 0, kAskOffsetsDiffer},
+      {"offsets 1.00005 apart", [](MrkParamRec *p) { p->offsetX = 1.00005; }, 0, 1, 0},
+      {"offsets 0.001 apart", [](MrkParamRec *p) { p->offsetX = 1.001; }, 0, 0, kAskOffsetsDiffer},
       {"one matches stripes", [](MrkParamRec *p) { p->matchX = 1; }, 0, 0, kAskRepeatsDiffer},
       {"another one-way rule", [](MrkParamRec *p) { p->napMode = 2; }, 0, 0, kAskDirectionsDiffer},
   };
@@ -255,7 +255,7 @@ TEST_F(MergeMaps, TheChecksBeforeAnAppend) {
     for (MrkParamRec *p : {s, t}) {
       p->fabricLayout = kFabricOpen;
       p->fabricWidth = 1500.0001;
-      p->shrinkX = p->shrinkY = 1.0;
+      p->offsetX = p->offsetY = 1.0;
       p->matchX = p->matchY = 0;
       p->napMode = 0;
     }
