@@ -29,19 +29,38 @@ int32_t translate_polygon_polar(double *aPts, int32_t n, double distance, double
   return translate_polygon(aPts, n, distance * cos(angle), distance * sin(angle));
 }
 
+/* The cosine and sine of the clockwise turn that rotate_polygon_about makes for angle and
+   mode: a counterclockwise turn by a is a clockwise one by 2 pi - a. */
+static void turn_terms(double angle, int32_t mode, double *pC, double *pS) {
+  if (mode == 1) angle = NEST_TWO_PI - angle;
+  *pC = cos(angle);
+  *pS = sin(angle);
+}
+
 int32_t rotate_polygon_about(double *aPts, int32_t n, double cx, double cy, double angle,
                              int32_t mode) {
   NEST_COUNT_CALL();
-  /* The formula below turns clockwise; a counterclockwise turn by a is a clockwise one by
-     2 pi - a. */
-  if (mode == 1) angle = NEST_TWO_PI - angle;
-  double c = cos(angle), s = sin(angle);
+  double c = 0.0, s = 0.0;
+  turn_terms(angle, mode, &c, &s);
   for (int32_t i = 0; i < n; i++) {
     double dx = aPts[2 * i] - cx, dy = aPts[2 * i + 1] - cy;
     aPts[2 * i] = cx + dx * c + dy * s;
     aPts[2 * i + 1] = cy - dx * s + dy * c;
   }
   return 0;
+}
+
+double turned_polygon_min_x(const double *aPts, int32_t n, double cx, double cy, double angle,
+                            int32_t mode) {
+  double c = 0.0, s = 0.0;
+  turn_terms(angle, mode, &c, &s);
+  double x = 1e99;
+  for (int32_t i = 0; i < n; i++) {
+    double dx = aPts[2 * i] - cx, dy = aPts[2 * i + 1] - cy;
+    double t = cx + dx * c + dy * s;
+    if (t < x) x = t;
+  }
+  return x;
 }
 
 static void swap_values(double *pA, double *pB) {

@@ -25,6 +25,10 @@ int32_t translate_polygon(double *aPts, int32_t n, double dx, double dy);
 int32_t translate_polygon_polar(double *aPts, int32_t n, double distance, double angle);
 int32_t rotate_polygon_about(double *aPts, int32_t n, double cx, double cy, double angle,
                              int32_t mode);  /* mode 0 clockwise, 1 counterclockwise */
+/* The smallest x of the n points as rotate_polygon_about would turn them (1e99 for none);
+   the points stay. */
+double turned_polygon_min_x(const double *aPts, int32_t n, double cx, double cy, double angle,
+                            int32_t mode);
 
 /* Order and mirroring; all return 0 */
 int32_t reverse_polygon_order(double *aPts, double *aVertexVals, double *aEdgeVals, int32_t n);

@@ -11,6 +11,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/constraint_data.h"
 #include "nestengine/foundation/engine_alloc.h"
@@ -295,10 +297,10 @@ static int32_t set_append(HgRegionSet *s, double *pts, double area, int32_t coun
 
 /* ---- the combination ---- */
 
-/* vullc over the list; the result polygons are appended to *pRes. 0; 2 when vullc fails; 99
-   when memory is short. */
+/* vullc over the list; the result polygons are appended to *pRes, and where vullc's band
+   closed to *pBandEnd when it is not null. 0; 2 when vullc fails; 99 when memory is short. */
 static int32_t combine(const RegionList *l, int32_t bound, int32_t sweep, double range,
-                       HgRegionSet *pRes, int32_t *pAdded) {
+                       HgRegionSet *pRes, int32_t *pAdded, double *pBandEnd = nullptr) {
   int32_t n = l->n;
   *pAdded = 0;
   VullcInput in;
@@ -317,29 +319,22 @@ static int32_t combine(const RegionList *l, int32_t bound, int32_t sweep, double
   if (vullc_union(&in, bound, sweep, range, &out) != 0) {
     rc = 2;
   } else {
-    for (int32_t i = 0; i < out.n; i++) {
-      int32_t nh = out.hole_n ? out.hole_n[i] : 0;
-      if (rc == 0) {
-        rc = set_append(pRes, out.polys[i], out.areas ? out.areas[i] : 0.0, out.counts[i],
-                        out.holes ? out.holes[i] : nullptr,
-                        out.hole_areas ? out.hole_areas[i] : nullptr,
-                        out.hole_counts ? out.hole_counts[i] : nullptr, nh);
-        if (rc == 0) (*pAdded)++;
-      } else {
-        ne_free(out.polys[i]);
-        for (int32_t h = 0; h < nh; h++) ne_free(out.holes[i][h]);
-        if (out.holes) ne_free(out.holes[i]);
-        if (out.hole_areas) ne_free(out.hole_areas[i]);
-        if (out.hole_counts) ne_free(out.hole_counts[i]);
-      }
+    if (pBandEnd) *pBandEnd = out.band_end;
+    for (int32_t i = 0; i < out.n && rc == 0; i++) {
+      /* set_append takes the polygon and its holes over, also when it fails */
+      rc = set_append(pRes, out.polys[i], out.areas ? out.areas[i] : 0.0, out.counts[i],
+                      out.holes ? out.holes[i] : nullptr,
+                      out.hole_areas ? out.hole_areas[i] : nullptr,
+                      out.hole_counts ? out.hole_counts[i] : nullptr,
+                      out.hole_n ? out.hole_n[i] : 0);
+      out.polys[i] = nullptr;
+      if (out.holes) out.holes[i] = nullptr;
+      if (out.hole_areas) out.hole_areas[i] = nullptr;
+      if (out.hole_counts) out.hole_counts[i] = nullptr;
+      if (out.hole_n) out.hole_n[i] = 0;
+      if (rc == 0) (*pAdded)++;
     }
-    ne_free(out.polys);
-    ne_free(out.areas);
-    ne_free(out.counts);
-    ne_free(out.holes);
-    ne_free(out.hole_areas);
-    ne_free(out.hole_counts);
-    ne_free(out.hole_n);
+    vullc_output_free(&out);
   }
   vullc_input_free(&in);
   return rc;
@@ -1059,6 +1054,158 @@ static int32_t take_stored(Call *c, HgRegionSet *st, RegionList *l) {
   return 0;
 }
 
+/* ---- the placed entries against the candidate ---- */
+
+/* The placed entries the candidate is tested against, in rising entry order, with room for
+   what combine_by_band keeps per entry. */
+typedef struct PlacedList {
+  int32_t *entries;
+  double *reach;          /* the smallest x of the entry's hodographs */
+  int32_t *order;         /* the entries by rising reach */
+  unsigned char *take;    /* 1: the entry's hodographs go into the union */
+  int32_t n;
+} PlacedList;
+
+static void placed_list_free(PlacedList *p) {
+  ne_free(p->entries);
+  ne_free(p->reach);
+  ne_free(p->order);
+  ne_free(p->take);
+  memset(p, 0, sizeof *p);
+}
+
+/* From the n listed entries (bListed), or entries 1 .. n: those placed, not contained in the
+   stored set, not a partner half the candidate ignores, and, with a window but no list, near
+   the window. 0; 99 when memory is short (nothing kept). */
+static int32_t gather_placed(const Call *c, const int32_t *aNear, int32_t n, int32_t bListed,
+                             double distance_max, const int32_t *contained, PlacedList *p) {
+  const PlacementRec *st = c->st;
+  size_t m = (size_t)(n > 0 ? n : 1);
+  p->entries = (int32_t *)ne_malloc(m * sizeof *p->entries);
+  p->reach = (double *)ne_malloc(m * sizeof *p->reach);
+  p->order = (int32_t *)ne_malloc(m * sizeof *p->order);
+  p->take = (unsigned char *)ne_malloc(m * sizeof *p->take);
+  p->n = 0;
+  if (!p->entries || !p->reach || !p->order || !p->take) {
+    placed_list_free(p);
+    return 99;
+  }
+  for (int32_t q = 0; q < n; q++) {
+    int32_t j = bListed ? aNear[q] : q + 1;
+    if (!st->placed || !st->placed[j]) continue;
+    if (contained && contained[j]) continue;
+    int32_t pm_j = st->dl_role ? st->dl_role[j] : 0;
+    if ((layer_type == 1 || layer_type == 2) && pm_j == 2 && c->pair_mode == 1) continue;
+    if (c->use_window == 1 && !bListed) {
+      double b[4];
+      placed_entry_box(st, j, b);
+      if (!(b[1] >= c->ext_lo - distance_max && b[0] <= c->ext_hi + distance_max)) continue;
+    }
+    p->entries[p->n++] = j;
+  }
+  return 0;
+}
+
+/* The hodographs of the listed entries (those with take set, all when take is null) as regions
+   of the lists, in the list's order. 0; 1 a failure (a failed pair is reported). */
+static int32_t add_placed_entries(Call *c, const PlacedList *p, const unsigned char *take,
+                                  RegionList *l, Pocket **pPockets, int32_t *pnPockets,
+                                  HodoOutput *o) {
+  const PlacementRec *st = c->st;
+  for (int32_t i = 0; i < p->n; i++) {
+    if (take && !take[i]) continue;
+    int32_t j = p->entries[i];
+    int32_t rc = hg_bestimme_hodo_zweier_plaz_umrisse(st, c->slot, c->flip, c->angle, c->scale, j,
+                                                      st->flip[j], st->angle[j],
+                                                      c->rv.distance_x, c->rv.distance_y,
+                                                      HODO_MODE_PLACED, o);
+    if (rc != 0) {
+      append_error_entry(kOwnName, dl, c->pz, kPairFailed);
+      return 1;
+    }
+    rc = take_pair_entries(c, o, j, l, pPockets, pnPockets);
+    hodo_output_free(o);
+    if (rc != 0) return 1;
+  }
+  return 0;
+}
+
+/* What combine_by_band leaves to the caller */
+enum {
+  PLACED_PLAIN = 0,     /* nothing done: every entry goes into one union */
+  PLACED_COMBINED = 1,  /* the union is in the result */
+  PLACED_EMPTY = 2,     /* the union failed or left nothing */
+  PLACED_FAILED = 3     /* a failure (a failed pair is reported) */
+};
+
+/* The entries a band's union starts with; twice as many at every further try */
+enum { BAND_FIRST_ENTRIES = 32 };
+
+/* With a band along rising x, the union applies the holes by rising xmin and stops at the
+   first one beyond the band's end: the hodographs of the entries whose holes all lie beyond
+   it cannot change the result. So the union is made of the entries with the smallest reach
+   first, and again with twice as many whenever its band did not close before the reach of
+   the first entry left out; each entry's reach comes from the hodograph cache without copying
+   the hodographs. The result is the union of all entries, which a candidate far behind the
+   front (a gap filled late) would otherwise pay for with every entry up to the front. Entries
+   whose hodographs have pockets go into the plain union (PLACED_PLAIN): a pocket's region
+   joins the result wherever it lies. l holds the fixed regions on entry and the taken
+   entries' regions after it. */
+static int32_t combine_by_band(Call *c, RegionList *l, PlacedList *p, int32_t bound,
+                               double range, HgRegionSet *pRes, HodoOutput *o) {
+  const PlacementRec *st = c->st;
+  int32_t nPockets = 0;
+  int32_t rcReach = hg_placed_pair_reaches(st, c->slot, c->flip, c->angle, c->scale,
+                                           c->rv.distance_x, c->rv.distance_y, p->entries, p->n,
+                                           p->reach, &nPockets);
+  if (rcReach == 1) append_error_entry(kOwnName, dl, c->pz, kPairFailed);
+  if (rcReach != 0) return PLACED_FAILED;
+  if (nPockets > 0) return PLACED_PLAIN;
+  const double *reach = p->reach;
+  auto before = [reach](int32_t a, int32_t b) {
+    return reach[a] != reach[b] ? reach[a] < reach[b] : a < b;
+  };
+  for (int32_t i = 0; i < p->n; i++) p->order[i] = i;
+  int32_t nFixed = l->n, nOrdered = 0;
+  for (int32_t k = BAND_FIRST_ENTRIES;;) {
+    /* the k entries of smallest reach and those of equal reach with them, in order, and the
+       next one after them (order[nOrdered ..] hold the rest, none before order[nOrdered - 1]) */
+    int32_t m = k + 1 < p->n ? k + 1 : p->n;
+    if (m > nOrdered) {
+      std::nth_element(p->order + nOrdered, p->order + m - 1, p->order + p->n, before);
+      std::sort(p->order + nOrdered, p->order + m, before);
+      nOrdered = m;
+    }
+    while (k < p->n && reach[p->order[k]] <= reach[p->order[k - 1]]) {
+      k++;
+      if (k < p->n && k + 1 > nOrdered) {
+        std::nth_element(p->order + k, p->order + k, p->order + p->n, before);
+        nOrdered = k + 1;
+      }
+    }
+    memset(p->take, 0, (size_t)p->n);
+    for (int32_t i = 0; i < k; i++) p->take[p->order[i]] = 1;
+    while (l->n > nFixed) list_remove(l, l->n - 1);
+    Pocket *pk = nullptr;
+    int32_t nk = 0;
+    int32_t rcAdd = add_placed_entries(c, p, p->take, l, &pk, &nk, o);
+    for (int32_t i = 0; i < nk; i++) ne_free(pk[i].pts);  /* none: the entries have no pockets */
+    ne_free(pk);
+    if (rcAdd != 0) return PLACED_FAILED;
+    int32_t nAdded = 0;
+    double bandEnd = 1e99;
+    int32_t rc = combine(l, bound, c->sweep, range, pRes, &nAdded, &bandEnd);
+    if (rc == 99) return PLACED_FAILED;
+    if (k >= p->n) return rc != 0 || pRes->n == 0 ? PLACED_EMPTY : PLACED_COMBINED;
+    /* a hole left out keys no lower than its entry's reach; a margin keeps equal keys out */
+    double next = reach[p->order[k]];
+    if (rc == 0 && bandEnd < next - 1e-7 * (1.0 + fabs(next)))
+      return pRes->n == 0 ? PLACED_EMPTY : PLACED_COMBINED;
+    hg_free_region_set(pRes);
+    k = rc != 0 ? p->n : (k > p->n / 2 ? p->n : 2 * k);
+  }
+}
+
 /* ---- the routine ---- */
 
 static void clear_outputs(double ***out_polys, int32_t ***out_ext, double **out_areas,
@@ -1311,7 +1458,6 @@ int32_t hg_bestimme_hodo_bzgl_aller_plaz_schabl(
       result = 1;
       goto done;
     }
-    int32_t pm_cand = c.pair_mode;
     /* With a window, only the placed entries whose boxes meet it, in rising order: the
        index finds them without measuring every placed entry. */
     const int32_t *aNear = nullptr;
@@ -1325,47 +1471,46 @@ int32_t hg_bestimme_hodo_bzgl_aller_plaz_schabl(
       }
       bListed = rcw == 0;
     }
-    for (int32_t q = 0; q < (bListed ? nNear : pState->count); q++) {
-      int32_t j = bListed ? aNear[q] : q + 1;
-      if (!pState->placed || !pState->placed[j]) continue;
-      if (bStored && contained && contained[j]) continue;
-      int32_t pm_j = pState->dl_role ? pState->dl_role[j] : 0;
-      if ((layer_type == 1 || layer_type == 2) && pm_j == 2 && pm_cand == 1) continue;
-      if (use_window == 1 && !bListed) {
-        double b[4];
-        placed_entry_box(pState, j, b);
-        if (!(b[1] >= c.ext_lo - distance_max && b[0] <= c.ext_hi + distance_max)) continue;
-      }
-      int32_t rc = hg_bestimme_hodo_zweier_plaz_umrisse(
-          pState, c.slot, c.flip, c.angle, c.scale, j, pState->flip[j], pState->angle[j],
-          c.rv.distance_x, c.rv.distance_y, HODO_MODE_PLACED, &o);
-      if (rc != 0) {
-        append_error_entry(kOwnName, dl, c.pz, kPairFailed);
-        result = 1;
-        goto done;
-      }
-      if (take_pair_entries(&c, &o, j, &l, &pk, &nk) != 0) {
-        result = 1;
-        goto done;
-      }
-      hodo_output_free(&o);
+    PlacedList pl{};
+    if (gather_placed(&c, aNear, bListed ? nNear : pState->count, bListed, distance_max,
+                      bStored ? contained : nullptr, &pl) != 0) {
+      result = 1;
+      goto done;
+    }
+    int32_t rcb = PLACED_PLAIN;
+    *pBoundBlock = B > 0 ? B - 1 : 0;
+    if (!bStored && c.sweep == 2 && range > 0.0 && range < max_surface_length &&
+        pl.n > BAND_FIRST_ENTRIES)
+      rcb = combine_by_band(&c, &l, &pl, *pBoundBlock, range, &res, &o);
+    if (rcb == PLACED_PLAIN &&
+        add_placed_entries(&c, &pl, nullptr, &l, &pk, &nk, &o) != 0)
+      rcb = PLACED_FAILED;
+    placed_list_free(&pl);
+    if (rcb == PLACED_FAILED) {
+      result = 1;
+      goto done;
+    }
+    if (rcb == PLACED_EMPTY) {
+      result = 2;
+      goto done;
     }
 
-    if (l.n > 1) {
-      int32_t nAdded = 0;
-      *pBoundBlock = B > 0 ? B - 1 : 0;
-      int32_t rc = combine(&l, *pBoundBlock, c.sweep, range, &res, &nAdded);
-      if (rc == 99) {
-        result = 1;
-        goto done;
-      }
-      if (rc != 0 || res.n == 0) {
-        result = 2;
-        goto done;
+    if (rcb == PLACED_COMBINED || l.n > 1) {
+      if (rcb == PLACED_PLAIN) {
+        int32_t nAdded = 0;
+        int32_t rc = combine(&l, *pBoundBlock, c.sweep, range, &res, &nAdded);
+        if (rc == 99) {
+          result = 1;
+          goto done;
+        }
+        if (rc != 0 || res.n == 0) {
+          result = 2;
+          goto done;
+        }
       }
       bCombined = 1;
       if (nk > 0) {
-        rc = add_pockets(&c, &l, pk, nk, range, &res);
+        int32_t rc = add_pockets(&c, &l, pk, nk, range, &res);
         if (rc != 0) {
           result = 1;
           goto done;

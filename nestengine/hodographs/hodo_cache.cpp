@@ -667,12 +667,24 @@ static int32_t obstacle_mode(const PlacementRec *pState, int32_t slot, int32_t s
   return 0;
 }
 
-static int32_t placed_mode(const PlacementRec *pState, int32_t slot, int32_t sa, int32_t ga,
-                           int32_t flip_a, double angle_a, double scale, int32_t j,
-                           int32_t flip_b, double angle_b, double dist_x, double dist_y,
-                           HodoOutput *pOut) {
+/* The records a placed pair hands out: per pass (0 the normal one, 1 against the mirrored
+   stencil) the record and the turn it is handed out with, null when the pass does not apply. */
+typedef struct PlacedRecords {
+  HodoCacheRec *rec[2];
+  double delta[2];
+  int32_t sb;  /* the fixed slot's stencil */
+} PlacedRecords;
+
+/* Finds, reflects or computes the records of the candidate in slot (stencil sa, group ga)
+   against the stencil in slot j: 0; 1 on a failed computation. */
+static int32_t placed_records(const PlacementRec *pState, int32_t slot, int32_t sa, int32_t ga,
+                              int32_t flip_a, double angle_a, double scale, int32_t j,
+                              int32_t flip_b, double angle_b, double dist_x, double dist_y,
+                              PlacedRecords *pOut) {
+  *pOut = PlacedRecords{};
   if (j < 1 || j > pState->count) return 1;
   int32_t sb = pState->stencil[j], gb = group_stencil(sb);
+  pOut->sb = sb;
   int32_t bPartners = 0;
   is_overlap_partner(sa, sb, &bPartners);
   int32_t bNormal = 1, bMirrored = 0;
@@ -702,10 +714,135 @@ static int32_t placed_mode(const PlacementRec *pState, int32_t slot, int32_t sa,
         return 1;
       }
     }
-    if (hand_out(pOut, r, delta, stencil_table[sb].ref_x, stencil_table[sb].ref_y, 1, pass) != 0)
+    pOut->rec[pass] = r;
+    pOut->delta[pass] = delta;
+  }
+  return 0;
+}
+
+static int32_t placed_mode(const PlacementRec *pState, int32_t slot, int32_t sa, int32_t ga,
+                           int32_t flip_a, double angle_a, double scale, int32_t j,
+                           int32_t flip_b, double angle_b, double dist_x, double dist_y,
+                           HodoOutput *pOut) {
+  PlacedRecords pr;
+  if (placed_records(pState, slot, sa, ga, flip_a, angle_a, scale, j, flip_b, angle_b, dist_x,
+                     dist_y, &pr) != 0)
+    return 1;
+  for (int32_t pass = 0; pass < 2; pass++) {
+    if (!pr.rec[pass]) continue;
+    if (hand_out(pOut, pr.rec[pass], pr.delta[pass], stencil_table[pr.sb].ref_x,
+                 stencil_table[pr.sb].ref_y, 1, pass) != 0)
       return 1;
   }
   return 0;
+}
+
+/* What the records of a placed pair hand out depends on the fixed slot only through this:
+   slots of equal keys get the same records, turned the same way about the same point. */
+typedef struct ReachKey {
+  int32_t group, partners, mirror_role, pair_mode, flip, reflectable;
+  double angle, allow_x, allow_y, ref_x, ref_y;
+} ReachKey;
+
+static bool same_reach_key(const ReachKey &a, const ReachKey &b) {
+  return a.group == b.group && a.partners == b.partners && a.mirror_role == b.mirror_role &&
+         a.pair_mode == b.pair_mode && a.flip == b.flip && a.reflectable == b.reflectable &&
+         a.angle == b.angle && a.allow_x == b.allow_x && a.allow_y == b.allow_y &&
+         a.ref_x == b.ref_x && a.ref_y == b.ref_y;
+}
+
+/* A key's records: per pass the smallest x of the first polygon as handed out (turned, in the
+   fixed stencil's own coordinates), and the further polygons of both passes. */
+typedef struct ReachValue {
+  double xmin;
+  int32_t pockets;
+} ReachValue;
+
+static ReachValue reach_of(const PlacedRecords &pr) {
+  ReachValue v{1e99, 0};
+  const StencilRec *pB = &stencil_table[pr.sb];
+  for (int32_t pass = 0; pass < 2; pass++) {
+    const HodoCacheRec *r = pr.rec[pass];
+    if (!r || r->count < 1) continue;
+    v.pockets += r->count - 1;
+    const StencilOutlineRec *pFirst = r->outlines[0];
+    double x = pr.delta[pass] != 0.0 || !r->ext || !r->ext[0]
+                   ? turned_polygon_min_x(pFirst->pts, pFirst->count, pB->ref_x, pB->ref_y,
+                                          pr.delta[pass], 1)
+                   : pFirst->pts[2 * r->ext[0][0]];
+    if (x < v.xmin) v.xmin = x;
+  }
+  return v;
+}
+
+int32_t hg_placed_pair_reaches(const PlacementRec *pState, int32_t a, int32_t flip_a,
+                               double angle_a, double scale, double dist_x, double dist_y,
+                               const int32_t *aSlots, int32_t n, double *aXmin,
+                               int32_t *pPockets) {
+  NEST_COUNT_CALL();
+  *pPockets = 0;
+  for (int32_t i = 0; i < n; i++) aXmin[i] = 1e99;
+  if (!pState || a < 1 || a > pState->count) return 1;
+  hodo_cache_alloc();
+  int32_t sa = pState->stencil[a], ga = group_stencil(sa);
+  /* the keys met so far; a request sees a few (stencil groups times poses) */
+  ReachKey *aKeys = nullptr;
+  ReachValue *aValues = nullptr;
+  int32_t nKeys = 0, rc = 0;
+  for (int32_t i = 0; i < n && rc == 0; i++) {
+    int32_t j = aSlots[i];
+    if (j < 1 || j > pState->count) {
+      rc = 1;
+      break;
+    }
+    int32_t sb = pState->stencil[j];
+    int32_t bKeyed = sb >= 1 && sb <= stencil_count;
+    ReachKey k{};
+    int32_t found = -1;
+    if (bKeyed) {
+      const StencilRec *pB = &stencil_table[sb];
+      k.group = group_stencil(sb);
+      is_overlap_partner(sa, sb, &k.partners);
+      k.mirror_role = layer_type != 0 ? slot_mirror_role(pState, j) : 0;
+      k.pair_mode = layer_type != 0 ? slot_pair_mode(pState, j) : 0;
+      k.flip = pState->flip[j];
+      k.reflectable = pB->outline_counts[0][5] == 0;
+      k.angle = pState->angle[j];
+      k.allow_x = slot_allowance(pState, j, 0);
+      k.allow_y = slot_allowance(pState, j, 1);
+      k.ref_x = pB->ref_x;
+      k.ref_y = pB->ref_y;
+      for (int32_t m = 0; m < nKeys && found < 0; m++)
+        if (same_reach_key(aKeys[m], k)) found = m;
+    }
+    ReachValue v;
+    if (found >= 0) {
+      v = aValues[found];
+    } else {
+      PlacedRecords pr;
+      if (placed_records(pState, a, sa, ga, flip_a, angle_a, scale, j, pState->flip[j],
+                         pState->angle[j], dist_x, dist_y, &pr) != 0) {
+        rc = 1;
+        break;
+      }
+      v = reach_of(pr);
+      if (bKeyed) {
+        if (grow_one(&aKeys, nKeys) != 0 || grow_one(&aValues, nKeys) != 0) {
+          rc = 99;
+          break;
+        }
+        aKeys[nKeys] = k;
+        aValues[nKeys] = v;
+        nKeys++;
+      }
+    }
+    *pPockets += v.pockets;
+    /* handed out in the fixed stencil's own coordinates: moved to slot j's position */
+    if (v.xmin < 1e98) aXmin[i] = v.xmin + (pState->position[2 * j] - stencil_table[sb].ref_x);
+  }
+  ne_free(aKeys);
+  ne_free(aValues);
+  return rc;
 }
 
 int32_t hg_bestimme_hodo_zweier_plaz_umrisse(const PlacementRec *pState, int32_t a,

@@ -107,6 +107,17 @@ int32_t hg_bestimme_hodo_zweier_plaz_umrisse(const PlacementRec *pState, int32_t
                                              int32_t j, int32_t flip_b, double angle_b,
                                              double dist_x, double dist_y, int32_t mode,
                                              HodoOutput *pOut);
+/* What mode 1 of hg_bestimme_hodo_zweier_plaz_umrisse hands out for the candidate in slot a
+   against each of the n slots aSlots, without the copies: aXmin[i] the smallest x of the
+   entries' first polygons (the positions the candidate may not take) once moved to slot
+   aSlots[i]'s place, 1e99 when there are none; *pPockets the number of all entries' further
+   polygons. Looks up, reflects or computes the same records as those calls in that order
+   would, so that the cache grows alike. 0; 1 on a failed computation (the slots before the
+   failing one are done); 99 when memory is short. */
+int32_t hg_placed_pair_reaches(const PlacementRec *pState, int32_t a, int32_t flip_a,
+                               double angle_a, double scale, double dist_x, double dist_y,
+                               const int32_t *aSlots, int32_t n, double *aXmin,
+                               int32_t *pPockets);
 /* The hodograph of stencil a (moving) against stencil b (fixed, mirrored when mirror is 1),
    appended to *pOut as one entry in b's own coordinates. Level 0 uses the cache, 1 to 4
    recompute the record at that coarsening. 0; 99 or 1 when the computation failed. */

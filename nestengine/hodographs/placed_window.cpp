@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/hodographs/polygon_set_union.h"
 
@@ -191,11 +193,6 @@ static int compare_keys(const void *a, const void *b) {
   return 0;
 }
 
-static int compare_entries(const void *a, const void *b) {
-  int32_t p = *(const int32_t *)a, q = *(const int32_t *)b;
-  return p < q ? -1 : p > q;
-}
-
 static void rebuild(const PlacementRec *st, const unsigned char *const *aSrc,
                     const size_t *aSize) {
   for (int32_t f = 0; f < POSE_FIELDS; f++)
@@ -276,7 +273,7 @@ int32_t placed_entries_in_window(const PlacementRec *st, double lo, double hi,
       if (aX1[j] >= lo && aX0[j] <= hi) aOut[n++] = j;
     }
     if (n > 32) {
-      qsort(aOut, (size_t)n, sizeof *aOut, compare_entries);
+      std::sort(aOut, aOut + n);
     } else {
       for (int32_t a = 1; a < n; a++)  /* a neighbourhood is short: no sort call */
         for (int32_t b = a; b > 0 && aOut[b - 1] > aOut[b]; b--) {

@@ -953,7 +953,10 @@ static int32_t apply_hole_to_slot(UnionWork *w, int32_t e, int32_t hs, int32_t h
   return rc;
 }
 
-static int32_t apply_holes(UnionWork *w, double distance, double *pOrigin) {
+/* *pBandEnd: the sort key (xmin leftward, else xmax) of the first hole the band left out, or
+   kNotComputed (leftward) / -kNotComputed when every hole came to its turn. */
+static int32_t apply_holes(UnionWork *w, double distance, double *pOrigin, double *pBandEnd) {
+  *pBandEnd = w->direction == kDirectionLeftward ? kNotComputed : -kNotComputed;
   int32_t total = 0;
   for (int32_t s = 0; s < w->nSlots; s++)
     for (int32_t h = 0; h < w->aSlots[s].nHoles; h++) total += w->aSlots[s].aHoles[h].aPts != nullptr;
@@ -980,11 +983,17 @@ static int32_t apply_holes(UnionWork *w, double distance, double *pOrigin) {
       }
       if (w->direction == kDirectionLeftward) {
         if (m < rec->xmin - HG_UNION_BAND_SLACK) origin = m;
-        if (origin != kNotComputed && origin + distance < rec->xmin) break;
+        if (origin != kNotComputed && origin + distance < rec->xmin) {
+          *pBandEnd = rec->xmin;
+          break;
+        }
         if (m > rec->xmax) continue;
       } else {
         if (rec->xmax + HG_UNION_BAND_SLACK < m) origin = m;
-        if (origin != kNotComputed && rec->xmax < origin - distance) break;
+        if (origin != kNotComputed && rec->xmax < origin - distance) {
+          *pBandEnd = rec->xmax;
+          break;
+        }
         if (w->direction == kDirectionSkip && rec->xmin > m) continue;
       }
     }
@@ -1371,22 +1380,20 @@ static int32_t copy_single_polygon(const UnionOut *o, const double *aPts, int32_
 /* The union                                                                                  */
 /* ------------------------------------------------------------------------------------------ */
 
-int32_t vullc(const double *const *aaPolygons, const double *const *aaAngles, int32_t unused3,
-              const double *aAreas, const int32_t *aCounts, int32_t n,
-              const double *const *const *aaaHolePoints,
-              const double *const *const *aaaHoleAngles, const void *unused9,
-              const double *const *aaHoleAreas, const int32_t *const *const *aaaHoleExtremes,
-              const int32_t *const *aaHoleCounts, const int32_t *aHoleNumbers,
-              double ***paaPolygons, double ***paaAngles, int32_t ***paaExtremes,
-              double **paAreas, int32_t **paCounts, int32_t *pnOut, double ****paaaHolePoints,
-              double ****paaaHoleAngles, int32_t ****paaaHoleExtremes, double ***paaHoleAreas,
-              int32_t ***paaHoleCounts, int32_t **paHoleNumbers, int32_t ****paaaTouched,
-              int32_t ***paaTouchedLengths, const int32_t *pStartCount, int32_t unused29,
-              int32_t direction, double distance) {
-  NEST_COUNT_CALL();
-  (void)unused3;
-  (void)unused9;
-  (void)unused29;
+/* vullc, and where its band closed (apply_holes' *pBandEnd; no band, no holes or n <= 1: the
+   value of every hole having come to its turn). */
+static int32_t vullc_banded(
+    const double *const *aaPolygons, const double *const *aaAngles, const double *aAreas,
+    const int32_t *aCounts, int32_t n, const double *const *const *aaaHolePoints,
+    const double *const *const *aaaHoleAngles, const double *const *aaHoleAreas,
+    const int32_t *const *const *aaaHoleExtremes, const int32_t *const *aaHoleCounts,
+    const int32_t *aHoleNumbers, double ***paaPolygons, double ***paaAngles,
+    int32_t ***paaExtremes, double **paAreas, int32_t **paCounts, int32_t *pnOut,
+    double ****paaaHolePoints, double ****paaaHoleAngles, int32_t ****paaaHoleExtremes,
+    double ***paaHoleAreas, int32_t ***paaHoleCounts, int32_t **paHoleNumbers,
+    int32_t ****paaaTouched, int32_t ***paaTouchedLengths, const int32_t *pStartCount,
+    int32_t direction, double distance, double *pBandEnd) {
+  *pBandEnd = direction == kDirectionLeftward ? kNotComputed : -kNotComputed;
   UnionOut o = {paaPolygons, paaAngles,     paaExtremes,   paAreas,         paCounts,
                 pnOut,       paaaHolePoints, paaaHoleAngles, paaaHoleExtremes, paaHoleAreas,
                 paaHoleCounts, paHoleNumbers, paaaTouched,  paaTouchedLengths};
@@ -1419,12 +1426,37 @@ int32_t vullc(const double *const *aaPolygons, const double *const *aaAngles, in
   if (rc == 0) rc = unite_outer_contours(&w, n, k);
   for (int32_t s = 0; s < n && rc == 0; s++)
     if (w.aSlots[s].processed && w.aSlots[s].nHoles > 1) rc = unite_holes_of_slot(&w, s);
-  if (rc == 0) rc = apply_holes(&w, distance, &origin);
+  if (rc == 0) rc = apply_holes(&w, distance, &origin, pBandEnd);
   if (rc == 0 && w.band && fabs(origin) < kNotComputed) rc = clip_band(&w, origin, distance);
   if (rc == 0) rc = output_working_set(&w, &o);
   work_free(&w);
   if (rc != 0) out_clear(&o);
   return rc;
+}
+
+int32_t vullc(const double *const *aaPolygons, const double *const *aaAngles, int32_t unused3,
+              const double *aAreas, const int32_t *aCounts, int32_t n,
+              const double *const *const *aaaHolePoints,
+              const double *const *const *aaaHoleAngles, const void *unused9,
+              const double *const *aaHoleAreas, const int32_t *const *const *aaaHoleExtremes,
+              const int32_t *const *aaHoleCounts, const int32_t *aHoleNumbers,
+              double ***paaPolygons, double ***paaAngles, int32_t ***paaExtremes,
+              double **paAreas, int32_t **paCounts, int32_t *pnOut, double ****paaaHolePoints,
+              double ****paaaHoleAngles, int32_t ****paaaHoleExtremes, double ***paaHoleAreas,
+              int32_t ***paaHoleCounts, int32_t **paHoleNumbers, int32_t ****paaaTouched,
+              int32_t ***paaTouchedLengths, const int32_t *pStartCount, int32_t unused29,
+              int32_t direction, double distance) {
+  NEST_COUNT_CALL();
+  (void)unused3;
+  (void)unused9;
+  (void)unused29;
+  double bandEnd = 0.0;
+  return vullc_banded(aaPolygons, aaAngles, aAreas, aCounts, n, aaaHolePoints, aaaHoleAngles,
+                      aaHoleAreas, aaaHoleExtremes, aaHoleCounts, aHoleNumbers, paaPolygons,
+                      paaAngles, paaExtremes, paAreas, paCounts, pnOut, paaaHolePoints,
+                      paaaHoleAngles, paaaHoleExtremes, paaHoleAreas, paaHoleCounts,
+                      paHoleNumbers, paaaTouched, paaTouchedLengths, pStartCount, direction,
+                      distance, &bandEnd);
 }
 
 int32_t vullc_input_alloc(VullcInput *pIn, int32_t n, int32_t bHoleAngles) {
@@ -1460,12 +1492,33 @@ void vullc_input_free(VullcInput *pIn) {
   *pIn = VullcInput{};
 }
 
+void vullc_output_free(VullcOutput *pOut) {
+  for (int32_t i = 0; i < pOut->n; i++) {
+    if (pOut->polys) ne_free(pOut->polys[i]);
+    int32_t nh = pOut->hole_n ? pOut->hole_n[i] : 0;
+    for (int32_t h = 0; h < nh && pOut->holes && pOut->holes[i]; h++) ne_free(pOut->holes[i][h]);
+    if (pOut->holes) ne_free(pOut->holes[i]);
+    if (pOut->hole_areas) ne_free(pOut->hole_areas[i]);
+    if (pOut->hole_counts) ne_free(pOut->hole_counts[i]);
+  }
+  ne_free(pOut->polys);
+  ne_free(pOut->areas);
+  ne_free(pOut->counts);
+  ne_free(pOut->holes);
+  ne_free(pOut->hole_areas);
+  ne_free(pOut->hole_counts);
+  ne_free(pOut->hole_n);
+  *pOut = VullcOutput{};
+}
+
 int32_t vullc_union(const VullcInput *pIn, int32_t start, int32_t direction, double distance,
                     VullcOutput *pOut) {
+  NEST_COUNT_CALL();
   *pOut = VullcOutput{};
-  return vullc(pIn->polys, nullptr, 0, pIn->areas, pIn->counts, pIn->n, pIn->holes,
-               pIn->hole_angles, nullptr, pIn->hole_areas, nullptr, pIn->hole_counts,
-               pIn->hole_n, &pOut->polys, nullptr, nullptr, &pOut->areas, &pOut->counts,
-               &pOut->n, &pOut->holes, nullptr, nullptr, &pOut->hole_areas, &pOut->hole_counts,
-               &pOut->hole_n, nullptr, nullptr, &start, 0, direction, distance);
+  return vullc_banded(pIn->polys, nullptr, pIn->areas, pIn->counts, pIn->n, pIn->holes,
+                      pIn->hole_angles, pIn->hole_areas, nullptr, pIn->hole_counts, pIn->hole_n,
+                      &pOut->polys, nullptr, nullptr, &pOut->areas, &pOut->counts, &pOut->n,
+                      &pOut->holes, nullptr, nullptr, &pOut->hole_areas, &pOut->hole_counts,
+                      &pOut->hole_n, nullptr, nullptr, &start, direction, distance,
+                      &pOut->band_end);
 }

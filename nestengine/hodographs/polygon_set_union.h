@@ -129,7 +129,16 @@ typedef struct VullcOutput {
   double **hole_areas;
   int32_t **hole_counts;
   int32_t *hole_n;
+  /* With a band: the sort key of the first hole the band left out (its xmin along rising x,
+     direction 2, else its xmax), 1e99 (direction 2) or -1e99 when every hole came to its
+     turn. An input polygon without an outer contour and with one hole whose key lies
+     beyond it would not have changed the result. */
+  double band_end;
 } VullcOutput;
+
+/* Frees every array of the output and what they hold (null entries are skipped) and empties
+   it. */
+void vullc_output_free(VullcOutput *pOut);
 
 /* vullc over the record's polygons with slots 0 .. start pairwise disjoint and the band of
    direction and distance; no angles and no extremes are produced. vullc's result. */

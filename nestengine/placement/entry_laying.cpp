@@ -264,9 +264,11 @@ int32_t plaz_move_entry(PlacementRec *p, int32_t e, double x, double y, int32_t 
   }
 
   for (int32_t h = 1; h <= p->count; h++)
-    if (relate_pair(p, e, h, e)) return 99;
-  for (int32_t t = 1; t <= p->count; t++)
-    if (relate_pair(p, e, e, t)) return 99;
+    if (p->hole_number[h] >= 1 && relate_pair(p, e, h, e)) return 99;
+  /* an entry without holes hosts nothing: no need to test every entry against it */
+  if (p->hole_number[e] >= 1 && p->hole_outlines[e] && p->outline[e])
+    for (int32_t t = 1; t <= p->count; t++)
+      if (relate_pair(p, e, e, t)) return 99;
 
   if (set_placed == 1 && !p->placed[e]) {
     p->placed[e] = 1;

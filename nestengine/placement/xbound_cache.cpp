@@ -172,7 +172,84 @@ static int32_t nGroupRequest = -1;
 static int32_t nGroupRun = -2147483647;
 static int32_t nGroupCount = -1;
 
+/* Per group head, what the slots of its entries know, by (angle, flip): the largest lower and
+   the smallest upper bound. A query reads these instead of every entry of the group. A
+   narrowing keeps them up to date; a slot taken over by another pose or overwritten makes the
+   group's bounds stale, and its next query gathers them from the entries again. They live with
+   the group index. */
+typedef struct GroupBound {
+  double angle;
+  int32_t flip;
+  double lower, upper;
+} GroupBound;
+typedef struct GroupBounds {
+  GroupBound *a;
+  int32_t n, cap;
+  int32_t stale;
+} GroupBounds;
+static GroupBounds *aGroupBounds = nullptr;  /* 1 .. nGroupStencils */
+
+static void free_group_bounds(void) {
+  for (int32_t h = 0; aGroupBounds && h <= nGroupStencils; h++) ne_free(aGroupBounds[h].a);
+  ne_free(aGroupBounds);
+  aGroupBounds = nullptr;
+}
+
+/* Takes a slot's bounds into its group's; 99 when memory is short (the group is then stale). */
+static int32_t group_bound_add(GroupBounds *g, double angle, int32_t flip, double lower,
+                               double upper) {
+  for (int32_t i = 0; i < g->n; i++) {
+    GroupBound *b = &g->a[i];
+    if (b->angle != angle || b->flip != flip) continue;
+    if (lower > b->lower) b->lower = lower;
+    if (upper < b->upper) b->upper = upper;
+    return 0;
+  }
+  if (g->n == g->cap) {
+    int32_t cap = g->cap < 4 ? 4 : 2 * g->cap;
+    GroupBound *a = (GroupBound *)ne_realloc(g->a, (size_t)cap * sizeof *a);
+    if (!a) {
+      g->stale = 1;
+      return 99;
+    }
+    g->a = a;
+    g->cap = cap;
+  }
+  g->a[g->n++] = GroupBound{angle, flip, lower, upper};
+  return 0;
+}
+
+/* The bounds of group head t from its entries' records; 99 when memory is short. */
+static int32_t gather_group_bounds(int32_t t) {
+  GroupBounds *g = &aGroupBounds[t];
+  g->n = 0;
+  g->stale = 0;
+  for (int32_t m = aGroupStart[t]; m < aGroupStart[t + 1]; m++) {
+    const XboundRec *r = &aRecords[aGroupEntries[m]];
+    for (int32_t k = 0; k < r->slot_count; k++)
+      if (group_bound_add(g, r->angle[k], r->flip[k], r->lower[k], r->upper[k]) != 0) return 99;
+  }
+  return 0;
+}
+
+/* After slot i of entry e's record changed: bNarrowed, its bounds only narrowed. */
+static void group_bounds_changed(const PlacementRec *p, int32_t e, int32_t i, int32_t bNarrowed) {
+  if (!aGroupBounds || e > nGroupCount || nGroupRequest != nest_request_number ||
+      nGroupRun != nCacheRun)
+    return;
+  int32_t sj = p->stencil[e];
+  if (sj < 1 || sj > nGroupStencils) return;
+  GroupBounds *g = &aGroupBounds[stencil_group_head(sj)];
+  if (g->stale) return;
+  const XboundRec *r = &aRecords[e];
+  if (!bNarrowed)
+    g->stale = 1;
+  else
+    group_bound_add(g, r->angle[i], r->flip[i], r->lower[i], r->upper[i]);
+}
+
 static void free_group_index(void) {
+  free_group_bounds();
   ne_free(aGroupStart);
   ne_free(aGroupEntries);
   aGroupStart = aGroupEntries = nullptr;
@@ -190,7 +267,8 @@ static int32_t ensure_group_index(const PlacementRec *p, int32_t n) {
   free_group_index();
   aGroupStart = (int32_t *)ne_calloc((size_t)stencil_count + 2, sizeof(int32_t));
   aGroupEntries = (int32_t *)ne_malloc((size_t)(n > 0 ? n : 1) * sizeof(int32_t));
-  if (!aGroupStart || !aGroupEntries) {
+  aGroupBounds = (GroupBounds *)ne_calloc((size_t)stencil_count + 1, sizeof(GroupBounds));
+  if (!aGroupStart || !aGroupEntries || !aGroupBounds) {
     free_group_index();
     return 99;
   }
@@ -211,6 +289,7 @@ static int32_t ensure_group_index(const PlacementRec *p, int32_t n) {
     if (sj >= 1 && sj <= stencil_count) aGroupEntries[aFill[stencil_group_head(sj)]++] = j;
   }
   ne_free(aFill);
+  for (int32_t h = 0; h <= stencil_count; h++) aGroupBounds[h].stale = 1;
   nGroupStencils = stencil_count;
   nGroupRequest = nest_request_number;
   nGroupRun = nCacheRun;
@@ -279,10 +358,12 @@ static void start_run(const PlacementRec *p) {
 }
 
 /* The slot of (angle, flip) in r, made when missing: a fifth one replaces a slot drawn at
-   random. */
-static int32_t slot_for(XboundRec *r, double angle, int32_t flip) {
+   random (*pReplaced 1). */
+static int32_t slot_for(XboundRec *r, double angle, int32_t flip, int32_t *pReplaced) {
+  *pReplaced = 0;
   for (int32_t i = 0; i < r->slot_count; i++)
     if (r->flip[i] == flip && fabs(r->angle[i] - angle) < ANGLE_TOL) return i;
+  *pReplaced = r->slot_count >= XBOUND_SLOTS;
   int32_t i = r->slot_count < XBOUND_SLOTS ? r->slot_count++ : rand_uniform_int(0, XBOUND_SLOTS - 1);
   r->lower[i] = -NEST_INFINITY;
   r->upper[i] = NEST_INFINITY;
@@ -319,6 +400,16 @@ static void query(const PlacementRec *p, int32_t e, int32_t flip, double angle, 
     int32_t t = pS->pair_fits[i].partner;
     double a = pS->pair_fits[i].angle;
     if (t < 1 || t > stencil_count || stencil_group_head(t) != t) continue;
+    if (bIndexed && (!aGroupBounds[t].stale || gather_group_bounds(t) == 0)) {
+      const GroupBounds *g = &aGroupBounds[t];
+      for (int32_t k = 0; k < g->n; k++) {
+        const GroupBound *b = &g->a[k];
+        if (b->flip != flip || !turn_matches(b->angle, angle, a)) continue;
+        if (b->lower > lo) lo = b->lower;
+        if (b->upper < hi) hi = b->upper;
+      }
+      continue;
+    }
     int32_t first = 1, last = nEntries;
     if (bIndexed) {
       first = aGroupStart[t];
@@ -424,7 +515,10 @@ int32_t placement_entry_xbound_cache(int32_t run, PlacementRec *p, int32_t e, in
   }
   XboundRec *r = &aRecords[e];
   if (mode == XBOUND_RECORD_NARROW || mode == XBOUND_RECORD_SET) {
-    int32_t i = slot_for(r, angle, flip);
+    int32_t bReplaced = 0;
+    int32_t i = slot_for(r, angle, flip, &bReplaced);
+    /* a slot taken over from another pose drops that pose's bounds from its group's */
+    int32_t bNarrowed = mode == XBOUND_RECORD_NARROW && !bReplaced;
     if (pLower) {
       double x = box_edge_at(p, e, flip, angle, *pLower, 0);
       if (mode == XBOUND_RECORD_SET || x > r->lower[i]) r->lower[i] = x;
@@ -433,6 +527,7 @@ int32_t placement_entry_xbound_cache(int32_t run, PlacementRec *p, int32_t e, in
       double x = box_edge_at(p, e, flip, angle, *pUpper, 1);
       if (mode == XBOUND_RECORD_SET || x < r->upper[i]) r->upper[i] = x;
     }
+    group_bounds_changed(p, e, i, bNarrowed);
   } else if (mode == XBOUND_NARROW_ALL) {
     if (pLower) {
       double x = box_edge_at(p, e, flip, angle, *pLower, 0);

@@ -26,6 +26,7 @@
 #include "nestengine/foundation/tests/strip_packing_outlines.h"
 #include "nestengine/hodographs/free_positions.h"
 #include "nestengine/hodographs/hodo_cache.h"
+#include "nestengine/hodographs/polygon_set_union.h"
 #include "nestengine/hodographs/proximity_growth.h"
 #include "nestengine/hodographs/solution_space.h"
 #include "nestengine/hodographs/xbound_hook.h"
@@ -772,6 +773,114 @@ TEST_F(FreePositions, APocketOfAConcaveStencilIsOffered) {
   for (const Points &p : r.polys) {
     Points b = box_of(p);
     bPocket |= b[0] >= 6.9 && b[1] <= 9.1 && b[2] >= 6.9 && b[3] <= 9.1;
+  }
+  EXPECT_TRUE(bPocket);
+}
+
+// The union of the candidate's surface rectangles and its hodographs against every placed slot
+// in one vullc_union, as the routine makes it without a window: its contours and holes in
+// order.
+std::vector<Points> union_of_every_slot(FreePositions *f, int32_t k, double range) {
+  HodoOutput o{};
+  std::vector<Points> outers, holes;
+  EXPECT_EQ(hg_bestimme_hodo_zweier_plaz_umrisse(&f->st, k, 0, 0.0, 1.0, 0, 0, 0.0, 0.0, 0.0,
+                                                 HODO_MODE_SURFACE, &o),
+            0);
+  for (int32_t i = 0; i < o.npolys[0]; i++) outers.push_back(points_of(o.polys[0][i], o.counts[0][i]));
+  hodo_output_free(&o);
+  for (int32_t j = 1; j <= f->st.count; j++) {
+    if (!f->st.placed[j]) continue;
+    EXPECT_EQ(hg_bestimme_hodo_zweier_plaz_umrisse(&f->st, k, 0, 0.0, 1.0, j, 0, 0.0, 0.0, 0.0,
+                                                   HODO_MODE_PLACED, &o),
+              0);
+    EXPECT_EQ(o.npolys[0], 1) << "no pockets here";
+    Points h = points_of(o.polys[0][0], o.counts[0][0]);
+    for (size_t i = 0; i < h.size(); i += 2) {  // from the fixed stencil's own coordinates
+      h[i] += f->st.position[2 * j] - stencil_table[j].ref_x;
+      h[i + 1] += f->st.position[2 * j + 1] - stencil_table[j].ref_y;
+    }
+    holes.push_back(h);
+    hodo_output_free(&o);
+  }
+  int32_t n = (int32_t)(outers.size() + holes.size());
+  VullcInput in;
+  EXPECT_EQ(vullc_input_alloc(&in, n, 0), 0);
+  std::vector<const double *> holePts(holes.size());
+  std::vector<int32_t> holeCounts(holes.size());
+  for (size_t i = 0; i < outers.size(); i++) {
+    in.polys[i] = outers[i].data();
+    in.counts[i] = point_count(outers[i]);
+    in.areas[i] = signed_area(outers[i]);
+  }
+  for (size_t i = 0; i < holes.size(); i++) {
+    size_t r = outers.size() + i;
+    holePts[i] = holes[i].data();
+    holeCounts[i] = point_count(holes[i]);
+    in.holes[r] = &holePts[i];
+    in.hole_counts[r] = &holeCounts[i];
+    in.hole_n[r] = 1;
+  }
+  VullcOutput out;
+  EXPECT_EQ(vullc_union(&in, (int32_t)outers.size() - 1, 2, range, &out), 0);
+  vullc_input_free(&in);
+  std::vector<Points> polys;
+  for (int32_t i = 0; i < out.n; i++) {
+    polys.push_back(points_of(out.polys[i], out.counts[i]));
+    for (int32_t h = 0; h < out.hole_n[i]; h++)
+      polys.push_back(points_of(out.holes[i][h], out.hole_counts[i][h]));
+  }
+  vullc_output_free(&out);
+  return polys;
+}
+
+// Sixty placed rectangles in two rows with one gap far behind the front: with a band along
+// rising x the routine takes only the slots its band needs into the union, and its regions are
+// those of the union of every slot to the last coordinate, whether the band closes at the gap,
+// only at the front, or somewhere between; a pocket far beyond the band is still offered.
+TEST_F(FreePositions, ABandsRegionsAreThoseOfTheUnionOfEverySlot) {
+  const int32_t nPlaced = 60;
+  std::vector<Points> shapes(nPlaced, plazfix::rect(0, 0, 4, 5));
+  shapes.push_back(plazfix::rect(0, 0, 2, 2));  // fits the gap
+  shapes.push_back(plazfix::rect(0, 0, 5, 5));  // does not
+  shapes.push_back(plazfix::rect(0, 0, 3, 4));
+  shapes.push_back({0, 0, 0, 8, 8, 8, 8, 0});  // a ring, below
+  stencils(shapes, 10.0, 400.0);
+  for (int32_t j = 1; j <= nPlaced; j++)  // 30 columns of two; the lower one of column 3 free
+    if (j != 7) place(j, 4.0 * ((j - 1) / 2), 5.0 * ((j - 1) % 2));
+  struct Case {
+    int32_t k;
+    double range;
+    const char *what;
+  } cases[] = {
+      {nPlaced + 1, 0.1, "the band closes at the gap"},
+      {nPlaced + 2, 0.1, "only at the front"},
+      {nPlaced + 3, 0.1, "at the gap, one slot wide"},
+      {nPlaced + 1, 30.0, "well past the gap"},
+      {nPlaced + 2, 390.0, "never"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Result r = call(c.k, 0, c.range);
+    ASSERT_EQ(r.rc, 0);
+    std::vector<Points> got;
+    for (size_t i = 0; i < r.polys.size(); i++) {
+      got.push_back(r.polys[i]);
+      got.insert(got.end(), r.holes[i].begin(), r.holes[i].end());
+    }
+    EXPECT_EQ(got, union_of_every_slot(this, c.k, c.range));
+  }
+  EXPECT_NEAR(box_of(call(nPlaced + 1, 0, 0.1).polys[0])[0], 12.0, 1e-9);  // the gap
+  EXPECT_GE(box_of(call(nPlaced + 2, 0, 0.1).polys[0])[0], 4.0 * 30 - 1e-9);  // the front
+
+  // the ring as the pair double sees it: a U closed by a thin bridge, its window a pocket
+  gShapes[nPlaced + 4] = {0, 0, 0, 8, 2, 8, 2, 2, 6, 2, 6, 6, 2.5, 6, 2.5, 8, 8, 8, 8, 0};
+  place(nPlaced + 4, 300, 1);
+  Result r = call(nPlaced + 1, 0, 0.1);
+  ASSERT_EQ(r.rc, 0);
+  bool bPocket = false;
+  for (const Points &p : r.polys) {
+    Points b = box_of(p);
+    bPocket |= b[0] >= 301.9 && b[1] <= 304.1;
   }
   EXPECT_TRUE(bPocket);
 }

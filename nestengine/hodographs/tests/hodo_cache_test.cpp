@@ -7,6 +7,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "nestengine/foundation/constraint_data.h"
@@ -28,6 +30,7 @@ std::vector<std::vector<double>> gShapes = {
     {10, 10, 10, 11, 12, 12, 13, 10},  // stencil 2
 };
 int gComputations = 0;
+int gPocketCopies = 0;  // the double adds that many copies of its hull as pockets
 std::vector<int> gLevels;
 std::vector<int> gMirrors;
 
@@ -57,18 +60,22 @@ int32_t pair_double(int32_t fixed, int32_t, double angle_fixed, double, double, 
   double *aHull = nullptr;
   int32_t n = 0;
   convex_hull(sums.data(), (int32_t)sums.size() / 2, &aHull, &n);
-  StencilOutlineRec **aOut = (StencilOutlineRec **)ne_calloc(1, sizeof *aOut);
-  aOut[0] = (StencilOutlineRec *)ne_calloc(1, sizeof **aOut);
-  init_outline(aOut[0]);
-  aOut[0]->pts = aHull;
-  aOut[0]->count = n;
-  polygon_signed_area(aHull, n, &aOut[0]->area);
-  int32_t **aExt = (int32_t **)ne_calloc(1, sizeof *aExt);
-  aExt[0] = (int32_t *)ne_malloc(4 * sizeof(int32_t));
-  polygon_extreme_vertices(aHull, n, aExt[0]);
+  int32_t nPolys = 1 + gPocketCopies;
+  StencilOutlineRec **aOut = (StencilOutlineRec **)ne_calloc(nPolys, sizeof *aOut);
+  int32_t **aExt = (int32_t **)ne_calloc(nPolys, sizeof *aExt);
+  for (int32_t i = 0; i < nPolys; i++) {
+    aOut[i] = (StencilOutlineRec *)ne_calloc(1, sizeof **aOut);
+    init_outline(aOut[i]);
+    aOut[i]->pts = i == 0 ? aHull : (double *)ne_malloc(2 * n * sizeof(double));
+    if (i > 0) memcpy(aOut[i]->pts, aHull, 2 * n * sizeof(double));
+    aOut[i]->count = n;
+    polygon_signed_area(aOut[i]->pts, n, &aOut[i]->area);
+    aExt[i] = (int32_t *)ne_malloc(4 * sizeof(int32_t));
+    polygon_extreme_vertices(aOut[i]->pts, n, aExt[i]);
+  }
   *pOutlines = aOut;
   *pExt = aExt;
-  *pCount = 1;
+  *pCount = nPolys;
   return 0;
 }
 
@@ -529,3 +536,97 @@ TEST_F(HodoCache, TheMirrorArgumentIsPartOfTheKey) {
 }
 
 }  // namespace
+
+// The reach of many placed slots without copies: per slot the smallest x of what the placed
+// mode hands out, moved to the slot's place, to the last bit; the same computations in the
+// same order (records found, turned, reflected or made), and the pockets counted. On a folded
+// layer the mirrored entry counts too.
+TEST_F(HodoCache, ReachesAreTheSmallestXOfWhatIsHandedOut) {
+  // slot 1 the candidate; slots 2 .. 7 of both stencils, the later ones at turned poses that
+  // the first records serve by rotation, slot 4 the reversed pair of slot 1's stencil
+  aStencil = {0, 1, 2, 2, 1, 2, 1, 2};
+  std::vector<double> aPos = {0, 0, 0, 0, 5, 1, -3, 2, 7, 0, 2.5, 4, 11, 3, 4, 4};
+  std::vector<double> aAngle = {0, 0.3, 0.5, 0.5, 0.3, 0.5 + M_PI, 0.3 + M_PI, 0.5};
+  std::vector<int32_t> aFlip(8, 0);
+  aRole.assign(8, 0);
+  aSide.assign(8, 0);
+  aAllow.assign(16, 0.0);
+  aAllow[2 * 7] = 0.25;  // another allowance: another record
+  sState.stencil = aStencil.data();
+  sState.dl_role = aRole.data();
+  sState.fold_side = aSide.data();
+  sState.allowance = aAllow.data();
+  sState.position = aPos.data();
+  sState.angle = aAngle.data();
+  sState.flip = aFlip.data();
+  sState.count = 7;
+  const std::vector<int32_t> aSlots = {2, 3, 4, 5, 6, 7};
+  // a record made at poses turned by 1.1 serves slots 2 and 3 by turned copies
+  auto fresh_cache = [this]() {
+    hodo_cache_free();
+    HodoOutput out{};
+    ASSERT_EQ(hg_bestimme_hodo_zweier_plaz_umrisse(&sState, 1, 0, 0.3 - 1.1, 1.0, 2, 0,
+                                                   0.5 - 1.1, 0.0, 0.0, HODO_MODE_PLACED, &out),
+              0);
+    hodo_output_free(&out);
+    gComputations = 0;
+    gMirrors.clear();
+  };
+  for (int32_t layer : {0, 1}) {
+    SCOPED_TRACE("layer type " + std::to_string(layer));
+    layer_type = layer;
+    aRole[1] = layer;  // a pair leader: the mirrored entries come too
+    fresh_cache();
+    gMirrors.clear();
+    EXPECT_EQ(gComputations, 0);
+    std::vector<double> reach(aSlots.size());
+    int32_t nPockets = -1;
+    ASSERT_EQ(hg_placed_pair_reaches(&sState, 1, 0, 0.3, 1.0, 0.0, 0.0, aSlots.data(),
+                                     (int32_t)aSlots.size(), reach.data(), &nPockets),
+              0);
+    EXPECT_EQ(nPockets, 0);
+    int nReached = gComputations;
+    std::vector<int> mirrorsReached = gMirrors;
+    fresh_cache();
+    for (size_t i = 0; i < aSlots.size(); i++) {
+      int32_t j = aSlots[i];
+      HodoOutput out{};
+      ASSERT_EQ(hg_bestimme_hodo_zweier_plaz_umrisse(&sState, 1, 0, 0.3, 1.0, j, 0, aAngle[j],
+                                                     0.0, 0.0, HODO_MODE_PLACED, &out),
+                0);
+      ASSERT_EQ(out.n, layer == 1 ? 2 : 1);
+      double x = 1e99;
+      for (int32_t e = 0; e < out.n; e++) {
+        std::vector<double> p(out.polys[e][0], out.polys[e][0] + 2 * out.counts[e][0]);
+        translate_polygon(p.data(), out.counts[e][0],
+                          aPos[2 * j] - stencil_table[aStencil[j]].ref_x, 0.0);
+        for (size_t v = 0; v < p.size(); v += 2) x = std::min(x, p[v]);
+      }
+      EXPECT_EQ(reach[i], x) << "slot " << j;
+      hodo_output_free(&out);
+    }
+    EXPECT_EQ(gComputations, nReached);
+    EXPECT_EQ(gMirrors, mirrorsReached);
+  }
+  // Every further polygon is a pocket.
+  layer_type = 0;
+  aRole[1] = 0;
+  hodo_cache_free();
+  gPocketCopies = 1;
+  std::vector<double> reach(aSlots.size());
+  int32_t nPockets = 0;
+  EXPECT_EQ(hg_placed_pair_reaches(&sState, 1, 0, 0.3, 1.0, 0.0, 0.0, aSlots.data(),
+                                   (int32_t)aSlots.size(), reach.data(), &nPockets),
+            0);
+  EXPECT_EQ(nPockets, (int32_t)aSlots.size());
+  gPocketCopies = 0;
+  // A failed computation fails the call.
+  hodo_cache_free();
+  hg_lies_einen_hodo_aus_file_oder_berechne_ihn =
+      [](int32_t, int32_t, double, double, double, int32_t, int32_t, int32_t, double, double,
+         double, double, double, double, StencilOutlineRec ***, int32_t ***, int32_t *, int32_t,
+         int32_t, int32_t) -> int32_t { return 1; };
+  EXPECT_EQ(hg_placed_pair_reaches(&sState, 1, 0, 0.3, 1.0, 0.0, 0.0, aSlots.data(),
+                                   (int32_t)aSlots.size(), reach.data(), &nPockets),
+            1);
+}

@@ -441,6 +441,84 @@ TEST_F(PolygonSetUnion, BandCutsBeyondItsWidth) {
   }
 }
 
+double min_x(const Points &p) {
+  double x = 1e99;
+  for (size_t i = 0; i < p.size(); i += 2) x = std::min(x, p[i]);
+  return x;
+}
+
+/* vullc_union over the set: 0 with the result (contours and holes in order) and where the band
+   closed, else vullc's code. */
+int32_t run_union_band(const RegionSet &set, int32_t direction, double distance,
+                       std::vector<Points> *pOut, double *pBandEnd) {
+  int32_t n = (int32_t)set.size();
+  VullcInput in;
+  if (vullc_input_alloc(&in, n, 0) != 0) return 99;
+  std::vector<std::vector<const double *>> holePts(n);
+  std::vector<std::vector<int32_t>> holeCounts(n);
+  for (int32_t i = 0; i < n; i++) {
+    in.polys[i] = set[i].outer.empty() ? nullptr : set[i].outer.data();
+    in.counts[i] = point_count(set[i].outer);
+    for (const Points &h : set[i].holes) {
+      holePts[i].push_back(h.data());
+      holeCounts[i].push_back(point_count(h));
+    }
+    in.holes[i] = holePts[i].data();
+    in.hole_counts[i] = holeCounts[i].data();
+    in.hole_n[i] = (int32_t)set[i].holes.size();
+  }
+  VullcOutput out;
+  int32_t rc = vullc_union(&in, 0, direction, distance, &out);
+  vullc_input_free(&in);
+  pOut->clear();
+  *pBandEnd = out.band_end;
+  for (int32_t i = 0; i < out.n; i++) {
+    pOut->push_back(points_of(out.polys[i], out.counts[i]));
+    for (int32_t h = 0; h < out.hole_n[i]; h++)
+      pOut->push_back(points_of(out.holes[i][h], out.hole_counts[i][h]));
+  }
+  vullc_output_free(&out);
+  return rc;
+}
+
+/* Along rising x the band closes at the first hole beyond it: band_end is that hole's xmin, and
+   the holes (each the only one of a polygon without a contour) whose xmin lies beyond it can
+   go without changing a coordinate of the result; without a band, or with one that never
+   closes, it is 1e99. */
+TEST_F(PolygonSetUnion, BandEndNamesTheFirstHoleLeftOut) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int trial = 0; trial < 6; trial++) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    RegionSet set = {{rect(0, 0, 300, 40), {}}};
+    std::vector<double> xmins;
+    for (int k = 0; k < 60; k++) {  /* a strip of holes, a gap left open here and there */
+      double x = 5.0 * k + 3.0 * u(rng), y = 40.0 * u(rng) - 5.0;
+      double w = 4.0 + 4.0 * u(rng), h = 10.0 + 20.0 * u(rng);
+      if (u(rng) < 0.15) continue;
+      set.push_back({Points(), {rect(x, y, x + w, y + h)}});
+      xmins.push_back(x);
+    }
+    std::shuffle(set.begin() + 1, set.end(), rng);
+    double d = trial < 3 ? 0.1 : 12.0;
+    std::vector<Points> all, kept, noBand;
+    double end = 0.0, endKept = 0.0, endNone = 0.0;
+    ASSERT_EQ(run_union_band(set, 2, d, &all, &end), 0);
+    ASSERT_LT(end, 1e98);
+    EXPECT_NE(std::find(xmins.begin(), xmins.end(), end), xmins.end());
+    RegionSet fewer;
+    for (const Region &r : set)
+      if (!r.outer.empty() || min_x(r.holes[0]) <= end) fewer.push_back(r);
+    ASSERT_LT(fewer.size(), set.size());
+    ASSERT_EQ(run_union_band(fewer, 2, d, &kept, &endKept), 0);
+    EXPECT_EQ(kept, all);
+    ASSERT_EQ(run_union_band(set, 2, -1.0, &noBand, &endNone), 0);
+    EXPECT_EQ(endNone, 1e99);
+    ASSERT_EQ(run_union_band(set, 2, 1000.0, &noBand, &endNone), 0);
+    EXPECT_EQ(endNone, 1e99);
+  }
+}
+
 /* A failed set operation or a failed allocation anywhere gives 99, no result and no leak (the
    sanitizer checks the last). */
 TEST_F(PolygonSetUnion, FailuresReturn99AndHandNothingOut) {

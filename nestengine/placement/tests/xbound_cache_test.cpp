@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -184,6 +186,72 @@ TEST_F(XboundCache, AFifthAngleAndFlipReplacesOneOfFourSlots) {
     EXPECT_EQ(nKept, 3);
   }
   EXPECT_GE(replaced.size(), 2u);  // the slot replaced is drawn
+}
+
+// 1 when turning by a carries angle alpha to beta, all modulo a full turn.
+bool turn_carries(double beta, double alpha, double a) {
+  double d = fmod(fmod(beta - alpha - a, NEST_TWO_PI) + NEST_TWO_PI, NEST_TWO_PI);
+  return d < 1e-6 || NEST_TWO_PI - d < 1e-6;
+}
+
+// A query answered from every entry's record: the tightest edges of the entries of the groups
+// that fit entry e's stencil, at the poses the fits turn onto (angle, flip), as reference x.
+std::pair<double, double> query_by_every_record(const PlacementRec *p, int32_t e, double angle,
+                                                int32_t flip) {
+  double lo = -NEST_INFINITY, hi = NEST_INFINITY;
+  const StencilRec *s = &stencil_table[p->stencil[e]];
+  for (int32_t i = 0; i < s->pair_fit_count; i++)
+    for (int32_t j = 1; j <= p->count; j++) {
+      const XboundRec *r = xbound_cache_record(j);
+      if (!r || stencil_group_head(p->stencil[j]) != s->pair_fits[i].partner) continue;
+      for (int32_t k = 0; k < r->slot_count; k++) {
+        if (r->flip[k] != flip || !turn_carries(r->angle[k], angle, s->pair_fits[i].angle))
+          continue;
+        lo = std::max(lo, r->lower[k]);
+        hi = std::min(hi, r->upper[k]);
+      }
+    }
+  double mid = (g_surface_box.min_y + g_surface_box.max_y) * 0.5, aLo[2], aHi[2];
+  ref_point_for_box(p, e, flip, angle, lo, NEST_INFINITY, mid, NEST_INFINITY, aLo);
+  ref_point_for_box(p, e, flip, angle, NEST_INFINITY, hi, mid, NEST_INFINITY, aHi);
+  return {aLo[0], aHi[0]};
+}
+
+// Many entries of one group narrowed and overwritten at random at more poses than a record
+// has slots (so that slots are taken over): every query gives what every entry's record says.
+TEST_F(XboundCache, QueriesAgreeWithEveryRecordOfTheGroup) {
+  plaz_free(p);
+  free_all_stencils();
+  nest_request_number++;
+  plazfix::table(2);
+  plazfix::stencil(1, rect(0, 0, 10, 5), 3);
+  plazfix::stencil(2, rect(0, 0, 4, 4), 2);
+  ASSERT_EQ(plaz_alloc(p), 0);
+  ASSERT_EQ(plaz_reset_entries(p), 0);
+  ASSERT_EQ(build_pair_fits(), 0);
+  ASSERT_GT(stencil_table[1].pair_fit_count, 0);
+  const double aAngles[4] = {0.0, NEST_HALF_PI, NEST_PI, 1.5 * NEST_PI};
+  std::mt19937 rng(11);
+  rand_seed(3);
+  int32_t nChecked = 0;
+  for (int step = 0; step < 600; step++) {
+    int32_t e = 1 + (int32_t)(rng() % 5);
+    double angle = aAngles[rng() % 4];
+    int32_t flip = (int32_t)(rng() % 2);
+    if (step % 97 == 96) g_run_number++;  // a new run now and then
+    if (rng() % 3 != 0) {
+      double lo = (double)(rng() % 300), hi = lo + 20.0 + (double)(rng() % 300);
+      record(e, lo, hi, rng() % 3 == 0 ? XBOUND_RECORD_SET : XBOUND_RECORD_NARROW, angle, flip);
+      continue;
+    }
+    SCOPED_TRACE("step " + std::to_string(step));
+    auto got = query(e, angle, flip);
+    auto want = query_by_every_record(p, e, angle, flip);
+    EXPECT_EQ(got.first, want.first);
+    EXPECT_EQ(got.second, want.second);
+    nChecked += !open_below(want.first);
+  }
+  EXPECT_GT(nChecked, 50);  // most queries were narrowed
 }
 
 TEST_F(XboundCache, GroupBoundsStartEveryEntryAtTheMarkerLength) {
