@@ -127,10 +127,10 @@ bool injectFailure() {
 /* ---- The small-block pool ---- */
 
 constexpr size_t kPoolGrain = 16;                 /* slot sizes are multiples of this */
-constexpr size_t kPoolMax = 512;                  /* largest allocation the pool serves */
+constexpr size_t kPoolMax = 4096;                 /* largest allocation the pool serves */
 constexpr size_t kChunkBytes = 64 * 1024;         /* a chunk: its header and slots of one size,
                                                      aligned to its size */
-constexpr long kSpareChunksKept = 1024;           /* empty chunks kept for any size (64 MB) */
+constexpr long kSpareChunksKept = 2048;           /* empty chunks kept for any size (128 MB) */
 #ifdef VESTAMO_TB_ASAN
 constexpr size_t kPoolRedZone = 16;               /* poisoned bytes behind each pooled block */
 bool gPooling = false;
@@ -235,15 +235,21 @@ Chunk *takeChunk(size_t slot) {
   return c;
 }
 
+/* The first chunk of the size with a slot free when there is none: a new one; nil when no chunk
+   can be had. Out of line, so that the common case needs no registers saved. */
+__attribute__((noinline)) Chunk *openChunkFor(SlotClass &cls, size_t slot) {
+  Chunk *c = takeChunk(slot);
+  if (c) linkOpen(cls, c);
+  else c = cls.open;  /* the reserve given up may have been a slot of this size */
+  return c;
+}
+
 /* A slot of slot bytes for a block of n; nil when no chunk can be had. */
-void *poolAlloc(size_t n, size_t slot) {
+inline void *poolAlloc(size_t n, size_t slot) {
   SlotClass &cls = gSlots[slot / kPoolGrain];
   Chunk *c = cls.open;
-  if (!c) {
-    c = takeChunk(slot);
-    if (c) linkOpen(cls, c);
-    else if (!(c = cls.open)) return nullptr;  /* the reserve may have been a slot of this size */
-  }
+  if (__builtin_expect(c == nullptr, 0) && (c = openChunkFor(cls, slot)) == nullptr)
+    return nullptr;
   void *p;
   if (FreeSlot *s = c->free) {
     TB_UNPOISON(s, n);
