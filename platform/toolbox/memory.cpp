@@ -35,7 +35,7 @@
  * and a pooled slot is then poisoned while free and has a poisoned tail behind the block.
  *
  * The manager is used from the one thread that runs at a time (the programs' threads are
- * cooperative), so its counters are plain globals.
+ * cooperative), so its counters and its pool are plain globals.
  */
 #include "platform/toolbox/memory.h"
 
