@@ -7,7 +7,8 @@
  *   0      8    magic: kPtrMagic for a pointer block, kHandleMagic for a handle's data
  *   8      8    size the caller asked for (GetHandleSize / GetPtrSize)
  *   16     8    capacity of the data area (pointer blocks cannot grow past it)
- *   24     8    padding, so that data keeps max_align_t alignment
+ *   24     8    1 when the allocation holding the header came from the small-block pool, else 0
+ *                (also the padding that keeps the data at max_align_t alignment)
  *
  * A handle is the address of the first field of a MasterRec, whose second field is a magic
  * number: IsHandleValid() can then tell a live handle from a disposed one without a table.
@@ -17,8 +18,24 @@
  * a block of its own (the first room stays unused with the master record until the handle
  * goes); DisposeHandle tells the two apart by where the data lies.
  *
+ * Allocations of up to kPoolMax bytes (a pointer block or a handle's master record with the data
+ * made with it) come from a pool of fixed-size slots in 64 KB chunks, each chunk holding slots
+ * of one size: a document holds hundreds of thousands of small records (vertices, edges, size
+ * names, spline arrays), and the C library spent about 160 instructions on each malloc and more
+ * on each free, a quarter of reading a graded document. A chunk is found from a block's
+ * address; a freed slot is used again for a block of its size, and a chunk left empty becomes a
+ * spare for any size (up to kSpareChunksKept of them, as the C library keeps its heap top, see
+ * KeepHeapTop). The header's pooled field tells a slot from a C library block: a pointer
+ * block's header, and for a handle the header made with its master record, which stays in
+ * place when the data moves out (data of its own lives in a C library block, which may be
+ * resized in place).
+ *
+ * Under AddressSanitizer the pool is off by default, so that the sanitizer sees each block (use
+ * after free, overruns, leaks); tbMemSetPooling turns it on for the tests of the pool itself,
+ * and a pooled slot is then poisoned while free and has a poisoned tail behind the block.
+ *
  * The manager is used from the one thread that runs at a time (the programs' threads are
- * cooperative), so its counters are plain globals.
+ * cooperative), so its counters and its pool are plain globals.
  */
 #include "platform/toolbox/memory.h"
 
@@ -29,6 +46,22 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VESTAMO_TB_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESTAMO_TB_ASAN 1
+#endif
+#endif
+#ifdef VESTAMO_TB_ASAN
+#include <sanitizer/asan_interface.h>
+#define TB_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define TB_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define TB_POISON(p, n) ((void)(p), (void)(n))
+#define TB_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
 namespace {
@@ -42,7 +75,7 @@ struct alignas(std::max_align_t) BlockHeader {
   uint64_t magic;     /* kPtrMagic or kHandleMagic; kDeadMagic once freed */
   uint64_t size;      /* logical size */
   uint64_t capacity;  /* bytes available behind the header */
-  uint64_t pad;
+  uint64_t pooled;    /* 1: the allocation holding this header is a pool slot */
 };
 
 struct MasterRec {
@@ -91,25 +124,225 @@ bool injectFailure() {
   return true;
 }
 
-/* malloc with one retry after giving up the program's reserve block. */
-void *rawAlloc(size_t n) {
-  void *p = std::malloc(n);
-  if (!p && gReserve) {
-    std::free(headerOf(gReserve));
-    gReserve = nullptr;
-    gLiveBlocks--;
+/* ---- The small-block pool ---- */
+
+constexpr size_t kPoolGrain = 16;                 /* slot sizes are multiples of this */
+constexpr size_t kPoolMax = 4096;                 /* largest allocation the pool serves */
+constexpr size_t kChunkBytes = 64 * 1024;         /* a chunk: its header and slots of one size,
+                                                     aligned to its size */
+constexpr long kSpareChunksKept = 2048;           /* empty chunks kept for any size (128 MB) */
+#ifdef VESTAMO_TB_ASAN
+constexpr size_t kPoolRedZone = 16;               /* poisoned bytes behind each pooled block */
+bool gPooling = false;
+#else
+constexpr size_t kPoolRedZone = 0;
+bool gPooling = true;
+#endif
+bool gFailChunks = false;
+
+struct FreeSlot {
+  FreeSlot *next;
+};
+
+/* The header of a chunk, at its start. A chunk whose last block goes is taken from its size's
+   list and becomes a spare for any size, used again from its start: a document's records are
+   freed together when it closes, and the next one then gets its slots in the order it asks for
+   them, not in the order the last one freed them (following a free list through memory that
+   is no longer in the cache cost more time than malloc did). */
+struct alignas(kPoolGrain) Chunk {
+  FreeSlot *free;     /* slots freed since the chunk was last empty */
+  char *fresh;        /* the first slot never used since then */
+  char *end;          /* the end of the last whole slot */
+  Chunk *prev, *next; /* the size's chunks with a slot free, or the spares */
+  uint32_t live;      /* blocks in use */
+  uint32_t slot;      /* slot bytes */
+  bool open;          /* in its size's list of chunks with a slot free */
+};
+
+/* The chunks of one slot size with a slot free; the first is used first. */
+struct SlotClass {
+  Chunk *open = nullptr;
+};
+
+SlotClass gSlots[(kPoolMax + kPoolRedZone) / kPoolGrain + 1];
+Chunk *gSpareChunks = nullptr;
+long gSpareChunkCount = 0;
+long gChunkCount = 0;
+
+/* The slot size for an allocation of n bytes; 0 when the pool does not serve it. */
+size_t slotBytes(size_t n) {
+  if (n > kPoolMax) return 0;
+  return (n + kPoolRedZone + kPoolGrain - 1) / kPoolGrain * kPoolGrain;
+}
+
+Chunk *chunkOf(const void *p) {
+  return reinterpret_cast<Chunk *>(reinterpret_cast<uintptr_t>(p) & ~(uintptr_t)(kChunkBytes - 1));
+}
+
+void linkOpen(SlotClass &cls, Chunk *c) {
+  c->prev = nullptr;
+  c->next = cls.open;
+  if (cls.open) cls.open->prev = c;
+  cls.open = c;
+  c->open = true;
+}
+
+void unlinkOpen(SlotClass &cls, Chunk *c) {
+  if (c->prev) c->prev->next = c->next;
+  else cls.open = c->next;
+  if (c->next) c->next->prev = c->prev;
+  c->open = false;
+}
+
+void releaseReserve();
+
+Chunk *takeSpareChunk() {
+  Chunk *c = gFailChunks ? nullptr : gSpareChunks;
+  if (c) {
+    gSpareChunks = c->next;
+    gSpareChunkCount--;
+  }
+  return c;
+}
+
+Chunk *newChunk() {
+  void *mem = gFailChunks ? nullptr : std::aligned_alloc(kChunkBytes, kChunkBytes);
+  if (!mem) return nullptr;
+  auto *c = static_cast<Chunk *>(mem);
+  gChunkCount++;
+  TB_POISON(c + 1, kChunkBytes - sizeof(Chunk));
+  return c;
+}
+
+/* A chunk for slots of slot bytes: a spare, else a new one, else the same again after giving
+   up the program's reserve block; nil when memory is short. */
+Chunk *takeChunk(size_t slot) {
+  Chunk *c = takeSpareChunk();
+  if (!c) c = newChunk();
+  if (!c && gReserve) {
+    releaseReserve();
+    c = takeSpareChunk();
+    if (!c) c = newChunk();
+  }
+  if (!c) return nullptr;
+  char *first = reinterpret_cast<char *>(c + 1);
+  c->free = nullptr;
+  c->fresh = first;
+  c->end = first + (kChunkBytes - sizeof(Chunk)) / slot * slot;
+  c->live = 0;
+  c->slot = static_cast<uint32_t>(slot);
+  c->open = false;
+  return c;
+}
+
+/* The first chunk of the size with a slot free when there is none: a new one; nil when no chunk
+   can be had. Out of line, so that the common case needs no registers saved. */
+__attribute__((noinline)) Chunk *openChunkFor(SlotClass &cls, size_t slot) {
+  Chunk *c = takeChunk(slot);
+  if (c) linkOpen(cls, c);
+  else c = cls.open;  /* the reserve given up may have been a slot of this size */
+  return c;
+}
+
+/* A slot of slot bytes for a block of n; nil when no chunk can be had. */
+inline void *poolAlloc(size_t n, size_t slot) {
+  SlotClass &cls = gSlots[slot / kPoolGrain];
+  Chunk *c = cls.open;
+  if (__builtin_expect(c == nullptr, 0) && (c = openChunkFor(cls, slot)) == nullptr)
+    return nullptr;
+  void *p;
+  if (FreeSlot *s = c->free) {
+    TB_UNPOISON(s, n);
+    c->free = s->next;
+    p = s;
+  } else {
+    p = c->fresh;
+    c->fresh += slot;
+    TB_UNPOISON(p, n);
+  }
+  c->live++;
+  if (!c->free && c->fresh == c->end) unlinkOpen(cls, c);
+  return p;
+}
+
+void poolFree(void *p) {
+  Chunk *c = chunkOf(p);
+  SlotClass &cls = gSlots[c->slot / kPoolGrain];
+  if (--c->live == 0) {
+    /* Empty: a spare for any size, or back to the C library past the spares kept. */
+    if (c->open) unlinkOpen(cls, c);
+    TB_POISON(c + 1, kChunkBytes - sizeof(Chunk));
+    if (gSpareChunkCount >= kSpareChunksKept) {
+      TB_UNPOISON(c + 1, kChunkBytes - sizeof(Chunk));
+      std::free(c);
+      gChunkCount--;
+      return;
+    }
+    c->next = gSpareChunks;
+    gSpareChunks = c;
+    gSpareChunkCount++;
+    return;
+  }
+  auto *s = static_cast<FreeSlot *>(p);
+  TB_UNPOISON(s, sizeof(FreeSlot));
+  s->next = c->free;
+  c->free = s;
+  TB_POISON(s, c->slot);
+  if (!c->open) linkOpen(cls, c);
+}
+
+/* An allocation of n bytes whose first or second 32 bytes are a BlockHeader (at headerAt), from
+   the pool when it serves n, else from malloc with one retry after giving up the program's
+   reserve block; the header's pooled field says which. */
+void *rawAlloc(size_t n, size_t headerAt) {
+  void *p = nullptr;
+  size_t slot = gPooling ? slotBytes(n) : 0;
+  if (slot) {
+    p = poolAlloc(n, slot);
+  } else {
     p = std::malloc(n);
+    if (!p && gReserve) {
+      releaseReserve();
+      p = std::malloc(n);
+    }
+  }
+  if (p) reinterpret_cast<BlockHeader *>(static_cast<char *>(p) + headerAt)->pooled = slot != 0;
+  return p;
+}
+
+/* Frees an allocation of rawAlloc whose header is bh. */
+void rawFree(void *p, const BlockHeader *bh) {
+  if (bh->pooled) poolFree(p);
+  else std::free(p);
+}
+
+/* Frees the reserve block, a pointer block (nothing else is known to hold it). */
+void releaseReserve() {
+  BlockHeader *bh = headerOf(gReserve);
+  gReserve = nullptr;
+  bh->magic = kDeadMagic;
+  rawFree(bh, bh);
+  gLiveBlocks--;
+}
+
+/* A C library block (a handle's data of its own), resized; the reserve is given up once when
+   memory is short. */
+void *rawRealloc(void *old, size_t n) {
+  void *p = std::realloc(old, n);
+  if (!p && gReserve) {
+    releaseReserve();
+    p = std::realloc(old, n);
   }
   return p;
 }
 
-void *rawRealloc(void *old, size_t n) {
-  void *p = std::realloc(old, n);
+/* A C library block for a handle's data of its own; the reserve is given up once when memory is
+   short. */
+void *rawMalloc(size_t n) {
+  void *p = std::malloc(n);
   if (!p && gReserve) {
-    std::free(headerOf(gReserve));
-    gReserve = nullptr;
-    gLiveBlocks--;
-    p = std::realloc(old, n);
+    releaseReserve();
+    p = std::malloc(n);
   }
   return p;
 }
@@ -125,7 +358,7 @@ char *allocBlock(Size byteCount, uint64_t magic, bool clear) {
     return nullptr;
   }
   size_t n = sizeof(BlockHeader) + static_cast<size_t>(byteCount);
-  auto *h = static_cast<BlockHeader *>(rawAlloc(n));
+  auto *h = static_cast<BlockHeader *>(rawAlloc(n, 0));
   if (!h) {
     gMemErr = memFullErr;
     return nullptr;
@@ -159,7 +392,8 @@ Handle newHandleImpl(Size byteCount, bool clear) {
   }
   /* The master record and its data count as one allocation for the fault schedule, and are
      one for the C library too. */
-  auto *m = static_cast<MasterRec *>(rawAlloc(kInlineDataOffset + static_cast<size_t>(byteCount)));
+  auto *m = static_cast<MasterRec *>(
+      rawAlloc(kInlineDataOffset + static_cast<size_t>(byteCount), sizeof(MasterRec)));
   if (!m) {
     gMemErr = memFullErr;
     return nullptr;
@@ -203,7 +437,8 @@ void DisposeHandle(Handle h) {
   }
   m->magic = kDeadMagic;
   m->data = nullptr;
-  std::free(m);
+  /* The inline header says where the master allocation came from, wherever the data went. */
+  rawFree(m, reinterpret_cast<const BlockHeader *>(m + 1));
   gLiveBlocks--;
   gMemErr = noErr;
 }
@@ -243,13 +478,14 @@ void SetHandleSize(Handle h, Size newSize) {
   BlockHeader *nb = nullptr;
   if (dataInline(masterOf(h))) {
     /* The data leaves the master record's allocation for a block of its own. */
-    nb = static_cast<BlockHeader *>(rawAlloc(sizeof(BlockHeader) + cap));
+    nb = static_cast<BlockHeader *>(rawMalloc(sizeof(BlockHeader) + cap));
     if (!nb) {
-      nb = static_cast<BlockHeader *>(rawAlloc(sizeof(BlockHeader) + want));
+      nb = static_cast<BlockHeader *>(rawMalloc(sizeof(BlockHeader) + want));
       cap = want;
     }
     if (nb) {
       *nb = *bh;
+      nb->pooled = 0;
       std::memcpy(nb + 1, bh + 1, static_cast<size_t>(bh->size));
       bh->magic = kDeadMagic;
     }
@@ -333,7 +569,7 @@ void DisposePtr(Ptr p) {
   }
   if (p == gReserve) gReserve = nullptr;
   bh->magic = kDeadMagic;
-  std::free(bh);
+  rawFree(bh, bh);
   gLiveBlocks--;
   gMemErr = noErr;
 }
@@ -395,6 +631,16 @@ void tbMemFailAfter(long nth, Boolean persistent) {
 }
 
 Boolean tbMemFaultFired(void) { return gFaultFired; }
+
+Boolean tbMemSetPooling(Boolean on) {
+  Boolean was = gPooling;
+  gPooling = on != 0;
+  return was;
+}
+
+void tbMemFailPoolChunks(Boolean on) { gFailChunks = on != 0; }
+
+long tbMemPoolChunks(void) { return gChunkCount; }
 
 long tbMemLiveBlocks(void) { return gLiveBlocks; }
 

@@ -56,6 +56,13 @@ void tbMemFailAfter(long nth, Boolean persistent); /* the nth allocation from no
                                                       next); persistent: so do all after it; 0
                                                       switches failures off */
 Boolean tbMemFaultFired(void);                /* a failure was injected since tbMemFailAfter */
+Boolean tbMemSetPooling(Boolean on);          /* small blocks from the pool (the default but
+                                                 under AddressSanitizer) or from malloc; gives
+                                                 the previous setting. Blocks go back where
+                                                 they came from either way */
+void tbMemFailPoolChunks(Boolean on);         /* the pool takes no chunk, spare or new, while
+                                                 on (as when memory is short) */
+long tbMemPoolChunks(void);                   /* chunks the pool holds, spares included */
 long tbMemLiveBlocks(void);                   /* handles plus pointer blocks not yet disposed */
 void tbMemSetFreeMem(long bytes);             /* what FreeMem reports; -1 restores the real figure */
 

@@ -3,6 +3,7 @@
  */
 #include "storage/files/grulerec.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include "geometry/vertex.h"
@@ -124,10 +125,14 @@ int readGRule(GRuleRec **rule, short ref) {
   if (left >= 0 && minRecordTail(n) > left)
     return refuse("Damaged grade rule: too short for its sizes ", n);
 
-  /* The old names go whatever the new count; the places from n on stay empty. */
+  /* The old names go whatever the new count; the places from n on stay empty. A new rule has
+     none, which one pass over the places (without a branch per place) tells. */
   GRuleRec *r = *rule;
-  for (int i = 0; i < kMaxSizes; i++)
-    if (r->sizeNames[i] != nullptr) disposeSizeName(&r->sizeNames[i]);  /* a new rule has none */
+  uintptr_t anyName = 0;
+  for (int i = 0; i < kMaxSizes; i++) anyName |= reinterpret_cast<uintptr_t>(r->sizeNames[i]);
+  if (anyName != 0)
+    for (int i = 0; i < kMaxSizes; i++)
+      if (r->sizeNames[i] != nullptr) disposeSizeName(&r->sizeNames[i]);
   r->sizeCount = n;
 
   int32_t base, setting;

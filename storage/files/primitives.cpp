@@ -95,10 +95,15 @@ int writeSwapped(const void *p, int width, short ref) {
   return writeDocFile(ref, &n, a);
 }
 
+/* count fields of width bytes, taken as readSwapped takes one. */
 int readArray(void *a, long count, int width, short ref) {
   long n = count * width;
   if (n == 0) return 1;
-  if (!readDocFile(ref, &n, a)) return 0;
+  if (const unsigned char *p = takeDocFileBytes(ref, n)) {
+    memcpy(a, p, static_cast<size_t>(n));
+  } else if (!readDocFile(ref, &n, a)) {
+    return 0;
+  }
   swapEach(a, count, width);
   return 1;
 }

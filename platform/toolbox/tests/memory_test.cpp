@@ -2,22 +2,35 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/toolbox/memory.h"
 
 namespace {
 
-class MemoryTest : public ::testing::Test {
+// Every case runs with small blocks from the pool and from the C library (the parameter).
+class MemoryTest : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { baseline = tbMemLiveBlocks(); }
+  void SetUp() override {
+    wasPooling = tbMemSetPooling(GetParam());
+    baseline = tbMemLiveBlocks();
+  }
   void TearDown() override {
     tbMemFailAfter(0, 0);
+    tbMemFailPoolChunks(0);
     EXPECT_EQ(tbMemLiveBlocks(), baseline) << "a block leaked";
+    tbMemSetPooling(wasPooling);
   }
   long baseline = 0;
+  Boolean wasPooling = 0;
 };
 
-TEST_F(MemoryTest, ResizedHandleKeepsItsBytesAndMasterPointerFollows) {
+INSTANTIATE_TEST_SUITE_P(Pooling, MemoryTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return info.param ? "Pooled" : "Malloc";
+                         });
+
+TEST_P(MemoryTest, ResizedHandleKeepsItsBytesAndMasterPointerFollows) {
   // A new handle's data lies in its master record's allocation; the first growth past it moves
   // the data into a block of its own, later ones resize that block. Each step keeps the bytes
   // the smaller of the two sizes covers.
@@ -40,7 +53,7 @@ TEST_F(MemoryTest, ResizedHandleKeepsItsBytesAndMasterPointerFollows) {
   DisposeHandle(h);
 }
 
-TEST_F(MemoryTest, ClearedBlocksAreZero) {
+TEST_P(MemoryTest, ClearedBlocksAreZero) {
   Handle h = NewHandleClear(100);
   Ptr p = NewPtrClear(100);
   ASSERT_TRUE(h && p);
@@ -53,7 +66,7 @@ TEST_F(MemoryTest, ClearedBlocksAreZero) {
   DisposePtr(p);
 }
 
-TEST_F(MemoryTest, InjectedFailureGivesNilAndMemFullAndChangesNothingElse) {
+TEST_P(MemoryTest, InjectedFailureGivesNilAndMemFullAndChangesNothingElse) {
   Handle keep = NewHandle(8);
   std::memcpy(*keep, "ABCDEFGH", 8);
   tbMemFailAfter(2, 0);
@@ -88,7 +101,7 @@ TEST_F(MemoryTest, InjectedFailureGivesNilAndMemFullAndChangesNothingElse) {
   DisposeHandle(keep);
 }
 
-TEST_F(MemoryTest, HandToHandMakesAnIndependentCopy) {
+TEST_P(MemoryTest, HandToHandMakesAnIndependentCopy) {
   Handle h = NewHandle(3);
   std::memcpy(*h, "xyz", 3);
   Handle c = h;
@@ -101,7 +114,7 @@ TEST_F(MemoryTest, HandToHandMakesAnIndependentCopy) {
   DisposeHandle(c);
 }
 
-TEST_F(MemoryTest, BadArgumentsReportCodesWithoutCrashing) {
+TEST_P(MemoryTest, BadArgumentsReportCodesWithoutCrashing) {
   EXPECT_EQ(GetHandleSize(nullptr), 0);
   EXPECT_EQ(MemError(), nilHandleErr);
   EXPECT_EQ(NewHandle(-1), nullptr);
@@ -121,12 +134,101 @@ TEST_F(MemoryTest, BadArgumentsReportCodesWithoutCrashing) {
   DisposeHandle(h);
 }
 
-TEST_F(MemoryTest, FreeMemCanBeSetForTests) {
+TEST_P(MemoryTest, FreeMemCanBeSetForTests) {
   EXPECT_GT(FreeMem(), 50 * 1024);
   tbMemSetFreeMem(1000);
   EXPECT_EQ(FreeMem(), 1000);
   tbMemSetFreeMem(-1);
   EXPECT_GT(FreeMem(), 1000);
+}
+
+// Blocks of every size the pool serves and just past it, pointer blocks and handles (one grown
+// out of its master record), freed in an interleaved order and made again: each keeps its own
+// bytes and size throughout, and a second round of the same blocks takes no new memory.
+TEST_P(MemoryTest, SmallBlocksKeepTheirBytesThroughInterleavedFrees) {
+  constexpr int kCount = 600;
+  Ptr ptrs[kCount] = {};
+  Handle handles[kCount] = {};
+  auto sizeOf = [](int i) { return static_cast<Size>((i * 7) % 520); };
+  auto fill = [](char *p, Size n, int i) {
+    for (Size j = 0; j < n; j++) p[j] = static_cast<char>(i * 31 + j);
+  };
+  auto check = [&](int i) {
+    SCOPED_TRACE(i);
+    Size n = sizeOf(i);
+    ASSERT_EQ(GetPtrSize(ptrs[i]), n);
+    ASSERT_TRUE(IsHandleValid(handles[i]));
+    Size hn = i % 50 == 0 ? 5000 : n;
+    ASSERT_EQ(GetHandleSize(handles[i]), hn);
+    for (Size j = 0; j < n; j++) {
+      ASSERT_EQ(ptrs[i][j], static_cast<char>(i * 31 + j));
+      ASSERT_EQ((*handles[i])[j], static_cast<char>(i * 31 + j));
+    }
+  };
+  auto make = [&](int i) {
+    Size n = sizeOf(i);
+    ptrs[i] = i % 3 == 0 ? NewPtrClear(n) : NewPtr(n);
+    handles[i] = i % 3 == 1 ? NewHandleClear(n) : NewHandle(n);
+    ASSERT_TRUE(ptrs[i] && handles[i]);
+    if (i % 3 == 0) {
+      for (Size j = 0; j < n; j++) ASSERT_EQ(ptrs[i][j], 0);
+    }
+    fill(ptrs[i], n, i);
+    fill(*handles[i], n, i);
+    if (i % 50 == 0) {
+      SetHandleSize(handles[i], 5000);  // the data leaves its master record's allocation
+      ASSERT_EQ(MemError(), noErr);
+    }
+  };
+  for (int i = 0; i < kCount; i++) make(i);
+  for (int round = 0; round < 2; round++) {
+    long chunks = tbMemPoolChunks();
+    for (int i = round; i < kCount; i += 2) {
+      DisposePtr(ptrs[i]);
+      DisposeHandle(handles[i]);
+    }
+    for (int i = 0; i < kCount; i++)
+      if (i % 2 != round) check(i);
+    for (int i = round; i < kCount; i += 2) make(i);
+    for (int i = 0; i < kCount; i++) check(i);
+    EXPECT_EQ(tbMemPoolChunks(), chunks) << "freed slots are used again";
+  }
+  for (int i = kCount - 1; i >= 0; i--) {
+    DisposePtr(ptrs[i]);
+    DisposeHandle(handles[i]);
+  }
+}
+
+// When the pool can get no chunk the allocation fails as any other does: nil, memFullErr,
+// nothing counted, and the program's reserve block given up first. Blocks made before stay
+// whole, and once chunks come again so do new blocks.
+TEST_P(MemoryTest, PoolWithoutChunksFailsLikeAnyShortage) {
+  if (!GetParam()) GTEST_SKIP() << "the C library's blocks take no chunks";
+  constexpr Size kSize = 200;  // well inside the pool
+  std::vector<Ptr> made;
+  Ptr reserve = NewPtr(100000);  // past the pool: a C library block
+  ASSERT_NE(reserve, nullptr);
+  SetMemReserve(reserve);
+  long withReserve = tbMemLiveBlocks();
+  tbMemFailPoolChunks(1);
+  Ptr p = nullptr;
+  for (int i = 0; i < 5000 && (p = NewPtr(kSize)) != nullptr; i++) {
+    std::memset(p, i & 0x7f, kSize);
+    made.push_back(p);
+  }
+  ASSERT_EQ(p, nullptr) << "the chunks with room fill up";
+  EXPECT_EQ(MemError(), memFullErr);
+  EXPECT_EQ(tbMemLiveBlocks(), withReserve - 1 + static_cast<long>(made.size()))
+      << "the reserve is given up, the failed block not counted";
+  EXPECT_EQ(NewHandle(kSize), nullptr);
+  EXPECT_EQ(MemError(), memFullErr);
+  tbMemFailPoolChunks(0);
+  p = NewPtr(kSize);
+  ASSERT_NE(p, nullptr);
+  made.push_back(p);
+  for (size_t i = 0; i + 1 < made.size(); i++)
+    for (Size j = 0; j < kSize; j++) ASSERT_EQ(made[i][j], static_cast<char>(i & 0x7f));
+  for (Ptr q : made) DisposePtr(q);
 }
 
 }  // namespace
