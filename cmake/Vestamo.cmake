@@ -211,6 +211,12 @@ set(VESTAMO_PCH_MIN_FILES 8)
 set(VESTAMO_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring>
     <fstream> <functional> <map> <memory> <set> <sstream> <string> <vector>)
 
+#
+# The header also declares extern the class templates of cmake/test_instances/instances.inc
+# (strings, vectors, maps, regular expressions, the JSON value), which the library
+# vestamo_test_instances, linked to every target with the header, compiles once with the test
+# files' flags. Instantiated in each test file, their members were up to two fifths of the
+# processor time of a test file that reads JSON or matches a regular expression.
 function(vestamo_test_pch target)
   if(NOT VESTAMO_PCH)
     return()
@@ -219,7 +225,16 @@ function(vestamo_test_pch target)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(LENGTH sources count)
   if(count GREATER_EQUAL VESTAMO_PCH_MIN_FILES)
-    target_precompile_headers(${target} PRIVATE ${VESTAMO_TEST_PCH_HEADERS})
+    if(NOT TARGET vestamo_test_instances)
+      add_library(vestamo_test_instances STATIC
+        ${PROJECT_SOURCE_DIR}/cmake/test_instances/instances.cpp
+        ${PROJECT_SOURCE_DIR}/cmake/test_instances/instances_json.cpp)
+      vestamo_compile_options(vestamo_test_instances)
+      vestamo_test_compile_options(vestamo_test_instances)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${VESTAMO_TEST_PCH_HEADERS}
+                              ${PROJECT_SOURCE_DIR}/cmake/test_instances/extern.h)
+    target_link_libraries(${target} PRIVATE vestamo_test_instances)
   endif()
 endfunction()
 
