@@ -17,7 +17,7 @@
 #include "instances.inc"
 #if __has_include(<nlohmann/json.hpp>)
 #include <nlohmann/json.hpp>
-extern template class nlohmann::basic_json<>;
+#include "json.inc"
 #endif
 #undef VESTAMO_TEST_INSTANCE
 #endif
