@@ -255,13 +255,6 @@ function(vestamo_test_pch target)
     target_precompile_headers(${target} PRIVATE ${VESTAMO_TEST_PCH_HEADERS})
     return()
   endif()
-  if(NOT TARGET vestamo_test_instances)
-    add_library(vestamo_test_instances STATIC
-      ${PROJECT_SOURCE_DIR}/cmake/test_instances/instances.cpp
-      ${PROJECT_SOURCE_DIR}/cmake/test_instances/instances_json.cpp)
-    vestamo_compile_options(vestamo_test_instances)
-    vestamo_test_compile_options(vestamo_test_instances)
-  endif()
   target_precompile_headers(${target} PRIVATE ${VESTAMO_TEST_PCH_HEADERS}
                             ${PROJECT_SOURCE_DIR}/cmake/test_instances/extern.h)
   target_link_libraries(${target} PRIVATE vestamo_test_instances)
@@ -306,6 +299,16 @@ function(vestamo_test_unity target)
     endif()
   endif()
 endfunction()
+
+# Made here, in the top directory, which has no layer: every test target of every layer may
+# link it.
+if(VESTAMO_TESTS AND VESTAMO_PCH)
+  add_library(vestamo_test_instances STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/test_instances/instances.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_instances/instances_json.cpp)
+  vestamo_compile_options(vestamo_test_instances)
+  vestamo_test_compile_options(vestamo_test_instances)
+endif()
 
 function(vestamo_target_name out)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
