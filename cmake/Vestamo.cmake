@@ -211,6 +211,12 @@ set(VESTAMO_PCH_MIN_FILES 8)
 set(VESTAMO_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring>
     <fstream> <functional> <map> <memory> <set> <sstream> <string> <vector>)
 
+#
+# The header also declares extern the class templates of cmake/test_instances/instances.inc
+# (strings, vectors, maps, regular expressions, the JSON value), which the library
+# vestamo_test_instances, linked to every target with the header, compiles once with the test
+# files' flags. Instantiated in each test file, their members were up to two fifths of the
+# processor time of a test file that reads JSON or matches a regular expression.
 function(vestamo_test_pch target)
   if(NOT VESTAMO_PCH)
     return()
@@ -218,9 +224,40 @@ function(vestamo_test_pch target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(LENGTH sources count)
-  if(count GREATER_EQUAL VESTAMO_PCH_MIN_FILES)
-    target_precompile_headers(${target} PRIVATE ${VESTAMO_TEST_PCH_HEADERS})
+  if(count LESS VESTAMO_PCH_MIN_FILES)
+    return()
   endif()
+  # Only where the test files or their helpers use regular expressions or JSON: elsewhere the
+  # larger header cost more to build than the strings and vectors alone saved (cold two-core
+  # build: the nesting engine's and the database's test objects an eighth to a quarter cheaper,
+  # the precompiled headers of all twenty targets together about 140 s dearer).
+  set(uses FALSE)
+  set(dirs "")
+  foreach(source IN LISTS sources)
+    get_filename_component(dir ${source} DIRECTORY)
+    list(APPEND dirs ${dir})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(dir IN LISTS dirs)
+    file(GLOB_RECURSE files ${dir}/*.cpp ${dir}/*.h)
+    foreach(file IN LISTS files)
+      file(STRINGS ${file} hits REGEX "#include <regex>|nlohmann" LIMIT_COUNT 1)
+      if(hits)
+        set(uses TRUE)
+        break()
+      endif()
+    endforeach()
+    if(uses)
+      break()
+    endif()
+  endforeach()
+  if(NOT uses)
+    target_precompile_headers(${target} PRIVATE ${VESTAMO_TEST_PCH_HEADERS})
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${VESTAMO_TEST_PCH_HEADERS}
+                            ${PROJECT_SOURCE_DIR}/cmake/test_instances/extern.h)
+  target_link_libraries(${target} PRIVATE vestamo_test_instances)
 endfunction()
 
 # Test files compiled together: cmake/unity_groups.txt (written by scripts/unity_groups.py)
@@ -262,6 +299,16 @@ function(vestamo_test_unity target)
     endif()
   endif()
 endfunction()
+
+# Made here, in the top directory, which has no layer: every test target of every layer may
+# link it.
+if(VESTAMO_TESTS AND VESTAMO_PCH)
+  add_library(vestamo_test_instances STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/test_instances/instances.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_instances/instances_json.cpp)
+  vestamo_compile_options(vestamo_test_instances)
+  vestamo_test_compile_options(vestamo_test_instances)
+endif()
 
 function(vestamo_target_name out)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})

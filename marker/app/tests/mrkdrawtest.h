@@ -17,6 +17,7 @@
 #include "marker/model/mgarment.h"
 #include "marker/model/pieceoutline.h"
 #include "marker/model/tests/placedfixture.h"
+#include "output/draw/drawglobals.h"
 #include "output/draw/drawcolors.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/offscreen.h"
@@ -42,6 +43,9 @@ class MrkDrawTest : public ::testing::Test {
     savedProgram = gProgram;
     gProgram = kProgramMarker;
     gColorOn = 1;
+    /* The label font and sizes the program starts with: a case before may have read or reset
+       the preferences, which set them too. */
+    initDrawingGlobals();
     initMarkerColors();
     savedHooks = gMrkDrawHooks;
     gMrkDrawHooks.currentTool = testTool;

@@ -28,6 +28,7 @@
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "services/prefs/prefsglobals.h"
 #include "services/ui/alerts.h"
+#include "services/ui/strutils.h"
 #include "shell/prefsfile/prefsstore.h"
 #include "storage/files/docfiles.h"
 
@@ -67,6 +68,7 @@ class MrkPrefs : public uitest::UiTest {
     alertLogClear();
     resetMrkPrefsToFactory();
     loadFactoryConfigs();
+    loadFactoryFabricName();
   }
   void TearDown() override {
     disposeMrkPrefs();
@@ -96,6 +98,17 @@ class MrkPrefs : public uitest::UiTest {
     memcpy(c.outputExtension, "\3PLT", 4);
     c.outputFlagD = 1;
     memcpy(c.configName, "\16Default Device", 15);
+  }
+  /* The fabric name the program takes from its resources at start, before any file (reading
+     a file sets it too, so a case that writes without reading would otherwise write the name
+     an earlier case left, or none). */
+  static void loadFactoryFabricName() {
+    Str255 text;
+    GetIndString(text, kMrkPrefsNameList, kMrkFabricNameEntry);
+    char *name = newCStrFromPStr(text);
+    ASSERT_NE(name, nullptr);
+    if (gDefaultFabricName) DisposePtr(gDefaultFabricName);
+    gDefaultFabricName = name;
   }
   fs::path appData() const { return root / "data" / "vestamo"; }
   fs::path sysPrefs() const { return root / "config" / "Vestamo"; }
