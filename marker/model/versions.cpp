@@ -84,12 +84,16 @@ void disposeVersion(MrkVersionRec *v) {
   DisposePtr((Ptr)v);
 }
 
-void disposeVersionList(MrkDoc **doc) {
-  for (MrkVersionRec *v = (*doc)->versions; v;) {
+void disposeVersionChain(MrkVersionRec *first) {
+  for (MrkVersionRec *v = first; v;) {
     MrkVersionRec *next = v->next;
     disposeVersion(v);
     v = next;
   }
+}
+
+void disposeVersionList(MrkDoc **doc) {
+  disposeVersionChain((*doc)->versions);
   (*doc)->versions = nullptr;
   (*doc)->newestVersion = nullptr;
   (*doc)->versionCount = 0;

@@ -39,6 +39,7 @@ struct MrkVersionRec {
 MrkVersionRec *addMarkerVersion(MrkDoc **doc, int append);
 void dropOldestVersion(MrkDoc **doc);
 void disposeVersion(MrkVersionRec *v);          /* nil does nothing */
+void disposeVersionChain(MrkVersionRec *first); /* a version and all that follow it */
 void disposeVersionList(MrkDoc **doc);
 /* The versions, the per-piece array and the stored placed pieces (with handlesOnly only their
    handles). */

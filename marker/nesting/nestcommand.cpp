@@ -132,11 +132,7 @@ EarlierVersions takeVersions(MrkDoc **doc) {
 void keepEarlierVersions(MrkDoc **doc, EarlierVersions e) {
   if (!e.list) return;
   if ((*doc)->versionPieceCount != e.pieceCount) {
-    for (MrkVersionRec *v = e.list; v;) {
-      MrkVersionRec *next = v->next;
-      disposeVersion(v);
-      v = next;
-    }
+    disposeVersionChain(e.list);
     return;
   }
   MrkVersionRec **tail = &(*doc)->versions;
