@@ -1545,6 +1545,10 @@ int translateDXFModel(short vol, long dirID) {
     advanceProgress(1);
   }
   closeProgressDlog();
+  /* Blocks that gave no piece (a drawing's layout blocks alone, or boundaries of a kind the
+     import does not read) leave the user an empty window: say that the file had no patterns. */
+  PatRec **first = (*gCurPatDoc)->firstPat;
+  if (!first || (*first)->id < gDxfImport.firstNewPatId) dxfWarn(nullptr, kDxfMsgNoPatterns);
   if ((*gCurPatDoc)->firstPat) gradeImportedPats(vol, dirID);
   keepDxfFileState();
   return 1;
