@@ -190,7 +190,8 @@ TEST(ImportCommandLine, ImportWarningsAreSaidAlsoWhenTheDocumentIsSaved) {
                             "0\nENDBLK\n0\nENDSEC\n0\nEOF\n");
   struct {
     const char *file, *warning;
-  } aCase[] = {{"fold.dxf", "no mirror line was found"}, {"light.dxf", "There were no patterns in this file"}};
+  } aCase[] = {{"fold.dxf", "no mirror line was found"},
+               {"light.dxf", "There were no patterns in this file"}};
   for (const auto &c : aCase)
     for (bool save : {false, true}) {
       SCOPED_TRACE(std::string(c.file) + (save ? " saved" : ""));
