@@ -1490,6 +1490,14 @@ bool hasSizeBlocks(void) {
   return false;
 }
 
+/* Blocks that gave no piece (a drawing's layout blocks alone, or boundaries of a kind the
+   import does not read) leave the user an empty window: the file is said to have no patterns.
+   New patterns come first in the document's list. */
+void warnWhenNoPatternMade(void) {
+  PatRec **first = (*gCurPatDoc)->firstPat;
+  if (!first || (*first)->id < gDxfImport.firstNewPatId) dxfWarn(nullptr, kDxfMsgNoPatterns);
+}
+
 void openBlockProgress(long total) {
   Str255 title;
   GetIndString(title, kProgressTexts, kProgressDxfRead);
@@ -1545,6 +1553,7 @@ int translateDXFModel(short vol, long dirID) {
     advanceProgress(1);
   }
   closeProgressDlog();
+  warnWhenNoPatternMade();
   if ((*gCurPatDoc)->firstPat) gradeImportedPats(vol, dirID);
   keepDxfFileState();
   return 1;
@@ -1672,7 +1681,10 @@ int translatePlainDXFModel(void) {
   }
   DxfBlock *block = at<DxfBlock>(gDxfModel->blocks, 0);
   DxfLayerSet *set = slotSet(block, kDxfSlotBoundary);
-  if (!set) return 1;
+  if (!set) {
+    warnWhenNoPatternMade();
+    return 1;
+  }
   long total = (long)set->polylines.count + set->lines.count + set->splines.count +
                set->lwPolylines.count + set->circles.count + set->arcs.count;
   openBlockProgress(total);
@@ -1698,6 +1710,7 @@ int translatePlainDXFModel(void) {
   if (ok) textsToAnnots(block, nullptr, true);
   closeProgressDlog();
   if (gDxfMemFailed) return 0;
+  warnWhenNoPatternMade();
   for (PatRec **p = firstPat(); p; p = (*p)->next) {
     if ((*p)->id < gDxfImport.firstNewPatId) break;
     deselectPat(p, 1);

@@ -635,6 +635,7 @@ int runImportCommandLine(int argc, char **argv) {
     if (!importHpglForSummary(args.file, args.unitsPerCm, !args.noCleanup, &s)) return refuse(s);
     /* --out: the imported document is saved there as Save As does, or the run fails. */
     if (args.out) {
+      flushAlerts();
       alertLogClear();
       nShown = 0;
       sOutPath = args.out;
@@ -667,6 +668,7 @@ int runImportCommandLine(int argc, char **argv) {
     }
     summary += "}";
     if (args.out) {
+      flushAlerts();
       alertLogClear();
       nShown = 0;
       sOutPath = args.out;
@@ -741,6 +743,8 @@ int runImportCommandLine(int argc, char **argv) {
   }
   summary += "}";
   if (args.out) {
+    /* The import's messages are said before the log starts over for the save's own. */
+    flushAlerts();
     alertLogClear();
     nShown = 0;
     sOutPath = args.out;

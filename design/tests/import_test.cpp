@@ -171,6 +171,38 @@ TEST(ImportCommandLine, DamagedMissingAndRefusedFiles) {
   }
 }
 
+// What the import met is said on standard error whether or not the document is saved: a half
+// piece whose mirror line misses its vertices, and a file whose only piece has a boundary the
+// import does not read (a light polyline).
+TEST(ImportCommandLine, ImportWarningsAreSaidAlsoWhenTheDocumentIsSaved) {
+  RunFolder folder("import_warnings");
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("COLLAR");
+  b.polyline("1", {{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}, true);
+  b.line("6", {0, 20}, {100, 20});
+  b.text("1", {10, 10}, "Piece Name: COLLAR");
+  b.endBlock();
+  b.insert("COLLAR", {0, 0});
+  folder.write("fold.dxf", b.text());
+  folder.write("light.dxf", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n1\n2\nFRONT\n70\n0\n10\n0\n20\n0\n"
+                            "0\nLWPOLYLINE\n8\n1\n90\n3\n70\n1\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n"
+                            "0\nENDBLK\n0\nENDSEC\n0\nEOF\n");
+  struct {
+    const char *file, *warning;
+  } aCase[] = {{"fold.dxf", "no mirror line was found"},
+               {"light.dxf", "There were no patterns in this file"}};
+  for (const auto &c : aCase)
+    for (bool save : {false, true}) {
+      SCOPED_TRACE(std::string(c.file) + (save ? " saved" : ""));
+      std::vector<std::string> args = {"--import", folder.path(c.file)};
+      if (save) args.insert(args.end(), {"--out", folder.path(std::string(c.file) + ".PAT")});
+      ImportRun r = runDesign(folder, args);
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    }
+}
+
 TEST(ImportCommandLine, UsageErrors) {
   RunFolder folder("import_usage");
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{

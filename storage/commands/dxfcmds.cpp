@@ -109,7 +109,7 @@ int importDxfFile(ConstStringPtr name, short vol, long dirID, Boolean first) {
 
 long importDxfFileCmd(void) {
   traceCmd("importDxfFileCmd", 0, 0, 0, 0);
-  if (!gCurPatDoc) return 0;
+  /* No document needs to be open: the import makes its garment and window. */
   Str255 name;
   short vol = 0;
   long dirID = 0;
@@ -148,7 +148,6 @@ long importDxfFolder(short vol, long dirID) {
 
 long importDxfBatchCmd(void) {
   traceCmd("importDxfBatchCmd", 0, 0, 0, 0);
-  if (!gCurPatDoc) return 0;
   Str255 path;
   short vol = 0;
   long dirID = 0;

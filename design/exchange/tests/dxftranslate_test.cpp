@@ -381,3 +381,40 @@ TEST_F(DxfTranslateTest, BoundaryPolylinesThatDoNotChainGiveTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DxfTranslateTest, FileThatGivesNoPatternSaysSo) {
+  // A piece whose boundary is a light polyline (as R2000 writers give it), which the AAMA
+  // import does not read; a file holding only a drawing's layout block, read as AAMA and as a
+  // plain drawing; and, against them, a block whose piece is made (into the same document,
+  // which holds no pattern until then).
+  const std::string lw = dxfText({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "1", "2", "FRONT",
+                                  "70", "0", "10", "0", "20", "0",
+                                  "0", "LWPOLYLINE", "8", "1", "90", "3", "70", "1",
+                                  "10", "0", "20", "0", "10", "10", "20", "0", "10", "10", "20", "10",
+                                  "0", "TEXT", "8", "1", "10", "0", "20", "0", "1", "Piece Name: FRONT",
+                                  "0", "ENDBLK", "0", "ENDSEC", "0", "EOF"});
+  const std::string layout = dxfText({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0",
+                                      "2", "$MODEL_SPACE", "70", "0", "10", "0", "20", "0",
+                                      "0", "ENDBLK", "0", "ENDSEC", "0", "EOF"});
+  struct {
+    const char *what;
+    std::string text;
+    bool plain;
+    long patterns;
+  } aCase[] = {{"light polyline boundary", lw, false, 0},
+               {"layout block only", layout, false, 0},
+               {"plain drawing of a layout block only", layout, true, 0},
+               {"a piece", oneBlock({"2", "P"}, {}, {}), false, 1}};
+  for (const auto &c : aCase) {
+    SCOPED_TRACE(c.what);
+    endDXFImport();
+    ASSERT_EQ(import(c.text, c.plain), 1);
+    EXPECT_EQ(patCount(), c.patterns);
+    EXPECT_EQ(count(kDxfMsgNoPatterns), c.patterns ? 0 : 1);
+    EXPECT_EQ(gDxfWarnings.slots[5].raised, c.patterns ? 0 : 1);
+  }
+}
+
+}  // namespace
