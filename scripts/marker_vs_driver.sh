@@ -56,15 +56,17 @@ extern "C" int32_t textile_nesting_api(
   static Api real = (Api)dlsym(RTLD_NEXT, "textile_nesting_api");
   if (const char *log = getenv("MVD_LOG")) {
     if (FILE *f = fopen(log, "a")) {
-      int flipped = 0, tol = 0;
+      int flipped = 0, tol = 0, grouped = 0;
       for (int32_t i = 0; i < n; i++) {
         if (flips && flips[i]) flipped++;
         if (tolerances && tolerances[i] != 0.0) tol++;
+        if (groups && groups[i] != groups[0]) grouped++;
       }
       fprintf(f, "call %d pieces %d seconds %g width %g product %d/%d combi %d layer %d "
-                 "length_option %d flips %d tolerances %d groups %s constraints",
+                 "length_option %d flips %d tolerances %d groups %s (%d apart from the first's) "
+                 "constraints",
               g_calls, n, seconds, width, productType, productPieces, combi, layer, lengthOption,
-              flipped, tol, groups ? "yes" : "no");
+              flipped, tol, groups ? "yes" : "no", grouped);
       for (int32_t k = 0; k < constraintCount; k++) fprintf(f, " %d", constraints[k].type);
       fprintf(f, "\n");
       fclose(f);
