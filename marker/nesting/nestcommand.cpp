@@ -146,6 +146,17 @@ void keepEarlierVersions(MrkDoc **doc, EarlierVersions e) {
   }
 }
 
+/* Every piece of the marker that is to be laid is placed. */
+bool nothingLeftToLay(MrkDoc **doc) {
+  bool any = false;
+  for (MPieceRec **e = firstNestEntry(doc); e; e = (*e)->next) {
+    if ((*e)->requested <= 0) continue;
+    if ((*e)->remaining > 0) return false;
+    any = true;
+  }
+  return any;
+}
+
 bool parseNumber(const char *s, double lo, double hi, double *out) {
   char *end = nullptr;
   const double v = strtod(s, &end);
@@ -326,9 +337,21 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   /* Nobody answers here: questions go on, dialogs take their default. */
   gQuestionAnswer = 1;
   clearMessageLog();
+  /* A marker whose every piece is placed: kept as it lies, the placement would hand the engine
+     only fixed pieces, and the run would give back the same layout whatever its seed. The run
+     starts from an empty marker instead and keeps only layouts at least as good as the
+     marker's own (its minimum yield raised to that efficiency for the run). */
+  const bool relay = nothingLeftToLay(doc);
+  const double minYieldSetting = nestMinYield(*doc);
+  const double ownEfficiency = relay ? nestMarkerEfficiency(doc) : 0.0;
+  if (relay) nestMinYield(*doc) = ownEfficiency;
+  gNestUnansweredStartsEmpty = relay ? 1 : 0;
   EarlierVersions earlier;
   if (!toOther) earlier = takeVersions(doc);
-  if (!queueCurrentMarker(1)) {
+  const bool queued = queueCurrentMarker(1);
+  gNestUnansweredStartsEmpty = 0;
+  if (!queued) {
+    nestMinYield(*doc) = minYieldSetting;
     keepEarlierVersions(doc, earlier);
     if (gLastMessage > 0) return refuseWithMessage(doc, (short)gLastMessage);
     return refuse("the marker cannot be nested.");
@@ -338,6 +361,7 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   gLastFileErr = noErr;  /* a failed save of the result is told with its reason */
   runQueueUntilEmpty(seconds, &report);
   gNestRunSeconds = 0;
+  nestMinYield(*doc) = minYieldSetting;
   /* The engine refused the request (its pieces need a longer marker: at once by their area,
      or when no run laid them all) and the job got no layout: its text, with the engine's
      code, as the refusals before queueing give theirs. */
@@ -354,13 +378,19 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   }
   const int32_t state = job ? job->state : 0;
   const bool done = state == kJobDoneHandled || state == kJobStoppedHandled;
+  /* A run over a marker whose every piece was placed that kept nothing as good as that layout
+     ended as failed, and the failure put the layout back: it stays the result, written to OUT;
+     IN is left as it was. */
+  const NestRunRec *ended = nestRunRec(doc);
+  const bool ownKept = relay && state == kJobFailedHandled && ended && ended->jobError == 0;
   bool saved = false;
   keepEarlierVersions(doc, earlier);
-  if (done && !job->illegal) {
+  if ((done && !job->illegal) || ownKept) {
     nestSaveWhenDone(*doc) = saveSetting;
     gLastFileErr = noErr;
     gQuietAlerts++;
     if (toOther) saved = writeMarkerFileAt(doc, outName, outVol, outDir) == 1;
+    else if (ownKept) saved = true;
     else saved = saveMarkerCmd(window) && !isMarkerDirty(doc);
     gQuietAlerts--;
   }
@@ -393,8 +423,11 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   forgetNestRecords(doc);
   gMrkWindowServices.disposeMarkerWindow(window);
   /* Only a legal layout of placed pieces, on the disk, is a result. */
-  const bool result = done && placed > 0 && r.legal() && saved;
-  if (!done || placed == 0) fprintf(stderr, "marker --nest: the nesting engine found no solution.\n");
+  const bool result = (done || ownKept) && placed > 0 && r.legal() && saved;
+  if (ownKept && placed > 0)
+    fprintf(stderr, "marker --nest: no layout as good as the marker's own (%.2f %%) was found; it is kept.\n",
+            ownEfficiency);
+  if ((!done && !ownKept) || placed == 0) fprintf(stderr, "marker --nest: the nesting engine found no solution.\n");
   else if (!r.legal()) fprintf(stderr, "marker --nest: the nested layout is not legal; it was not saved.\n");
   else if (!saved) {
     const char *why = fileErrorReason(gLastFileErr);

@@ -258,6 +258,8 @@ int32_t checkMarkerForNesting(uint8_t *listWasEmptyOut, uint8_t quiet) {
   return 1;
 }
 
+uint8_t gNestUnansweredStartsEmpty = 0;
+
 int32_t askKeepPlacement(void) {
   MrkDoc **doc = gCurMarker;
   NestMarkerRec *m = nestMarkerRec(doc);
@@ -278,8 +280,15 @@ int32_t askKeepPlacement(void) {
     if (!flaggedPlacedOf(p)) nestOnlyFlaggedPlaced = 0;
   markChanged(doc);
   if (!GetResource(FOUR_CC('D', 'L', 'O', 'G'), kKeepPlacementDialogId) || tbNoMoreEvents()) {
-    /* Nobody can answer: the dialog's default, keeping the placement as the boxes stand. */
+    /* Nobody can answer: the dialog's default, keeping the placement as the boxes stand, or
+       the empty start its caller chose. */
     const bool flaggedPlaced = anyFlaggedPlaced(doc);
+    if (gNestUnansweredStartsEmpty) {
+      m->nestKeepPlaced = 0;
+      m->nestKeepGroups = 0;
+      m->nestTurnWithAnchor = 1;
+      return 1;
+    }
     m->nestKeepPlaced = 1;
     if (!flaggedPlaced) m->nestKeepGroups = 0;
     if (!flaggedPlaced || !nestOnlyFlaggedPlaced || !canTurnAlone(doc)) m->nestTurnWithAnchor = 1;

@@ -38,6 +38,9 @@ int32_t checkMarkerForNesting(uint8_t *listWasEmptyOut, uint8_t quiet);
 /* Whether to keep the placed pieces (dialog 437, only when pieces lie on a marker of one
    section that is no alternative): 0 when cancelled or refused. */
 int32_t askKeepPlacement(void);
+/* 1: where nobody can answer dialog 437, the run starts from an empty marker instead of keeping
+   the placement (the --nest command sets it for a marker whose every piece is placed). */
+extern uint8_t gNestUnansweredStartsEmpty;
 short keepPlacementDialogProc(DialogPtr dialog);
 /* Every stripe-matched piece with pieces to lay can lie within the width (question 79 first
    for a piece that may turn); false after messages 77 and 78. */

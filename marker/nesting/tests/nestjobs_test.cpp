@@ -674,6 +674,16 @@ TEST_F(NestJobs, KeepingThePlacementIsAskedOnlyWithPlacedPiecesAndOneSection) {
   placeBoth();
   EXPECT_EQ(askKeepPlacement(), 1);
   EXPECT_EQ(m->nestKeepPlaced, 1) << "placed pieces: the dialog's default keeps them";
+  // The empty start its caller chose where nobody answers (the --nest command, for a marker
+  // whose every piece is placed).
+  gNestUnansweredStartsEmpty = 1;
+  m->nestTurnWithAnchor = 0;
+  EXPECT_EQ(askKeepPlacement(), 1);
+  gNestUnansweredStartsEmpty = 0;
+  EXPECT_EQ(m->nestKeepPlaced, 0);
+  EXPECT_EQ(m->nestTurnWithAnchor, 1);
+  EXPECT_EQ(askKeepPlacement(), 1);
+  EXPECT_EQ(m->nestKeepPlaced, 1) << "and only then";
   // Two sections: no dialog, an empty start.
   ng().sizeSection[0] = 1;
   (*b)->sizeIndex = 1;

@@ -561,6 +561,45 @@ TEST_F(RealEngine, TheCommandsNestAndCheckAMarker) {
   EXPECT_EQ(WEXITSTATUS(status), 1) << missing;
 }
 
+// A marker whose every piece is placed, nested again: kept as they lay, the pieces would all
+// reach the engine fixed, and every run would hand back the layout it started from whatever its
+// seed. Each run lays them anew and keeps only a layout at least as good: a shorter one, or
+// the marker's own, which then is the result (written to --out; the input stays as it was).
+TEST_F(RealEngine, ANestedMarkerNestedAgainIsLaidAnewAndNeverComesBackLonger) {
+  int status = -1;
+  const std::string a = (dir / "A.MRK").string(), b = (dir / "B.MRK").string();
+  runProgram("--new-marker '" + (dir / "SHIRT.GAR").string() + "' --out '" + a + "'", &status);
+  ASSERT_EQ(status, 0);
+  const std::string first = runProgram("--nest '" + a + "' --seconds 2 --seed 5 --out '" + b + "'", &status);
+  ASSERT_EQ(status, 0) << first;
+  const double own = std::stod(field(first, "efficiency"));
+  const std::string input = runProgram("--check '" + b + "'", &status);
+  int startedFrom = 0;
+  for (const char *seed : {"6", "7"}) {
+    const std::string c = (dir / (std::string("C") + seed + ".MRK")).string();
+    const std::string again =
+        runProgram("--nest '" + b + "' --seconds 2 --seed " + seed + " --out '" + c + "'", &status);
+    ASSERT_EQ(status, 0) << again;
+    EXPECT_EQ(field(again, "saved"), "true") << again;
+    EXPECT_EQ(field(again, "legal"), "true") << again;
+    EXPECT_EQ(field(again, "placed"), field(first, "placed")) << again;
+    const double efficiency = std::stod(field(again, "efficiency"));
+    EXPECT_GE(efficiency, own - 0.0001) << again;
+    const std::vector<double> yields = numberList(again, "yields");
+    if (again.find("no layout as good as the marker's own") != std::string::npos) {
+      EXPECT_NEAR(efficiency, own, 0.0001) << again;
+      EXPECT_TRUE(yields.empty()) << again;
+    } else {
+      ASSERT_FALSE(yields.empty()) << again;
+      for (double y : yields) EXPECT_GE(y, own - 0.0001) << again;
+    }
+    if (yields.size() == 1 && fabs(yields[0] - own) < 0.00005) startedFrom++;
+    EXPECT_EQ(field(runProgram("--check '" + c + "'", &status), "legal"), "true");
+  }
+  EXPECT_LT(startedFrom, 2) << "both seeds gave back the layout they started from";
+  EXPECT_EQ(runProgram("--check '" + b + "'", &status), input) << "the input stays as it was";
+}
+
 // --out is written once, through a temporary file of its own, and only with a result: a refused
 // input leaves it as it was; a link of the user's own is written through (what it names keeps
 // its permissions); files planted under the old temporary names stop nothing; runs started at
