@@ -28,6 +28,7 @@ static struct {
   double x0, width;      /* where cell 0 starts; the width of a cell */
   int32_t cells;
   BoxCell *cell;         /* cells; the last takes what lies beyond, the first what lies before */
+  int32_t top;           /* no cell right of this one lists an instance */
   int32_t *first, *last; /* per instance its cells; first -1: listed with the odd ones */
   BoxCell odd;           /* instances without a finite extent, given by every query */
   uint32_t *seen;        /* per instance the stamp of the query that gave it */
@@ -101,6 +102,7 @@ static int32_t place(const AnnealConfRec *c, int32_t i) {
   s_ix.last[i] = l;
   for (int32_t q = f; q <= l; q++)
     if (cell_add(&s_ix.cell[q], i) != 0) return 99;
+  if (l > s_ix.top) s_ix.top = l;
   return 0;
 }
 
@@ -110,6 +112,7 @@ static void unplace(int32_t i) {
     return;
   }
   for (int32_t q = s_ix.first[i]; q <= s_ix.last[i]; q++) cell_remove(&s_ix.cell[q], i);
+  while (s_ix.top > 0 && s_ix.cell[s_ix.top].count == 0) s_ix.top--;
 }
 
 /* Makes the index for configuration c: 0, or -1 when there is none. */
@@ -230,8 +233,9 @@ double sa_box_index_free_length(const AnnealConfRec *c) {
     int32_t i = s_ix.odd.items[k];
     if (sa_is_free(c, i) && c->vcount[i] > 0 && c->max_x[i] > l) l = c->max_x[i];
   }
-  /* from the right: an instance not listed in cell q ends left of where q starts */
-  for (int32_t q = s_ix.cells - 1; q >= 0; q--) {
+  /* from the right: an instance not listed in cell q ends left of where q starts. The cells
+     right of the top one are empty; a surface far longer than the marker has thousands. */
+  for (int32_t q = s_ix.top; q >= 0; q--) {
     const BoxCell *b = &s_ix.cell[q];
     for (int32_t k = 0; k < b->count; k++) {
       int32_t i = b->items[k];
