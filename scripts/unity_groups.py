@@ -18,11 +18,9 @@ import json, os, re, shlex, subprocess, sys, tempfile
 
 MIN_FILES = 2
 # Test executables whose files are compiled alone: some of their cases depend on what earlier
-# cases left, and a group changes the order the cases run in. In vestamo_marker_nesting_tests
-# RealEngine.ShirtNestedOnTheWorkerUntilItsBudget counts the live blocks around its run and
-# finds one fewer when a case of another file ran before it. (vestamo_marker_app_tests was here
-# too until its cases passed under --gtest_shuffle.)
-ALONE = {'vestamo_marker_nesting_tests'}
+# cases left, and a group changes the order the cases run in. (vestamo_marker_app_tests and
+# vestamo_marker_nesting_tests were here until their cases passed under --gtest_shuffle.)
+ALONE = set()
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build = os.path.abspath(sys.argv[1])
 size = int(sys.argv[2]) if len(sys.argv) > 2 else 8

@@ -144,7 +144,11 @@ TEST(CmdRegister, OnlyTheListedSourcesCallTheRecorderDirectly) {
     std::ifstream in(f.path());
     std::stringstream text;
     text << in.rdbuf();
-    if (std::regex_search(withoutComments(text.str()), use)) found.insert(rel);
+    /* Both forms name doUndoableCmd: the pattern is tried only on the files that do (matching
+       it over every file took most of a minute under the sanitizers). */
+    const std::string code = withoutComments(text.str());
+    if (code.find("doUndoableCmd") != std::string::npos && std::regex_search(code, use))
+      found.insert(rel);
   }
   EXPECT_EQ(found, kDirect);
   for (const std::string &rel : found) {

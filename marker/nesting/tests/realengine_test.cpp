@@ -45,6 +45,7 @@
 #include "marker/nesting/nestshow.h"
 #include "marker/nesting/nestapply.h"
 #include "marker/nesting/nestengine.h"
+#include "marker/nesting/nestjobwin.h"
 #include "marker/model/versions.h"
 #include "platform/toolbox/tbthreads.h"
 #include "platform/toolbox/tbtime.h"
@@ -148,8 +149,10 @@ void runToFirstSolution(NestRequest *req) {
   gSolutions = 0;
   gLevels.clear();
   gStart = std::chrono::steady_clock::now();
+  /* The engine's settings as the driver sets them for every call (a longest length an earlier
+     run set stays in the engine otherwise), then run mode 1. */
+  prepareNestEngineCall(req);
   textile_nesting_api_set_mode(1);
-  textile_nesting_enable_vertex_number_adaption(1);
   const int32_t result = textile_nesting_api(
       req->polygonPoints, req->vertexCounts, req->rotAngles, req->flips, req->rotTolerances,
       req->placeGroups, req->polyCount, req->surfaceWidth, NESTING_NO_PATTERN, 0, 0, 0, 0,
@@ -167,6 +170,10 @@ void runToFirstSolution(NestRequest *req) {
 class RealEngine : public MrkFileTest {
  protected:
   void SetUp() override {
+    /* No job window, as at the program's start: an earlier case's display torn down with the
+       job list open leaves the list's record, which the first look at the window (a finished
+       run's) frees, after the blocks were counted. */
+    jobWindowOpen();
     MrkFileTest::SetUp();
     gNestQueueRunning = 1;  // these runs are started directly, not through the queue
     dir = fs::temp_directory_path() / ("vestamo-nest-" + std::to_string(getpid()));

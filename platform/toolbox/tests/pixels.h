@@ -53,16 +53,29 @@ class World {
     uint32_t v = raw(x, y);
     return m.pixelSize == 32 ? v != 0x00FFFFFFu : v != 0;
   }
+  // Every pixel's raw value, row by row. The rows are read straight from the map: the drawing
+  // tests compare thousands of snapshots, and a call per pixel made them most of their time.
   std::vector<uint32_t> snapshot() const {
-    std::vector<uint32_t> a;
-    for (int y = 0; y < height(); y++)
-      for (int x = 0; x < width(); x++) a.push_back(raw(x, y));
+    const PixMap &m = map();
+    const int w = width(), h = height();
+    const long rowBytes = m.rowBytes & rowBytesMask;
+    std::vector<uint32_t> a((size_t)w * (size_t)h);
+    uint32_t *out = a.data();
+    for (int y = 0; y < h; y++) {
+      const uint8_t *row = reinterpret_cast<const uint8_t *>(m.baseAddr) + (long)y * rowBytes;
+      if (m.pixelSize == 32) std::memcpy(out, row, (size_t)w * 4);
+      else if (m.pixelSize == 8)
+        for (int x = 0; x < w; x++) out[x] = row[x];
+      else
+        for (int x = 0; x < w; x++) out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1u;
+      out += w;
+    }
     return a;
   }
   int inkCount() const {
+    const uint32_t white = map().pixelSize == 32 ? 0x00FFFFFFu : 0u;
     int n = 0;
-    for (int y = 0; y < height(); y++)
-      for (int x = 0; x < width(); x++) n += ink(x, y);
+    for (uint32_t v : snapshot()) n += v != white;
     return n;
   }
 
