@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -196,14 +195,12 @@ RgnHandle record(const std::vector<Path> &aPath) {
 
 // The region recorded from an outline is the old routine's, rectangle by rectangle, and a
 // sound pixman region; the spans a polygon is painted from are the old ones, row by row, also
-// within a window that cuts the outline. 2000 outlines, 400 of each kind; VESTAMO_LONG_SWEEPS
-// takes 6000 (the first 2000 are the same).
+// within a window that cuts the outline.
 TEST(RegionTrace, RecordedRegionsAndPathSpansAreThoseOfThePlainScan) {
   tbtest::World w;
   Outlines gen(20261217);
   int nonEmpty = 0;
-  const int rounds = getenv("VESTAMO_LONG_SWEEPS") ? 6000 : 2000;
-  for (int round = 0; round < rounds; round++) {
+  for (int round = 0; round < 6000; round++) {
     int kind = round % Outlines::nKinds;
     std::vector<Path> aPath = gen.make(kind);
     SCOPED_TRACE(testing::Message() << Outlines::name(kind) << " outline, round " << round);
@@ -244,7 +241,7 @@ TEST(RegionTrace, RecordedRegionsAndPathSpansAreThoseOfThePlainScan) {
     tb::spansPaths(aPath, spans);
     ASSERT_TRUE(spans.aSpan == oracleSpans(aPath, win)) << "spans differ";
   }
-  EXPECT_GT(nonEmpty, rounds * 2 / 3) << "the outlines mostly hold pixels";
+  EXPECT_GT(nonEmpty, 4000) << "the outlines mostly hold pixels";
   EXPECT_EQ(w.inkCount(), 0) << "recording draws nothing";
 }
 
