@@ -647,10 +647,13 @@ void spansPaths(const std::vector<Path> &aPath, SpanSink &sink) {
 }
 
 void bandsOfPaths(const std::vector<Path> &aPath, std::vector<pixman_box32_t> &aBox) {
-  /* The boxes are written through a pointer into aBox held at its full size, grown by doubling
-     as needed, and cut to the boxes made at the end. The last band's boxes get their bottom
-     when the band is done: a row with the same columns right below it only moves bandEnd. */
-  aBox.resize(std::max<size_t>(aBox.capacity(), 64));
+  /* The boxes are written through a pointer into aBox, grown by doubling as needed, and cut to
+     the boxes made at the end. It starts at the size the last call left, whose boxes are simply
+     overwritten: growing it to its capacity would clear the whole buffer on every call, so that
+     after one tall region every later one paid for that size. The last band's boxes get their
+     bottom when the band is done: a row with the same columns right below it only moves
+     bandEnd. */
+  aBox.resize(std::max<size_t>(aBox.size(), 64));
   pixman_box32_t *box = aBox.data();
   size_t nBox = 0, nRoom = aBox.size();
   size_t bandFirst = 0;   /* the last band's first box */
