@@ -313,6 +313,48 @@ TEST(DesignToolsE2E, AReopenedDocumentDrawsAsBeforeItsSave) {
       << "the box read from the file";
 }
 
+// The outline tool by typed lengths and angles: from a clicked first point, Tab steps through
+// the read-out fields to the length and the angle, Return ends each edge there, and Return with
+// nothing typed closes the outline. While the fields are stepped through in the drag, each one's
+// selected text is highlighted in the read-out bar only, never again inside the drawing.
+TEST(DesignToolsE2E, AnOutlineByTypedLengthsAndAnglesKeepsTheViewClean) {
+  RunFolder folder("typedoutline");
+  auto edge = [](const char *zLength, const char *zAngle) {
+    return std::string("key tab\nkey tab\nkey tab\nkey tab\nkey tab\ntext \"") + zLength +
+           "\"\nkey tab\ntext \"" + zAngle + "\"\n";
+  };
+  /* A new garment and its first pattern document, drawn in from nothing. */
+  folder.write("script.txt", "click 5 740\nkey n cmd shift\ntext \"skirt.GAR\"\nkey return\n"
+                             "text \"front.PAT\"\nkey return\n" + shot(folder, "before") +
+                                 "click " + at(paletteButton(3)) + "\nclick 311 202\nmove 700 202\n" + edge("25", "0") +
+                                 shot(folder, "typing") + "key return\n" + edge("60", "-90") +
+                                 "key return\n" + edge("25", "180") + "key return\nkey return\nkey s cmd\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  /* The view's band under the ruler, where a highlight drawn at the view's origin lands (the
+     rubber band runs from the first point towards the pointer, to the right below it). */
+  const Image before = shotOf(folder, "before"), typing = shotOf(folder, "typing");
+  EXPECT_EQ(pixelsOf(typing, kViewLeft, kViewTop, kViewLeft + 600, kViewTop + 30),
+            pixelsOf(before, kViewLeft, kViewTop, kViewLeft + 600, kViewTop + 30))
+      << "no field highlighted in the view";
+  PatDoc **doc = patfixture::readDocFile(folder.path("front.PAT"));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE((*doc)->firstPat, nullptr);
+  const std::vector<DPoint> drawn = outlineOf((*doc)->firstPat);
+  disposePatDoc(doc);
+  ASSERT_EQ(drawn.size(), 4u) << "a closed outline of four corners";
+  /* The corners relative to the first: angle 0 to the right, -90 downwards on the screen. */
+  const DPoint o = drawn[0];
+  double minX = o.x, minY = o.y, maxX = o.x, maxY = o.y;
+  for (const DPoint &q : drawn) {
+    minX = fmin(minX, q.x), maxX = fmax(maxX, q.x), minY = fmin(minY, q.y), maxY = fmax(maxY, q.y);
+  }
+  EXPECT_GT(maxX - minX, 0.0);
+  EXPECT_NEAR(maxY - minY, 60.0 / 25.0 * (maxX - minX), 1e-6) << "60 down, 25 across";
+  EXPECT_EQ(minX, o.x) << "the first edge runs to the right";
+  EXPECT_EQ(minY, o.y) << "the second one down";
+}
+
 // The same drawing on the screen of a virtual X server through the SDL backend.
 TEST(SdlProgram, ShowsARectangleUndoneATriangleAndAConstructionLine) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";

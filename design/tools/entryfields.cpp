@@ -329,10 +329,15 @@ void beginFieldTyping(void) {
   else memcpy(t, gReadoutTexts[field], (size_t)gReadoutTexts[field][0] + 1);
   Rect r;
   entryFieldRect(field, &r);
-  TESetDestRect(te, &r);
-  TESetViewRect(te, &r);
+  /* An active record draws at every change, so the record moves to the field, takes the text
+     and is activated in the bar's coordinates: in those of the view a tool may have set, the
+     old field's text and highlight would land inside the drawing. */
+  inStrip(r, [&] {
+    TESetDestRect(te, &r);
+    TESetViewRect(te, &r);
+  }, true);
   putEntryText(t);
-  TEActivate(te);
+  inStrip(r, [&] { TEActivate(te); }, true);
   drawFieldEditing(field);
 }
 
@@ -603,12 +608,15 @@ void deactivateEntryFields(void) {
   DocStateRec *st = curState();
   if (!st || gHelpMode) return;
   TEHandle te = entryTE();
+  /* Emptying and deactivating the record draw it: in the bar's coordinates, as above. */
+  Rect r = {0, 0, 0, 0};
+  if (te) TEGetViewRect(te, &r);
   if (st->editMode != kModeZoomEntry) {
-    if (te) TESetText("", 0, te);
+    if (te) inStrip(r, [&] { TESetText("", 0, te); }, true);
     resetTrackConstraints();
     st->entryMode = kEntryModeNone;
   }
-  if (te) TEDeactivate(te);
+  if (te) inStrip(r, [&] { TEDeactivate(te); }, true);
   clearReadouts();
 }
 
@@ -621,7 +629,10 @@ void idleField(WindowPtr) { updateEntryField(); }
 void activateField(WindowPtr) {
   TEHandle te = entryTE();
   const int32_t field = curField();
-  if (te && field >= 0 && field < kEntryFieldMax) TEActivate(te);
+  if (!te || field < 0 || field >= kEntryFieldMax) return;
+  Rect r;
+  entryFieldRect(field, &r);
+  inStrip(r, [&] { TEActivate(te); }, true);
 }
 
 void drawFields(WindowPtr) { drawEntryFields(0, fieldCount() - 1, 1); }
