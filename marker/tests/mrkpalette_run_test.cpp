@@ -85,6 +85,33 @@ TEST(MarkerPaletteRun, DragsFromTheSizeRowsPlaceUndoAndGiveBackAsTheUserExpects)
   EXPECT_GT(after.size(), before.size());
 }
 
+// A hand on the mouse does not jump from the band into the pane: the pointer passes over the
+// band and the status strip first, and may come into the pane with the release already on its
+// way. Every path places a piece that ends at the release (the next line of the script waits
+// for the program to be idle again); each drop is given back with Undo before the next.
+TEST(MarkerPaletteRun, ADragOverTheBandAndTheStripEndsAtTheRelease) {
+  RunFolder run("palettepath");
+  newShirtMarker(run, run.at("N.MRK"));
+  const char *const paths[] = {
+      "move 500 300\nmove 400 400\n",                          /* straight into the pane */
+      "move 560 206\nmove 400 400\n",                          /* over the status strip */
+      "move 600 150\nmove 560 206\nmove 480 300\nmove 400 400\n", /* along the band, over the strip */
+  };
+  std::string script = "click 5 740\nkey w cmd\nwait asleep\n" + openFile(run.at("N.MRK"));
+  for (const char *path : paths)
+    script += std::string("press 660 131\n") + path + "release 400 400\nwait asleep\nkey z cmd\nwait asleep\n";
+  run.put("script.txt", script);
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless", {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every drag ended at its release";
+  std::vector<std::string> names = markerrun::traceNames(run.at("trace.txt")), drops;
+  for (const std::string &n : names)
+    if (n == "trackDragPieces" || n == "performMarkerUndo") drops.push_back(n);
+  const std::vector<std::string> expected = {"trackDragPieces", "performMarkerUndo", "trackDragPieces",
+                                             "performMarkerUndo", "trackDragPieces", "performMarkerUndo"};
+  EXPECT_EQ(drops, expected);
+}
+
 // The band on the screen: under a virtual X server the SDL backend shows the cells' outlines.
 TEST(SdlProgram, ThePaletteBandShowsItsOutlinesAndCounts) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";

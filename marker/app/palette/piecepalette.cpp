@@ -738,6 +738,9 @@ int waitForMarkerPane(Point *where) {
       Point up = e.where;
       GlobalToLocal(&up);
       if (PtInRect(up, &pane) && up.v < portOf(w).bottom - kScrollBarWidth) {
+        /* Released as the pointer came into the pane: the drag that follows ends at this
+           release, so it goes back to the queue for the drag to take. */
+        PostEvent(mouseUp, 0);
         *where = up;
         return 1;
       }
