@@ -18,6 +18,7 @@
 #include "design/exchange/importstate.h"
 #include "design/exchange/importsummary.h"
 #include "design/commands/editmodes.h"
+#include "design/tools/modetools.h"
 #include "design/commands/flipcmds.h"
 #include "design/commands/gradehandles.h"
 #include "design/commands/imagecmds.h"
@@ -484,6 +485,15 @@ static void installServices(void) {
   gDxfHooks.redrawAndFit = dxfImportRedraw;
   /* Edit modes: the object under edit (mode 63's frame handles) shows after every redraw. */
   gViewHooks.drawEditObjectFeedback = redrawEditModeMarks;
+  /* The measuring modes' marks (the pairs measured, or the crosses of the points clicked) are
+     drawn in exclusive-or: a window update draws them again so that the mode's next toggle
+     takes them away instead of drawing them a second time. */
+  gViewHooks.drawMeasureMarks = drawMeasureMarks;
+  /* Spline point editing draws its edge with the pattern (the edge is not left out of the
+     pattern drawing while the mode runs) and its handles as the mode's marks
+     (drawModeFeedback): an update has nothing else to draw for it. */
+  gViewHooks.redrawEditedEdge = [] {};
+  gViewHooks.drawEdgeEditFeedback = [] {};
   /* While the point grading dialog runs, a redraw of the window shows its reference marks
      again. */
   gViewHooks.isGradingDialogOpen = [] { return (int)gInGradeDialog; };

@@ -1,6 +1,7 @@
 // The measuring tool in the whole program, under event scripts: a press dragged to the second
 // point and released there ends the measurement (the read-out, dialog 407, stands); a click
-// leaves the tool waiting for the second click, which ends it.
+// leaves the tool waiting for the second click, which ends it. The pair tool's redraws draw
+// its marks through the program's own routine, not a hook's default.
 #include <algorithm>
 
 #include "design/tests/patfixture.h"
@@ -48,6 +49,21 @@ TEST(MeasureToolE2E, ADragEndsOnReleaseAndAClickWaitsForTheSecondClick) {
     ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
     EXPECT_EQ(readoutShown(shotOf(folder, "after")), c.shown) << c.what;
   }
+}
+
+TEST(MeasureToolE2E, ThePairToolsRedrawDrawsItsMarks) {
+  RunFolder folder("measurepairs");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), {{"front", 20, 20, 220, 180}}, {"S", "M"}, 1));
+  /* The pair tool (702), two corners of the box, a click beside it that ends the pairs and
+     shows their table, closed by Return: the window is drawn again while the tool waits. */
+  folder.write("script.txt", openDocument("box.PAT") + "click " + at(toolButton(7)) + "\nclick " +
+                                 at(screenOf(20, 20)) + "\nclick " + at(screenOf(220, 20)) + "\nclick " +
+                                 at(screenOf(300, 100)) + "\nkey return\nwait asleep\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_EQ(countOf(trace, "hookDefault gViewHooks."), 0) << trace;
 }
 
 }  // namespace

@@ -37,8 +37,12 @@ constexpr int kTitlePad = 16;     /* added to a title's text width */
 constexpr int kMenuTextPad = 48;  /* mark column, text margin, command key column */
 constexpr int kMaxItems = 1000;   /* what a menu template may hold */
 
-std::vector<MenuRecord *> gaBar;     /* menus in the bar, left to right */
-std::vector<MenuRecord *> gaHier;    /* submenus and pop-ups */
+/* The menu lists live to the end of the process, never destroyed: a static vector would be
+   destroyed before the leak check at exit, and the menus only it holds (a pop-up control's menu
+   stays in the list after its control is gone, for the next control of that menu) would then
+   be reported as leaked. */
+std::vector<MenuRecord *> &gaBar = *new std::vector<MenuRecord *>;   /* the bar, left to right */
+std::vector<MenuRecord *> &gaHier = *new std::vector<MenuRecord *>;  /* submenus and pop-ups */
 short gHilited = 0;
 std::vector<tbui::OpenMenu> gaOpen;  /* while tracking */
 
