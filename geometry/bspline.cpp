@@ -294,13 +294,19 @@ int knotsSorted(int k, long n, const double *knots) {
   return 1;
 }
 
+/* On sorted knots, t in [knots[hint], knots[hint+1]) makes hint the first interval whose end
+   lies beyond t, which is where locateParam's search stops, unless t is taken by the domain
+   end's band (the last interval) first: then hint's coefficients give the point without the
+   search. */
+static inline bool hintHolds(int k, long n, const double *knots, double t, long hint,
+                             int sorted) {
+  return sorted && hint >= k - 1 && hint <= n && knots[hint] <= t && t < knots[hint + 1] &&
+         !(fabs(t - knots[n + 1]) < kGeomTol);
+}
+
 void evalSpanPtIn(int k, long n, const double *knots, const DPoint *coeffs, double t, long hint,
                   int sorted, DPoint *pt) {
-  /* On sorted knots, t in [knots[hint], knots[hint+1]) makes hint the first interval whose end
-     lies beyond t, which is where locateParam's search stops, unless t is taken by the domain
-     end's band (the last interval) first. Anything else takes the full search. */
-  if (sorted && hint >= k - 1 && hint <= n && knots[hint] <= t && t < knots[hint + 1] &&
-      !(fabs(t - knots[n + 1]) < kGeomTol)) {
+  if (hintHolds(k, n, knots, t, hint, sorted)) {
     spanPtOn(knots, coeffs, hint, t, pt);
     return;
   }
@@ -376,6 +382,13 @@ struct FlattenRec {
   long count;          /* points written */
   double tolLen;       /* bound on the squared chord length */
   double tolFlat;      /* bound on |(Pm - P0) x (P1 - P0)| */
+  /* The span being flattened, for evaluating its points without a call: its coefficients,
+     the ends of its interval, and whether the hint test can pass at all (sorted knots, an
+     interval of the domain); domainEnd is knots[n+1]. */
+  const DPoint *spanA;
+  double spanStart, spanEnd, domainEnd;
+  bool spanHinted;
+  DPoint *starts;      /* nil, or where the start of each span after the first goes */
 };
 
 static bool hasNaN(DPoint p) { return isnan(p.x) || isnan(p.y); }
@@ -408,8 +421,19 @@ static bool growFlatten(FlattenRec *f) {
 /* Does the curve point at u lie in the flatness band of the chord p0-p1? |(P - P0) x (P1 - P0)|
    is the chord length times the distance of P from the chord; a point that cannot be evaluated
    gives no reason to subdivide. *p receives the point. */
-static bool inChordBand(const FlattenRec *f, double u, DPoint p0, DPoint p1, DPoint *p) {
-  evalSpanPtIn(f->k, f->n, f->knots, f->coeffs, u, f->interval, f->sorted, p);
+[[gnu::always_inline]] inline bool inChordBand(const FlattenRec *f, double u, DPoint p0,
+                                               DPoint p1, DPoint *p) {
+  /* evalSpanPtIn with the span's interval as the hint, the parts of its test that stay the
+     same along the span worked out once by flattenSpans: the same point to the bit. */
+  if (f->spanHinted && f->spanStart <= u && u < f->spanEnd &&
+      !(fabs(u - f->domainEnd) < kGeomTol)) {
+    const DPoint *a = f->spanA;
+    double h = u - f->spanStart;
+    p->x = horner(a[3].x, a[2].x, a[1].x, a[0].x, h);
+    p->y = horner(a[3].y, a[2].y, a[1].y, a[0].y, h);
+  } else {
+    evalSpanPt(f->k, f->n, f->knots, f->coeffs, u, p);
+  }
   double cross = (p->x - p0.x) * (p1.y - p0.y) - (p->y - p0.y) * (p1.x - p0.x);
   return hasNaN(*p) || fabs(cross) < f->tolFlat;
 }
@@ -449,17 +473,27 @@ static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint
 static bool flattenSpans(FlattenRec *f, const DPoint *ctrl) {
   long n = f->n;
   const double *knots = f->knots;
+  f->domainEnd = knots[n + 1];
   f->pts[0] = ctrl[0];
   f->count = 1;
   bool ok = true;
   for (long s = 0; ok && s <= n - 3; s++) {
     double u0 = knots[s + 3], u1 = knots[s + 4];
     DPoint p1;
-    if (s == n - 3) p1 = ctrl[n];
-    else evalSpanPtIn(f->k, n, knots, f->coeffs, u1, s + 4, f->sorted, &p1);  /* the next span's start */
+    if (s == n - 3) {
+      p1 = ctrl[n];
+    } else {  /* the next span's start, as evalSpanPtIn gives it with that span as the hint */
+      if (hintHolds(f->k, n, knots, u1, s + 4, f->sorted)) spanPtOn(knots, f->coeffs, s + 4, u1, &p1);
+      else evalSpanPt(f->k, n, knots, f->coeffs, u1, &p1);
+      if (f->starts != nullptr) f->starts[s] = p1;
+    }
     if (hasNaN(p1)) continue;
     DPoint p0 = f->pts[f->count - 1];
     f->interval = s + 3;
+    f->spanA = &f->coeffs[4 * s];
+    f->spanStart = u0;
+    f->spanEnd = u1;
+    f->spanHinted = f->sorted && f->interval >= f->k - 1 && f->interval <= n;
     ok = subdivideSpan(f, u0, p0, u1, p1);
   }
   return ok;
@@ -488,7 +522,8 @@ Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knot
     }
   }
   FlattenRec f = {k, n, knots, coeffs, knotsSorted(k, n, knots), 3, (DPoint *)*poly, poly,
-                  nullptr, capacity < 1 ? 1 : capacity, 0, tolLen, tolFlat};
+                  nullptr, capacity < 1 ? 1 : capacity, 0, tolLen, tolFlat, nullptr, 0, 0, 0,
+                  false, nullptr};
   if (!flattenSpans(&f, ctrl)) return nullptr;
   *count = f.count;
   return poly;
@@ -496,11 +531,12 @@ Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knot
 
 DPoint *flattenSplineCoeffsInto(int k, long n, const DPoint *ctrl, const double *knots,
                                 int sorted, const DPoint *coeffs, DPoint *buf, long capacity,
-                                DPoint **grown, long *count, double tolLen, double tolFlat) {
+                                DPoint **grown, long *count, double tolLen, double tolFlat,
+                                DPoint *spanStarts) {
   *count = 0;
   *grown = nullptr;
   FlattenRec f = {k, n, knots, coeffs, sorted, 3, buf, nullptr,
-                  nullptr, capacity, 0, tolLen, tolFlat};
+                  nullptr, capacity, 0, tolLen, tolFlat, nullptr, 0, 0, 0, false, spanStarts};
   bool ok = capacity >= 1 || growFlatten(&f);
   ok = ok && flattenSpans(&f, ctrl);
   *grown = f.grown;

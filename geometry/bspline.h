@@ -94,10 +94,14 @@ Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knot
    knotsSorted's answer for the knots. When more points are needed they move into a new pointer
    block, doubled as often as needed, which *grown receives (nil while buf suffices) and the
    caller frees with DisposePtr, also after a failure. Returns the block holding the *count
-   points, or nil with *count 0 on failure (a failed growth is reported). */
+   points, or nil with *count 0 on failure (a failed growth is reported). spanStarts, when not
+   nil, receives the n-3 points where the spans after the first start, each what evalSpanPtIn
+   gives at knots[s+4] with the hint s+4 (the inner nodes of a fitted spline), as far as the
+   flattening got. */
 DPoint *flattenSplineCoeffsInto(int k, long n, const DPoint *ctrl, const double *knots,
                                 int sorted, const DPoint *coeffs, DPoint *buf, long capacity,
-                                DPoint **grown, long *count, double tolLen, double tolFlat);
+                                DPoint **grown, long *count, double tolLen, double tolFlat,
+                                DPoint *spanStarts);
 
 /* ---- Knots and interpolation (cubic) ---- */
 

@@ -157,8 +157,9 @@ int setEdgeSpline(EdgeRec *edge, const SplineRec *rec) {
 /* The flattening keeps the old polyline when it fails and the nodes stay as they were when
    their coefficients cannot be made; the record is usable either way, hence always 1. */
 static int flattenWith(SplineRec *rec, const DPoint *coeffs, int sorted, double tolLen,
-                       double tolFlat);
-static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs, int sorted);
+                       double tolFlat, DPoint *spanStarts);
+static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs, int sorted,
+                            const DPoint *spanStarts);
 
 /* Spans whose coefficients a refresh keeps on the stack; longer curves take a block. */
 static const long kLocalCoeffSpans = 32;
@@ -177,8 +178,12 @@ static int refreshFromCoeffs(SplineRec *rec) {
     if (coeffs == nullptr) return 0;
   }
   int sorted = knotsSorted(K, rec->count, knotsOf(rec));
-  int ok = flattenWith(rec, coeffs, sorted, kFlattenTolLen, kFlattenTolFlat);
-  if (ok) nodesWithCoeffs(rec, coeffs, sorted);
+  /* The inner nodes are the points where the spans start, which the flattening evaluates
+     anyway: taken from it when they fit on the stack. */
+  DPoint starts[kLocalCoeffSpans];
+  DPoint *spanStarts = coeffs == local ? starts : nullptr;
+  int ok = flattenWith(rec, coeffs, sorted, kFlattenTolLen, kFlattenTolFlat, spanStarts);
+  if (ok) nodesWithCoeffs(rec, coeffs, sorted, spanStarts);
   if (coeffs != local) DisposePtr((Ptr)coeffs);
   return ok;
 }
@@ -272,7 +277,7 @@ static const long kFlattenLocalPts = 256;
 
 /* The adaptive polyline from the span coefficients (nil: made here, and sorted found). */
 static int flattenWith(SplineRec *rec, const DPoint *coeffs, int sorted, double tolLen,
-                       double tolFlat) {
+                       double tolFlat, DPoint *spanStarts) {
   DPoint *made = nullptr;
   if (coeffs == nullptr) {
     coeffs = made = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
@@ -284,7 +289,7 @@ static int flattenWith(SplineRec *rec, const DPoint *coeffs, int sorted, double 
   long count = 0;
   const DPoint *got = flattenSplineCoeffsInto(K, rec->count, ctrlOf(rec), knotsOf(rec), sorted,
                                               coeffs, local, kFlattenLocalPts, &grown, &count,
-                                              tolLen, tolFlat);
+                                              tolLen, tolFlat, spanStarts);
   DisposePtr((Ptr)made);
   int ok = got != nullptr && count > 0;
   Size bytes = (Size)count * (Size)sizeof(DPoint);
@@ -301,7 +306,7 @@ static int flattenWith(SplineRec *rec, const DPoint *coeffs, int sorted, double 
 }
 
 int flattenSplineTol(SplineRec *rec, double tolLen, double tolFlat) {
-  return flattenWith(rec, nullptr, 0, tolLen, tolFlat);
+  return flattenWith(rec, nullptr, 0, tolLen, tolFlat, nullptr);
 }
 
 int setSplineRes(SplineRec *rec, int32_t res) {
@@ -370,17 +375,28 @@ Handle splineSpanCoeffs(const SplineRec *rec) {
   return h;
 }
 
-static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs, int sorted) {
+/* Node j is the curve at knots[j+3]; spanStarts, when given, holds nodes 1 to count-3 as the
+   flattening evaluated them (the same evaluation). */
+static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs, int sorted,
+                            const DPoint *spanStarts) {
   const double *knots = knotsOf(rec);
   DPoint *nodes = nodesOf(rec);
-  for (long j = 0; j <= rec->count - 2; j++)
+  const long last = rec->count - 2;
+  if (spanStarts != nullptr && last >= 1) {
+    evalSpanPtIn(K, rec->count, knots, coeffs, knots[3], 3, sorted, &nodes[0]);
+    memcpy(&nodes[1], spanStarts, (size_t)(last - 1) * sizeof(DPoint));
+    evalSpanPtIn(K, rec->count, knots, coeffs, knots[last + 3], last + 3, sorted, &nodes[last]);
+    return;
+  }
+  for (long j = 0; j <= last; j++)
     evalSpanPtIn(K, rec->count, knots, coeffs, knots[j + 3], j + 3, sorted, &nodes[j]);
 }
 
 int nodesFromCtrl(SplineRec *rec) {
   Handle coeffs = splineSpanCoeffs(rec);
   if (coeffs == nullptr) return 0;
-  nodesWithCoeffs(rec, (const DPoint *)*coeffs, knotsSorted(K, rec->count, knotsOf(rec)));
+  nodesWithCoeffs(rec, (const DPoint *)*coeffs, knotsSorted(K, rec->count, knotsOf(rec)),
+                  nullptr);
   DisposeHandle(coeffs);
   return 1;
 }

@@ -294,12 +294,20 @@ TEST_F(BSplineTest, AdaptivePolylineIntoACallersBlockIsTheHandleFormsToTheBit) {
     std::vector<DPoint> buf((size_t)(capacity > 0 ? capacity : 1));
     DPoint *grown = nullptr;
     long count = -1;
+    std::vector<DPoint> starts((size_t)rec->count - 3);
     const DPoint *got = flattenSplineCoeffsInto(4, rec->count, ctrl, knots, 1, coeffs,
-                                                buf.data(), capacity, &grown, &count, 1.5, 0.5);
+                                                buf.data(), capacity, &grown, &count, 1.5, 0.5,
+                                                starts.data());
     ASSERT_EQ(count, want);
     EXPECT_EQ(grown == nullptr, capacity >= want);
     EXPECT_EQ(got, grown != nullptr ? grown : buf.data());
     EXPECT_EQ(memcmp(got, *h, (size_t)want * sizeof(DPoint)), 0);
+    // The spans' starts are the hinted evaluations at their knots, to the bit.
+    for (long s = 0; s < rec->count - 3; s++) {
+      DPoint at;
+      evalSpanPtIn(4, rec->count, knots, coeffs, knots[s + 4], s + 4, 1, &at);
+      EXPECT_EQ(memcmp(&starts[(size_t)s], &at, sizeof at), 0) << s;
+    }
     DisposePtr((Ptr)grown);
   }
   for (int nth = 1; nth <= 3; nth++) {
@@ -309,7 +317,7 @@ TEST_F(BSplineTest, AdaptivePolylineIntoACallersBlockIsTheHandleFormsToTheBit) {
     long count = -1;
     tbMemFailAfter(nth, 0);
     EXPECT_EQ(flattenSplineCoeffsInto(4, rec->count, ctrl, knots, 1, coeffs, buf, 4, &grown,
-                                      &count, 1.5, 0.5),
+                                      &count, 1.5, 0.5, nullptr),
               nullptr);
     tbMemFailAfter(0, 0);
     EXPECT_EQ(count, 0);
