@@ -166,18 +166,31 @@ long factorialInt(int d) {
   return f;
 }
 
-/* The cubic case of taylorCoeffsAt, with the same operations in the same order, so the
-   coefficients are the same to the bit: the de Boor ratios at knots[i] depend on the level and
-   the place only, not on the derivative being reduced, so each is divided out once here instead
-   of once per derivative, and nothing is copied or called. Refreshing a spline runs this for
-   every span of every graded outline. */
-static void cubicTaylorCoeffs(const double *knots, long i, const DPoint *g, DPoint *a) {
+void cubicSpanRatiosAt(const double *knots, long i, CubicSpanRatios *r) {
   const double t = knots[i];
   /* alpha[q][j] of deBoorPoint's level q (4, 3, 2) at place j. */
-  double al4[3], al3[2], al2;
-  for (int j = 0; j <= 2; j++) al4[j] = (t - knots[i - j]) / (knots[i - j + 3] - knots[i - j]);
-  for (int j = 0; j <= 1; j++) al3[j] = (t - knots[i - j]) / (knots[i - j + 2] - knots[i - j]);
-  al2 = (t - knots[i]) / (knots[i + 1] - knots[i]);
+  for (int j = 0; j <= 2; j++) r->al4[j] = (t - knots[i - j]) / (knots[i - j + 3] - knots[i - j]);
+  for (int j = 0; j <= 1; j++) r->al3[j] = (t - knots[i - j]) / (knots[i - j + 2] - knots[i - j]);
+  r->al2 = (t - knots[i]) / (knots[i + 1] - knots[i]);
+  /* diffStep's factors (k - q) / (knots[m + k - q] - knots[m]), m = i - j, for q = 1, 2, 3. */
+  for (int j = 0; j <= 2; j++) r->d1[j] = 3.0 / (knots[i - j + 3] - knots[i - j]);
+  for (int j = 0; j <= 1; j++) r->d2[j] = 2.0 / (knots[i - j + 2] - knots[i - j]);
+  r->d3 = 1.0 / (knots[i + 1] - knots[i]);
+}
+
+/* One differencing step with its factors worked out: diffStep's operations. */
+static inline void diffStepWith(const double *f, int count, DPoint *g) {
+  for (int j = 0; j < count; j++)
+    g[j] = dpt(f[j] * (g[j].x - g[j + 1].x), f[j] * (g[j].y - g[j + 1].y));
+}
+
+/* The cubic case of taylorCoeffsAt, with the same operations in the same order, so the
+   coefficients are the same to the bit: the de Boor ratios at knots[i] depend on the level and
+   the place only, not on the derivative being reduced, so each is divided out once (by
+   cubicSpanRatiosAt) instead of once per derivative, and nothing is copied or called.
+   Refreshing a spline runs this for every span of every graded outline. */
+void cubicTaylorWith(const CubicSpanRatios *r, const DPoint *g, DPoint *a) {
+  const double *al4 = r->al4, *al3 = r->al3, al2 = r->al2;
   DPoint w[4], c[4];
   /* d = 0: the point. */
   for (int j = 0; j < 4; j++) w[j] = c[j] = g[j];
@@ -186,19 +199,25 @@ static void cubicTaylorCoeffs(const double *knots, long i, const DPoint *g, DPoi
   w[0] = combine(al2, w[0], 1 - al2, w[1]);
   a[0] = w[0];  /* times 1/0!, exact */
   /* d = 1: differencing step 1, then levels 3 and 2. */
-  diffStep(4, knots, i, c, 1);
+  diffStepWith(r->d1, 3, c);
   for (int j = 0; j < 3; j++) w[j] = c[j];
   for (int j = 0; j <= 1; j++) w[j] = combine(al3[j], w[j], 1 - al3[j], w[j + 1]);
   w[0] = combine(al2, w[0], 1 - al2, w[1]);
   a[1] = w[0];  /* times 1/1!, exact */
   /* d = 2: step 2, then level 2; 1/2! is exact. */
-  diffStep(4, knots, i, c, 2);
+  diffStepWith(r->d2, 2, c);
   w[0] = combine(al2, c[0], 1 - al2, c[1]);
   a[2] = dpt(w[0].x * 0.5, w[0].y * 0.5);
   /* d = 3: step 3, no level left; the factor is 1/3! rounded, as 1.0 / 6 gives it. */
-  diffStep(4, knots, i, c, 3);
+  diffStepWith(&r->d3, 1, c);
   const double f3 = 1.0 / 6.0;
   a[3] = dpt(c[0].x * f3, c[0].y * f3);
+}
+
+static void cubicTaylorCoeffs(const double *knots, long i, const DPoint *g, DPoint *a) {
+  CubicSpanRatios r;
+  cubicSpanRatiosAt(knots, i, &r);
+  cubicTaylorWith(&r, g, a);
 }
 
 int taylorCoeffsAt(int k, const double *knots, long i, const DPoint *g, DPoint *a) {
@@ -253,6 +272,18 @@ int fillSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knots, DPo
   for (long i = 3; i <= n; i++)
     if (!spanTaylorCoeffs(k, n, ctrl, knots, i, &block[4 * (i - 3)])) return 0;
   return 1;
+}
+
+void cubicSplineRatios(long n, const double *knots, CubicSpanRatios *ratios) {
+  for (long i = 3; i <= n; i++) cubicSpanRatiosAt(knots, i, &ratios[i - 3]);
+}
+
+void fillCubicCoeffsWith(long n, const DPoint *ctrl, const CubicSpanRatios *ratios,
+                         DPoint *block) {
+  for (long i = 3; i <= n; i++) {
+    const DPoint g[4] = {ctrl[i], ctrl[i - 1], ctrl[i - 2], ctrl[i - 3]};
+    cubicTaylorWith(&ratios[i - 3], g, &block[4 * (i - 3)]);
+  }
 }
 
 DPoint *splineCoeffBlock(int k, long n, const DPoint *ctrl, const double *knots) {

@@ -166,12 +166,15 @@ static const long kLocalCoeffSpans = 32;
 
 /* The adaptive polyline and the nodes from one block of span coefficients: refreshing is
    what every graded outline does to each of its curves, and the block is the costly part. 0
-   when the block or the polyline cannot be made (the polyline and nodes then as they were). */
-static int refreshFromCoeffs(SplineRec *rec) {
+   when the block or the polyline cannot be made (the polyline and nodes then as they were).
+   ratios, when given, are the cubic spans' knot ratios of the record's knots. */
+static int refreshFromCoeffs(SplineRec *rec, const CubicSpanRatios *ratios) {
   DPoint local[4 * kLocalCoeffSpans];
   long spans = rec->count - 2;
   DPoint *coeffs = spans <= kLocalCoeffSpans ? local : nullptr;
-  if (coeffs != nullptr) {
+  if (coeffs != nullptr && ratios != nullptr) {
+    fillCubicCoeffsWith(rec->count, ctrlOf(rec), ratios, coeffs);
+  } else if (coeffs != nullptr) {
     if (!fillSplineCoeffs(K, rec->count, ctrlOf(rec), knotsOf(rec), coeffs)) return 0;
   } else {
     coeffs = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
@@ -189,7 +192,7 @@ static int refreshFromCoeffs(SplineRec *rec) {
 }
 
 int refreshSpline(SplineRec *rec) {
-  if (!refreshFromCoeffs(rec)) {
+  if (!refreshFromCoeffs(rec, nullptr)) {
     /* Short of memory: each part on its own, as far as it goes. */
     flattenSplineStd(rec);
     nodesFromCtrl(rec);
@@ -197,7 +200,7 @@ int refreshSpline(SplineRec *rec) {
   return 1;
 }
 
-int refreshNewSpline(SplineRec *rec) { return refreshFromCoeffs(rec); }
+int refreshNewSpline(SplineRec *rec) { return refreshFromCoeffs(rec, nullptr); }
 
 int refreshEdgeSpline(EdgeRec *edge, SplineRec *rec) {
   refreshSpline(rec);
@@ -564,9 +567,11 @@ int remapSplineToEnds(const EdgeRec *oldEdge, EdgeRec *edge) {
   return refreshSpline(rec);
 }
 
-int remapSplineCopy(const EdgeRec *oldEdge, EdgeRec *edge) {
+/* remapSplineCopy, with share's ratios and angles when share is given and made for src. */
+static int remapCopy(const EdgeRec *oldEdge, EdgeRec *edge, const SplineShareRec *share) {
   const SplineRec *src = oldEdge->curveType == kCurveSpline ? oldEdge->spline : nullptr;
   if (src == nullptr || edge->spline != nullptr) return 1;
+  if (share != nullptr && share->source != src) share = nullptr;
   SplineRec *rec = newEdgeSpline();
   if (rec == nullptr) return 0;
   rec->count = src->count;
@@ -586,10 +591,15 @@ int remapSplineCopy(const EdgeRec *oldEdge, EdgeRec *edge) {
   DPoint *ctrl = ctrlOf(rec);
   SegmentMapRec map;
   initSegmentMap(&map, p, pg, q, qg);
-  for (long i = 1; i <= rec->count - 1; i++) mapPtWithSegment(&map, from[i], &ctrl[i]);
+  if (share != nullptr) {
+    for (long i = 1; i <= rec->count - 1; i++)
+      mapPtWithAngles(&map, from[i], &share->angles[i - 1], &ctrl[i]);
+  } else {
+    for (long i = 1; i <= rec->count - 1; i++) mapPtWithSegment(&map, from[i], &ctrl[i]);
+  }
   ctrl[0] = pg;
   ctrl[rec->count] = qg;
-  if (!refreshNewSpline(rec)) {
+  if (!refreshFromCoeffs(rec, share != nullptr ? share->ratios : nullptr)) {
     /* Short of memory: the copy takes the old polyline and nodes, and the refresh does what
        it can with them, as it does for a spline re-shaped in place. */
     long nPts = splinePtCount(src);
@@ -603,6 +613,45 @@ int remapSplineCopy(const EdgeRec *oldEdge, EdgeRec *edge) {
   }
   edge->spline = rec;
   return 1;
+}
+
+int remapSplineCopy(const EdgeRec *oldEdge, EdgeRec *edge) {
+  return remapCopy(oldEdge, edge, nullptr);
+}
+
+/* Makes share for oldEdge's curve src: one block for the ratios and the angles. false (and
+   share left empty) when the block cannot be had; the copies are then made without it. */
+static bool makeSplineShare(const EdgeRec *oldEdge, const SplineRec *src, SplineShareRec *share) {
+  long spans = src->count - 2, inner = src->count - 1;
+  if (K != 4 || spans < 1) return false;
+  size_t bytes = (size_t)spans * sizeof(CubicSpanRatios) + (size_t)inner * sizeof(SegmentAnglesRec);
+  char *block = (char *)NewPtr((Size)bytes);
+  if (block == nullptr) return false;  /* not a failure of the copy: it is made without */
+  share->ratios = (CubicSpanRatios *)block;
+  share->angles = (SegmentAnglesRec *)(block + (size_t)spans * sizeof(CubicSpanRatios));
+  cubicSplineRatios(src->count, knotsOf(src), share->ratios);
+  /* The angles need only the source segment of the map; its graded place is the segment. */
+  SegmentMapRec map;
+  DPoint p = oldEdge->start->pos, q = oldEdge->end->pos;
+  initSegmentMap(&map, p, p, q, q);
+  const DPoint *from = ctrlOf(src);
+  for (long i = 1; i <= inner; i++) segmentAnglesOf(&map, from[i], &share->angles[i - 1]);
+  share->source = src;
+  return true;
+}
+
+int remapSplineCopyShared(const EdgeRec *oldEdge, EdgeRec *edge, SplineShareRec *share) {
+  const SplineRec *src = oldEdge->curveType == kCurveSpline ? oldEdge->spline : nullptr;
+  if (src != nullptr && edge->spline == nullptr && share->source == nullptr)
+    makeSplineShare(oldEdge, src, share);
+  return remapCopy(oldEdge, edge, share);
+}
+
+void freeSplineShare(SplineShareRec *share) {
+  if (share->source != nullptr) DisposePtr((Ptr)share->ratios);
+  share->source = nullptr;
+  share->ratios = nullptr;
+  share->angles = nullptr;
 }
 
 int doubleSplineNodes(EdgeRec *edge) {

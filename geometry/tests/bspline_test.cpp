@@ -136,6 +136,15 @@ TEST_F(BSplineTest, TaylorCoefficientsEqualThePerDerivativeReductionToTheBit) {
         compared++;
       }
     }
+    if (k != 4) continue;
+    // The block made from the knot ratios worked out beforehand (shared by curves on the same
+    // knots) is the block made from the knots, to the bit.
+    std::vector<CubicSpanRatios> ratios((size_t)r.n - 2);
+    std::vector<DPoint> want(4 * ((size_t)r.n - 2)), got(want.size());
+    cubicSplineRatios(r.n, r.knots.data(), ratios.data());
+    ASSERT_EQ(fillSplineCoeffs(4, r.n, r.ctrl.data(), r.knots.data(), want.data()), 1);
+    fillCubicCoeffsWith(r.n, r.ctrl.data(), ratios.data(), got.data());
+    ASSERT_EQ(memcmp(want.data(), got.data(), want.size() * sizeof(DPoint)), 0) << trial;
   }
   EXPECT_GT(compared, 50000);
 }
