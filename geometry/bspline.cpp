@@ -502,8 +502,11 @@ static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint
 
 /* The flattening itself, into f's output, which holds room for at least one point. */
 static bool flattenSpans(FlattenRec *f, const DPoint *ctrl) {
-  long n = f->n;
+  const long n = f->n;
+  const int k = f->k, sorted = f->sorted;
   const double *knots = f->knots;
+  const DPoint *coeffs = f->coeffs;
+  DPoint *starts = f->starts;
   f->domainEnd = knots[n + 1];
   f->pts[0] = ctrl[0];
   f->count = 1;
@@ -514,17 +517,17 @@ static bool flattenSpans(FlattenRec *f, const DPoint *ctrl) {
     if (s == n - 3) {
       p1 = ctrl[n];
     } else {  /* the next span's start, as evalSpanPtIn gives it with that span as the hint */
-      if (hintHolds(f->k, n, knots, u1, s + 4, f->sorted)) spanPtOn(knots, f->coeffs, s + 4, u1, &p1);
-      else evalSpanPt(f->k, n, knots, f->coeffs, u1, &p1);
-      if (f->starts != nullptr) f->starts[s] = p1;
+      if (hintHolds(k, n, knots, u1, s + 4, sorted)) spanPtOn(knots, coeffs, s + 4, u1, &p1);
+      else evalSpanPt(k, n, knots, coeffs, u1, &p1);
+      if (starts != nullptr) starts[s] = p1;
     }
     if (hasNaN(p1)) continue;
     DPoint p0 = f->pts[f->count - 1];
     f->interval = s + 3;
-    f->spanA = &f->coeffs[4 * s];
+    f->spanA = &coeffs[4 * s];
     f->spanStart = u0;
     f->spanEnd = u1;
-    f->spanHinted = f->sorted && f->interval >= f->k - 1 && f->interval <= n;
+    f->spanHinted = sorted && s + 3 >= k - 1 && s + 3 <= n;
     ok = subdivideSpan(f, u0, p0, u1, p1);
   }
   return ok;
