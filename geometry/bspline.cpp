@@ -166,7 +166,10 @@ long factorialInt(int d) {
   return f;
 }
 
-void cubicSpanRatiosAt(const double *knots, long i, CubicSpanRatios *r) {
+/* Inlined into the coefficients of a single span as into the shared ratios, so that neither
+   pays for the record between them. */
+[[gnu::always_inline]] static inline void spanRatiosAt(const double *knots, long i,
+                                                CubicSpanRatios *r) {
   const double t = knots[i];
   /* alpha[q][j] of deBoorPoint's level q (4, 3, 2) at place j. */
   for (int j = 0; j <= 2; j++) r->al4[j] = (t - knots[i - j]) / (knots[i - j + 3] - knots[i - j]);
@@ -189,7 +192,8 @@ static inline void diffStepWith(const double *f, int count, DPoint *g) {
    the place only, not on the derivative being reduced, so each is divided out once (by
    cubicSpanRatiosAt) instead of once per derivative, and nothing is copied or called.
    Refreshing a spline runs this for every span of every graded outline. */
-void cubicTaylorWith(const CubicSpanRatios *r, const DPoint *g, DPoint *a) {
+[[gnu::always_inline]] static inline void taylorWith(const CubicSpanRatios *r, const DPoint *g,
+                                              DPoint *a) {
   const double *al4 = r->al4, *al3 = r->al3, al2 = r->al2;
   DPoint w[4], c[4];
   /* d = 0: the point. */
@@ -214,10 +218,16 @@ void cubicTaylorWith(const CubicSpanRatios *r, const DPoint *g, DPoint *a) {
   a[3] = dpt(c[0].x * f3, c[0].y * f3);
 }
 
+void cubicSpanRatiosAt(const double *knots, long i, CubicSpanRatios *r) {
+  spanRatiosAt(knots, i, r);
+}
+
+void cubicTaylorWith(const CubicSpanRatios *r, const DPoint *g, DPoint *a) { taylorWith(r, g, a); }
+
 static void cubicTaylorCoeffs(const double *knots, long i, const DPoint *g, DPoint *a) {
   CubicSpanRatios r;
-  cubicSpanRatiosAt(knots, i, &r);
-  cubicTaylorWith(&r, g, a);
+  spanRatiosAt(knots, i, &r);
+  taylorWith(&r, g, a);
 }
 
 int taylorCoeffsAt(int k, const double *knots, long i, const DPoint *g, DPoint *a) {
@@ -275,14 +285,14 @@ int fillSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knots, DPo
 }
 
 void cubicSplineRatios(long n, const double *knots, CubicSpanRatios *ratios) {
-  for (long i = 3; i <= n; i++) cubicSpanRatiosAt(knots, i, &ratios[i - 3]);
+  for (long i = 3; i <= n; i++) spanRatiosAt(knots, i, &ratios[i - 3]);
 }
 
 void fillCubicCoeffsWith(long n, const DPoint *ctrl, const CubicSpanRatios *ratios,
                          DPoint *block) {
   for (long i = 3; i <= n; i++) {
     const DPoint g[4] = {ctrl[i], ctrl[i - 1], ctrl[i - 2], ctrl[i - 3]};
-    cubicTaylorWith(&ratios[i - 3], g, &block[4 * (i - 3)]);
+    taylorWith(&ratios[i - 3], g, &block[4 * (i - 3)]);
   }
 }
 
@@ -452,8 +462,8 @@ static bool growFlatten(FlattenRec *f) {
 /* Does the curve point at u lie in the flatness band of the chord p0-p1? |(P - P0) x (P1 - P0)|
    is the chord length times the distance of P from the chord; a point that cannot be evaluated
    gives no reason to subdivide. *p receives the point. */
-[[gnu::always_inline]] inline bool inChordBand(const FlattenRec *f, double u, DPoint p0,
-                                               DPoint p1, DPoint *p) {
+[[gnu::always_inline]] static inline bool inChordBand(const FlattenRec *f, double u, DPoint p0,
+                                                      DPoint p1, DPoint *p) {
   /* evalSpanPtIn with the span's interval as the hint, the parts of its test that stay the
      same along the span worked out once by flattenSpans: the same point to the bit. */
   if (f->spanHinted && f->spanStart <= u && u < f->spanEnd &&

@@ -214,8 +214,8 @@ void initSegmentMap(SegmentMapRec *map, DPoint p, DPoint pg, DPoint n, DPoint ng
    intsctLineEqs, and the results are the same to the bit: every control point of every graded
    curve is mapped through here. The angles of PV against PN and of NV against NP come from
    P, N and V alone (segmentAnglesOf), the rest from the graded segment (mapPtWithAngles). */
-SEGMENT_MAP_SCALAR void segmentAnglesOf(const SegmentMapRec *map, DPoint v,
-                                        SegmentAnglesRec *ang) {
+[[gnu::always_inline]] static inline SEGMENT_MAP_SCALAR void anglesOf(
+    const SegmentMapRec *map, DPoint v, SegmentAnglesRec *ang) {
   DPoint p = map->p, n = map->n;
   double a3, b3, a4, b4, len;
   ang->cos1 = ang->sin1 = ang->cos2 = ang->sin2 = 0;
@@ -245,8 +245,8 @@ SEGMENT_MAP_SCALAR void segmentAnglesOf(const SegmentMapRec *map, DPoint v,
   ang->sin2 = b4 * a1 - b1 * a4;
 }
 
-SEGMENT_MAP_SCALAR void mapPtWithAngles(const SegmentMapRec *map, DPoint v,
-                                        const SegmentAnglesRec *ang, DPoint *w) {
+[[gnu::always_inline]] static inline SEGMENT_MAP_SCALAR void mapWithAngles(
+    const SegmentMapRec *map, DPoint v, const SegmentAnglesRec *ang, DPoint *w) {
   DPoint p = map->p, pg = map->pg, n = map->n, ng = map->ng;
   if (ang->kind == kSegmentKeep) {
     *w = v;
@@ -282,10 +282,21 @@ SEGMENT_MAP_SCALAR void mapPtWithAngles(const SegmentMapRec *map, DPoint v,
   w->y = (ma * lc - la * mc) / det;
 }
 
-void mapPtWithSegment(const SegmentMapRec *map, DPoint v, DPoint *w) {
+SEGMENT_MAP_SCALAR void segmentAnglesOf(const SegmentMapRec *map, DPoint v,
+                                        SegmentAnglesRec *ang) {
+  anglesOf(map, v, ang);
+}
+
+SEGMENT_MAP_SCALAR void mapPtWithAngles(const SegmentMapRec *map, DPoint v,
+                                        const SegmentAnglesRec *ang, DPoint *w) {
+  mapWithAngles(map, v, ang, w);
+}
+
+/* Both halves in one: the angles are not kept. */
+SEGMENT_MAP_SCALAR void mapPtWithSegment(const SegmentMapRec *map, DPoint v, DPoint *w) {
   SegmentAnglesRec ang;
-  segmentAnglesOf(map, v, &ang);
-  mapPtWithAngles(map, v, &ang, w);
+  anglesOf(map, v, &ang);
+  mapWithAngles(map, v, &ang, w);
 }
 
 int mapPtToSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v, DPoint *w) {
