@@ -485,7 +485,13 @@ static bool growFlatten(FlattenRec *f) {
    taken as it is. */
 #define kMaxFlattenPoints 65536L
 
-static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint p1) {
+static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint p1);
+
+/* One chord of the flattening: p1 is taken when the chord p0-p1 is short or flat enough,
+   else its halves are flattened in turn. Inlined into the span walk, where most spans take
+   their chord at once, and into the recursion itself. */
+[[gnu::always_inline]] static inline bool flattenChord(FlattenRec *f, double u0, DPoint p0,
+                                                       double u1, DPoint p1) {
   if (f->count == f->capacity && !growFlatten(f)) return false;
   double dx = p1.x - p0.x, dy = p1.y - p0.y;  /* distSqDPt(p0, p1), inline */
   bool accept = dx * dx + dy * dy <= f->tolLen || f->count >= kMaxFlattenPoints;
@@ -508,6 +514,10 @@ static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint
     return true;
   }
   return subdivideSpan(f, u0, p0, um, pm) && subdivideSpan(f, um, pm, u1, p1);
+}
+
+static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint p1) {
+  return flattenChord(f, u0, p0, u1, p1);
 }
 
 /* The flattening itself, into f's output, which holds room for at least one point. */
@@ -538,7 +548,7 @@ static bool flattenSpans(FlattenRec *f, const DPoint *ctrl) {
     f->spanStart = u0;
     f->spanEnd = u1;
     f->spanHinted = sorted && s + 3 >= k - 1 && s + 3 <= n;
-    ok = subdivideSpan(f, u0, p0, u1, p1);
+    ok = flattenChord(f, u0, p0, u1, p1);
   }
   return ok;
 }

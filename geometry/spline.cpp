@@ -167,8 +167,9 @@ static const long kLocalCoeffSpans = 32;
 /* The adaptive polyline and the nodes from one block of span coefficients: refreshing is
    what every graded outline does to each of its curves, and the block is the costly part. 0
    when the block or the polyline cannot be made (the polyline and nodes then as they were).
-   ratios, when given, are the cubic spans' knot ratios of the record's knots. */
-static int refreshFromCoeffs(SplineRec *rec, const CubicSpanRatios *ratios) {
+   ratios, when given, are the cubic spans' knot ratios of the record's knots; sorted is
+   knotsSorted's answer for them, or -1 when not known. */
+static int refreshFromCoeffs(SplineRec *rec, const CubicSpanRatios *ratios, int sorted) {
   DPoint local[4 * kLocalCoeffSpans];
   long spans = rec->count - 2;
   DPoint *coeffs = spans <= kLocalCoeffSpans ? local : nullptr;
@@ -180,7 +181,7 @@ static int refreshFromCoeffs(SplineRec *rec, const CubicSpanRatios *ratios) {
     coeffs = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
     if (coeffs == nullptr) return 0;
   }
-  int sorted = knotsSorted(K, rec->count, knotsOf(rec));
+  if (sorted < 0) sorted = knotsSorted(K, rec->count, knotsOf(rec));
   /* The inner nodes are the points where the spans start, which the flattening evaluates
      anyway: taken from it when they fit on the stack. */
   DPoint starts[kLocalCoeffSpans];
@@ -192,7 +193,7 @@ static int refreshFromCoeffs(SplineRec *rec, const CubicSpanRatios *ratios) {
 }
 
 int refreshSpline(SplineRec *rec) {
-  if (!refreshFromCoeffs(rec, nullptr)) {
+  if (!refreshFromCoeffs(rec, nullptr, -1)) {
     /* Short of memory: each part on its own, as far as it goes. */
     flattenSplineStd(rec);
     nodesFromCtrl(rec);
@@ -200,7 +201,7 @@ int refreshSpline(SplineRec *rec) {
   return 1;
 }
 
-int refreshNewSpline(SplineRec *rec) { return refreshFromCoeffs(rec, nullptr); }
+int refreshNewSpline(SplineRec *rec) { return refreshFromCoeffs(rec, nullptr, -1); }
 
 int refreshEdgeSpline(EdgeRec *edge, SplineRec *rec) {
   refreshSpline(rec);
@@ -592,14 +593,14 @@ static int remapCopy(const EdgeRec *oldEdge, EdgeRec *edge, const SplineShareRec
   SegmentMapRec map;
   initSegmentMap(&map, p, pg, q, qg);
   if (share != nullptr) {
-    for (long i = 1; i <= rec->count - 1; i++)
-      mapPtWithAngles(&map, from[i], &share->angles[i - 1], &ctrl[i]);
+    mapPtsWithAngles(&map, &from[1], share->angles, rec->count - 1, &ctrl[1]);
   } else {
     for (long i = 1; i <= rec->count - 1; i++) mapPtWithSegment(&map, from[i], &ctrl[i]);
   }
   ctrl[0] = pg;
   ctrl[rec->count] = qg;
-  if (!refreshFromCoeffs(rec, share != nullptr ? share->ratios : nullptr)) {
+  if (!refreshFromCoeffs(rec, share != nullptr ? share->ratios : nullptr,
+                         share != nullptr ? share->sorted : -1)) {
     /* Short of memory: the copy takes the old polyline and nodes, and the refresh does what
        it can with them, as it does for a spline re-shaped in place. */
     long nPts = splinePtCount(src);
@@ -630,6 +631,7 @@ static bool makeSplineShare(const EdgeRec *oldEdge, const SplineRec *src, Spline
   share->ratios = (CubicSpanRatios *)block;
   share->angles = (SegmentAnglesRec *)(block + (size_t)spans * sizeof(CubicSpanRatios));
   cubicSplineRatios(src->count, knotsOf(src), share->ratios);
+  share->sorted = knotsSorted(K, src->count, knotsOf(src));
   /* The angles need only the source segment of the map; its graded place is the segment. */
   SegmentMapRec map;
   DPoint p = oldEdge->start->pos, q = oldEdge->end->pos;
@@ -652,6 +654,7 @@ void freeSplineShare(SplineShareRec *share) {
   share->source = nullptr;
   share->ratios = nullptr;
   share->angles = nullptr;
+  share->sorted = 0;
 }
 
 int doubleSplineNodes(EdgeRec *edge) {

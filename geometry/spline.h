@@ -132,6 +132,7 @@ struct SplineShareRec {
   const SplineRec *source;          /* the curve it was made for; nil while empty */
   struct CubicSpanRatios *ratios;   /* its count - 2 spans */
   struct SegmentAnglesRec *angles;  /* its inner control points 1 .. count - 1 */
+  int sorted;                       /* knotsSorted's answer for its knots */
 };
 /* remapSplineCopy for one of several copies of oldEdge's curve, sharing share with the others:
    the same spline to the bit. When share cannot be made the copy is made without it. */

@@ -213,7 +213,7 @@ void initSegmentMap(SegmentMapRec *map, DPoint p, DPoint pg, DPoint n, DPoint ng
    here with the same operations in the same order as normLineFromPts, rotateLineEqAbout and
    intsctLineEqs, and the results are the same to the bit: every control point of every graded
    curve is mapped through here. The angles of PV against PN and of NV against NP come from
-   P, N and V alone (segmentAnglesOf), the rest from the graded segment (mapPtWithAngles). */
+   P, N and V alone (segmentAnglesOf), the rest from the graded segment (mapPtsWithAngles). */
 [[gnu::always_inline]] static inline SEGMENT_MAP_SCALAR void anglesOf(
     const SegmentMapRec *map, DPoint v, SegmentAnglesRec *ang) {
   DPoint p = map->p, n = map->n;
@@ -287,9 +287,9 @@ SEGMENT_MAP_SCALAR void segmentAnglesOf(const SegmentMapRec *map, DPoint v,
   anglesOf(map, v, ang);
 }
 
-SEGMENT_MAP_SCALAR void mapPtWithAngles(const SegmentMapRec *map, DPoint v,
-                                        const SegmentAnglesRec *ang, DPoint *w) {
-  mapWithAngles(map, v, ang, w);
+SEGMENT_MAP_SCALAR void mapPtsWithAngles(const SegmentMapRec *map, const DPoint *v,
+                                         const SegmentAnglesRec *ang, long count, DPoint *w) {
+  for (long i = 0; i < count; i++) mapWithAngles(map, v[i], &ang[i], &w[i]);
 }
 
 /* Both halves in one: the angles are not kept. */

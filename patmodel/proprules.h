@@ -78,9 +78,10 @@ struct SegmentAnglesRec {
 };
 /* The angles of V for map's P-N (map's graded segment is not used). */
 void segmentAnglesOf(const SegmentMapRec *map, DPoint v, SegmentAnglesRec *ang);
-/* mapPtWithSegment from V's angles for the same P-N: the same point to the bit. */
-void mapPtWithAngles(const SegmentMapRec *map, DPoint v, const SegmentAnglesRec *ang,
-                     DPoint *w);
+/* mapPtWithSegment for count points v[i] of the same P-N from their angles ang[i], into w[i]:
+   the same points to the bit. */
+void mapPtsWithAngles(const SegmentMapRec *map, const DPoint *v, const SegmentAnglesRec *ang,
+                      long count, DPoint *w);
 
 /* ---- Base-size distances and conversion ---- */
 void storeRelativeBaseDistance(VertexRec *v, GRuleRec **rule);

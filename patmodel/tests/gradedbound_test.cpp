@@ -228,7 +228,7 @@ TEST_F(Graded, SegmentMapGivesTheLineRoutinesResultToTheBit) {
       SegmentAnglesRec ang;
       DPoint byAngles;
       segmentAnglesOf(&base, v, &ang);
-      mapPtWithAngles(&map, v, &ang, &byAngles);
+      mapPtsWithAngles(&map, &v, &ang, 1, &byAngles);
       cases++;
       if (memcmp(&want, &got, sizeof want) != 0 && differing++ < 5)
         ADD_FAILURE() << "trial " << trial << " point " << k << ": (" << want.x << ", " << want.y
