@@ -166,18 +166,35 @@ long factorialInt(int d) {
   return f;
 }
 
-/* The cubic case of taylorCoeffsAt, with the same operations in the same order, so the
-   coefficients are the same to the bit: the de Boor ratios at knots[i] depend on the level and
-   the place only, not on the derivative being reduced, so each is divided out once here instead
-   of once per derivative, and nothing is copied or called. Refreshing a spline runs this for
-   every span of every graded outline. */
-static void cubicTaylorCoeffs(const double *knots, long i, const DPoint *g, DPoint *a) {
+/* Inlined into the coefficients of a single span as into the shared ratios, so that neither
+   pays for the record between them. */
+[[gnu::always_inline]] static inline void spanRatiosAt(const double *knots, long i,
+                                                CubicSpanRatios *r) {
   const double t = knots[i];
   /* alpha[q][j] of deBoorPoint's level q (4, 3, 2) at place j. */
-  double al4[3], al3[2], al2;
-  for (int j = 0; j <= 2; j++) al4[j] = (t - knots[i - j]) / (knots[i - j + 3] - knots[i - j]);
-  for (int j = 0; j <= 1; j++) al3[j] = (t - knots[i - j]) / (knots[i - j + 2] - knots[i - j]);
-  al2 = (t - knots[i]) / (knots[i + 1] - knots[i]);
+  for (int j = 0; j <= 2; j++) r->al4[j] = (t - knots[i - j]) / (knots[i - j + 3] - knots[i - j]);
+  for (int j = 0; j <= 1; j++) r->al3[j] = (t - knots[i - j]) / (knots[i - j + 2] - knots[i - j]);
+  r->al2 = (t - knots[i]) / (knots[i + 1] - knots[i]);
+  /* diffStep's factors (k - q) / (knots[m + k - q] - knots[m]), m = i - j, for q = 1, 2, 3. */
+  for (int j = 0; j <= 2; j++) r->d1[j] = 3.0 / (knots[i - j + 3] - knots[i - j]);
+  for (int j = 0; j <= 1; j++) r->d2[j] = 2.0 / (knots[i - j + 2] - knots[i - j]);
+  r->d3 = 1.0 / (knots[i + 1] - knots[i]);
+}
+
+/* One differencing step with its factors worked out: diffStep's operations. */
+static inline void diffStepWith(const double *f, int count, DPoint *g) {
+  for (int j = 0; j < count; j++)
+    g[j] = dpt(f[j] * (g[j].x - g[j + 1].x), f[j] * (g[j].y - g[j + 1].y));
+}
+
+/* The cubic case of taylorCoeffsAt, with the same operations in the same order, so the
+   coefficients are the same to the bit: the de Boor ratios at knots[i] depend on the level and
+   the place only, not on the derivative being reduced, so each is divided out once (by
+   cubicSpanRatiosAt) instead of once per derivative, and nothing is copied or called.
+   Refreshing a spline runs this for every span of every graded outline. */
+[[gnu::always_inline]] static inline void taylorWith(const CubicSpanRatios *r, const DPoint *g,
+                                              DPoint *a) {
+  const double *al4 = r->al4, *al3 = r->al3, al2 = r->al2;
   DPoint w[4], c[4];
   /* d = 0: the point. */
   for (int j = 0; j < 4; j++) w[j] = c[j] = g[j];
@@ -186,19 +203,31 @@ static void cubicTaylorCoeffs(const double *knots, long i, const DPoint *g, DPoi
   w[0] = combine(al2, w[0], 1 - al2, w[1]);
   a[0] = w[0];  /* times 1/0!, exact */
   /* d = 1: differencing step 1, then levels 3 and 2. */
-  diffStep(4, knots, i, c, 1);
+  diffStepWith(r->d1, 3, c);
   for (int j = 0; j < 3; j++) w[j] = c[j];
   for (int j = 0; j <= 1; j++) w[j] = combine(al3[j], w[j], 1 - al3[j], w[j + 1]);
   w[0] = combine(al2, w[0], 1 - al2, w[1]);
   a[1] = w[0];  /* times 1/1!, exact */
   /* d = 2: step 2, then level 2; 1/2! is exact. */
-  diffStep(4, knots, i, c, 2);
+  diffStepWith(r->d2, 2, c);
   w[0] = combine(al2, c[0], 1 - al2, c[1]);
   a[2] = dpt(w[0].x * 0.5, w[0].y * 0.5);
   /* d = 3: step 3, no level left; the factor is 1/3! rounded, as 1.0 / 6 gives it. */
-  diffStep(4, knots, i, c, 3);
+  diffStepWith(&r->d3, 1, c);
   const double f3 = 1.0 / 6.0;
   a[3] = dpt(c[0].x * f3, c[0].y * f3);
+}
+
+void cubicSpanRatiosAt(const double *knots, long i, CubicSpanRatios *r) {
+  spanRatiosAt(knots, i, r);
+}
+
+void cubicTaylorWith(const CubicSpanRatios *r, const DPoint *g, DPoint *a) { taylorWith(r, g, a); }
+
+static void cubicTaylorCoeffs(const double *knots, long i, const DPoint *g, DPoint *a) {
+  CubicSpanRatios r;
+  spanRatiosAt(knots, i, &r);
+  taylorWith(&r, g, a);
 }
 
 int taylorCoeffsAt(int k, const double *knots, long i, const DPoint *g, DPoint *a) {
@@ -255,6 +284,18 @@ int fillSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knots, DPo
   return 1;
 }
 
+void cubicSplineRatios(long n, const double *knots, CubicSpanRatios *ratios) {
+  for (long i = 3; i <= n; i++) spanRatiosAt(knots, i, &ratios[i - 3]);
+}
+
+void fillCubicCoeffsWith(long n, const DPoint *ctrl, const CubicSpanRatios *ratios,
+                         DPoint *block) {
+  for (long i = 3; i <= n; i++) {
+    const DPoint g[4] = {ctrl[i], ctrl[i - 1], ctrl[i - 2], ctrl[i - 3]};
+    taylorWith(&ratios[i - 3], g, &block[4 * (i - 3)]);
+  }
+}
+
 DPoint *splineCoeffBlock(int k, long n, const DPoint *ctrl, const double *knots) {
   DPoint *block = newDPts(4 * (n - 2));
   if (block == nullptr) return nullptr;
@@ -294,13 +335,19 @@ int knotsSorted(int k, long n, const double *knots) {
   return 1;
 }
 
+/* On sorted knots, t in [knots[hint], knots[hint+1]) makes hint the first interval whose end
+   lies beyond t, which is where locateParam's search stops, unless t is taken by the domain
+   end's band (the last interval) first: then hint's coefficients give the point without the
+   search. */
+static inline bool hintHolds(int k, long n, const double *knots, double t, long hint,
+                             int sorted) {
+  return sorted && hint >= k - 1 && hint <= n && knots[hint] <= t && t < knots[hint + 1] &&
+         !(fabs(t - knots[n + 1]) < kGeomTol);
+}
+
 void evalSpanPtIn(int k, long n, const double *knots, const DPoint *coeffs, double t, long hint,
                   int sorted, DPoint *pt) {
-  /* On sorted knots, t in [knots[hint], knots[hint+1]) makes hint the first interval whose end
-     lies beyond t, which is where locateParam's search stops, unless t is taken by the domain
-     end's band (the last interval) first. Anything else takes the full search. */
-  if (sorted && hint >= k - 1 && hint <= n && knots[hint] <= t && t < knots[hint + 1] &&
-      !(fabs(t - knots[n + 1]) < kGeomTol)) {
+  if (hintHolds(k, n, knots, t, hint, sorted)) {
     spanPtOn(knots, coeffs, hint, t, pt);
     return;
   }
@@ -376,6 +423,13 @@ struct FlattenRec {
   long count;          /* points written */
   double tolLen;       /* bound on the squared chord length */
   double tolFlat;      /* bound on |(Pm - P0) x (P1 - P0)| */
+  /* The span being flattened, for evaluating its points without a call: its coefficients,
+     the ends of its interval, and whether the hint test can pass at all (sorted knots, an
+     interval of the domain); domainEnd is knots[n+1]. */
+  const DPoint *spanA;
+  double spanStart, spanEnd, domainEnd;
+  bool spanHinted;
+  DPoint *starts;      /* nil, or where the start of each span after the first goes */
 };
 
 static bool hasNaN(DPoint p) { return isnan(p.x) || isnan(p.y); }
@@ -408,8 +462,19 @@ static bool growFlatten(FlattenRec *f) {
 /* Does the curve point at u lie in the flatness band of the chord p0-p1? |(P - P0) x (P1 - P0)|
    is the chord length times the distance of P from the chord; a point that cannot be evaluated
    gives no reason to subdivide. *p receives the point. */
-static bool inChordBand(const FlattenRec *f, double u, DPoint p0, DPoint p1, DPoint *p) {
-  evalSpanPtIn(f->k, f->n, f->knots, f->coeffs, u, f->interval, f->sorted, p);
+[[gnu::always_inline]] static inline bool inChordBand(const FlattenRec *f, double u, DPoint p0,
+                                                      DPoint p1, DPoint *p) {
+  /* evalSpanPtIn with the span's interval as the hint, the parts of its test that stay the
+     same along the span worked out once by flattenSpans: the same point to the bit. */
+  if (f->spanHinted && f->spanStart <= u && u < f->spanEnd &&
+      !(fabs(u - f->domainEnd) < kGeomTol)) {
+    const DPoint *a = f->spanA;
+    double h = u - f->spanStart;
+    p->x = horner(a[3].x, a[2].x, a[1].x, a[0].x, h);
+    p->y = horner(a[3].y, a[2].y, a[1].y, a[0].y, h);
+  } else {
+    evalSpanPt(f->k, f->n, f->knots, f->coeffs, u, p);
+  }
   double cross = (p->x - p0.x) * (p1.y - p0.y) - (p->y - p0.y) * (p1.x - p0.x);
   return hasNaN(*p) || fabs(cross) < f->tolFlat;
 }
@@ -420,7 +485,13 @@ static bool inChordBand(const FlattenRec *f, double u, DPoint p0, DPoint p1, DPo
    taken as it is. */
 #define kMaxFlattenPoints 65536L
 
-static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint p1) {
+static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint p1);
+
+/* One chord of the flattening: p1 is taken when the chord p0-p1 is short or flat enough,
+   else its halves are flattened in turn. Inlined into the span walk, where most spans take
+   their chord at once, and into the recursion itself. */
+[[gnu::always_inline]] static inline bool flattenChord(FlattenRec *f, double u0, DPoint p0,
+                                                       double u1, DPoint p1) {
   if (f->count == f->capacity && !growFlatten(f)) return false;
   double dx = p1.x - p0.x, dy = p1.y - p0.y;  /* distSqDPt(p0, p1), inline */
   bool accept = dx * dx + dy * dy <= f->tolLen || f->count >= kMaxFlattenPoints;
@@ -445,22 +516,39 @@ static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint
   return subdivideSpan(f, u0, p0, um, pm) && subdivideSpan(f, um, pm, u1, p1);
 }
 
+static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint p1) {
+  return flattenChord(f, u0, p0, u1, p1);
+}
+
 /* The flattening itself, into f's output, which holds room for at least one point. */
 static bool flattenSpans(FlattenRec *f, const DPoint *ctrl) {
-  long n = f->n;
+  const long n = f->n;
+  const int k = f->k, sorted = f->sorted;
   const double *knots = f->knots;
+  const DPoint *coeffs = f->coeffs;
+  DPoint *starts = f->starts;
+  f->domainEnd = knots[n + 1];
   f->pts[0] = ctrl[0];
   f->count = 1;
   bool ok = true;
   for (long s = 0; ok && s <= n - 3; s++) {
     double u0 = knots[s + 3], u1 = knots[s + 4];
     DPoint p1;
-    if (s == n - 3) p1 = ctrl[n];
-    else evalSpanPtIn(f->k, n, knots, f->coeffs, u1, s + 4, f->sorted, &p1);  /* the next span's start */
+    if (s == n - 3) {
+      p1 = ctrl[n];
+    } else {  /* the next span's start, as evalSpanPtIn gives it with that span as the hint */
+      if (hintHolds(k, n, knots, u1, s + 4, sorted)) spanPtOn(knots, coeffs, s + 4, u1, &p1);
+      else evalSpanPt(k, n, knots, coeffs, u1, &p1);
+      if (starts != nullptr) starts[s] = p1;
+    }
     if (hasNaN(p1)) continue;
     DPoint p0 = f->pts[f->count - 1];
     f->interval = s + 3;
-    ok = subdivideSpan(f, u0, p0, u1, p1);
+    f->spanA = &coeffs[4 * s];
+    f->spanStart = u0;
+    f->spanEnd = u1;
+    f->spanHinted = sorted && s + 3 >= k - 1 && s + 3 <= n;
+    ok = flattenChord(f, u0, p0, u1, p1);
   }
   return ok;
 }
@@ -488,7 +576,8 @@ Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knot
     }
   }
   FlattenRec f = {k, n, knots, coeffs, knotsSorted(k, n, knots), 3, (DPoint *)*poly, poly,
-                  nullptr, capacity < 1 ? 1 : capacity, 0, tolLen, tolFlat};
+                  nullptr, capacity < 1 ? 1 : capacity, 0, tolLen, tolFlat, nullptr, 0, 0, 0,
+                  false, nullptr};
   if (!flattenSpans(&f, ctrl)) return nullptr;
   *count = f.count;
   return poly;
@@ -496,11 +585,12 @@ Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knot
 
 DPoint *flattenSplineCoeffsInto(int k, long n, const DPoint *ctrl, const double *knots,
                                 int sorted, const DPoint *coeffs, DPoint *buf, long capacity,
-                                DPoint **grown, long *count, double tolLen, double tolFlat) {
+                                DPoint **grown, long *count, double tolLen, double tolFlat,
+                                DPoint *spanStarts) {
   *count = 0;
   *grown = nullptr;
   FlattenRec f = {k, n, knots, coeffs, sorted, 3, buf, nullptr,
-                  nullptr, capacity, 0, tolLen, tolFlat};
+                  nullptr, capacity, 0, tolLen, tolFlat, nullptr, 0, 0, 0, false, spanStarts};
   bool ok = capacity >= 1 || growFlatten(&f);
   ok = ok && flattenSpans(&f, ctrl);
   *grown = f.grown;

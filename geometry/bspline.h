@@ -59,6 +59,22 @@ DPoint *splineCoeffBlock(int k, long n, const DPoint *ctrl, const double *knots)
 /* The same coefficients into the caller's block of 4 * (n - 2) points; 1, or 0 on allocation
    failure (only orders other than 4 need working blocks). */
 int fillSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knots, DPoint *block);
+/* What the cubic Taylor coefficients of span i take from the knots alone: the de Boor ratios
+   of its levels and the factors of its differencing steps. Curves that share their knots (the
+   graded copies of one curve) share these. */
+struct CubicSpanRatios {
+  double al4[3], al3[2], al2;  /* the ratios at knots[i] of levels 4, 3 and 2, by place */
+  double d1[3], d2[2], d3;     /* the factors of differencing steps 1, 2 and 3, by place */
+};
+void cubicSpanRatiosAt(const double *knots, long i, CubicSpanRatios *r);
+/* The coefficients a[0..3] of a span from its ratios and its control points g (ctrl[i] down to
+   ctrl[i-3]): what taylorCoeffsAt gives for order 4, to the bit. */
+void cubicTaylorWith(const CubicSpanRatios *r, const DPoint *g, DPoint *a);
+/* The ratios of spans 3..n into ratios[0..n-3], and the cubic coefficient block (as
+   fillSplineCoeffs fills it) from them. */
+void cubicSplineRatios(long n, const double *knots, CubicSpanRatios *ratios);
+void fillCubicCoeffsWith(long n, const DPoint *ctrl, const CubicSpanRatios *ratios,
+                         DPoint *block);
 void evalSpanPt(int k, long n, const double *knots, const DPoint *coeffs, double t, DPoint *pt);
 void evalSpanDeriv(int k, long n, const double *knots, const DPoint *coeffs, double t,
                    DPoint *v);
@@ -94,10 +110,14 @@ Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knot
    knotsSorted's answer for the knots. When more points are needed they move into a new pointer
    block, doubled as often as needed, which *grown receives (nil while buf suffices) and the
    caller frees with DisposePtr, also after a failure. Returns the block holding the *count
-   points, or nil with *count 0 on failure (a failed growth is reported). */
+   points, or nil with *count 0 on failure (a failed growth is reported). spanStarts, when not
+   nil, receives the n-3 points where the spans after the first start, each what evalSpanPtIn
+   gives at knots[s+4] with the hint s+4 (the inner nodes of a fitted spline), as far as the
+   flattening got. */
 DPoint *flattenSplineCoeffsInto(int k, long n, const DPoint *ctrl, const double *knots,
                                 int sorted, const DPoint *coeffs, DPoint *buf, long capacity,
-                                DPoint **grown, long *count, double tolLen, double tolFlat);
+                                DPoint **grown, long *count, double tolLen, double tolFlat,
+                                DPoint *spanStarts);
 
 /* ---- Knots and interpolation (cubic) ---- */
 

@@ -157,34 +157,43 @@ int setEdgeSpline(EdgeRec *edge, const SplineRec *rec) {
 /* The flattening keeps the old polyline when it fails and the nodes stay as they were when
    their coefficients cannot be made; the record is usable either way, hence always 1. */
 static int flattenWith(SplineRec *rec, const DPoint *coeffs, int sorted, double tolLen,
-                       double tolFlat);
-static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs, int sorted);
+                       double tolFlat, DPoint *spanStarts);
+static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs, int sorted,
+                            const DPoint *spanStarts);
 
 /* Spans whose coefficients a refresh keeps on the stack; longer curves take a block. */
 static const long kLocalCoeffSpans = 32;
 
 /* The adaptive polyline and the nodes from one block of span coefficients: refreshing is
    what every graded outline does to each of its curves, and the block is the costly part. 0
-   when the block or the polyline cannot be made (the polyline and nodes then as they were). */
-static int refreshFromCoeffs(SplineRec *rec) {
+   when the block or the polyline cannot be made (the polyline and nodes then as they were).
+   ratios, when given, are the cubic spans' knot ratios of the record's knots; sorted is
+   knotsSorted's answer for them, or -1 when not known. */
+static int refreshFromCoeffs(SplineRec *rec, const CubicSpanRatios *ratios, int sorted) {
   DPoint local[4 * kLocalCoeffSpans];
   long spans = rec->count - 2;
   DPoint *coeffs = spans <= kLocalCoeffSpans ? local : nullptr;
-  if (coeffs != nullptr) {
+  if (coeffs != nullptr && ratios != nullptr) {
+    fillCubicCoeffsWith(rec->count, ctrlOf(rec), ratios, coeffs);
+  } else if (coeffs != nullptr) {
     if (!fillSplineCoeffs(K, rec->count, ctrlOf(rec), knotsOf(rec), coeffs)) return 0;
   } else {
     coeffs = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
     if (coeffs == nullptr) return 0;
   }
-  int sorted = knotsSorted(K, rec->count, knotsOf(rec));
-  int ok = flattenWith(rec, coeffs, sorted, kFlattenTolLen, kFlattenTolFlat);
-  if (ok) nodesWithCoeffs(rec, coeffs, sorted);
+  if (sorted < 0) sorted = knotsSorted(K, rec->count, knotsOf(rec));
+  /* The inner nodes are the points where the spans start, which the flattening evaluates
+     anyway: taken from it when they fit on the stack. */
+  DPoint starts[kLocalCoeffSpans];
+  DPoint *spanStarts = coeffs == local ? starts : nullptr;
+  int ok = flattenWith(rec, coeffs, sorted, kFlattenTolLen, kFlattenTolFlat, spanStarts);
+  if (ok) nodesWithCoeffs(rec, coeffs, sorted, spanStarts);
   if (coeffs != local) DisposePtr((Ptr)coeffs);
   return ok;
 }
 
 int refreshSpline(SplineRec *rec) {
-  if (!refreshFromCoeffs(rec)) {
+  if (!refreshFromCoeffs(rec, nullptr, -1)) {
     /* Short of memory: each part on its own, as far as it goes. */
     flattenSplineStd(rec);
     nodesFromCtrl(rec);
@@ -192,7 +201,7 @@ int refreshSpline(SplineRec *rec) {
   return 1;
 }
 
-int refreshNewSpline(SplineRec *rec) { return refreshFromCoeffs(rec); }
+int refreshNewSpline(SplineRec *rec) { return refreshFromCoeffs(rec, nullptr, -1); }
 
 int refreshEdgeSpline(EdgeRec *edge, SplineRec *rec) {
   refreshSpline(rec);
@@ -272,7 +281,7 @@ static const long kFlattenLocalPts = 256;
 
 /* The adaptive polyline from the span coefficients (nil: made here, and sorted found). */
 static int flattenWith(SplineRec *rec, const DPoint *coeffs, int sorted, double tolLen,
-                       double tolFlat) {
+                       double tolFlat, DPoint *spanStarts) {
   DPoint *made = nullptr;
   if (coeffs == nullptr) {
     coeffs = made = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
@@ -284,7 +293,7 @@ static int flattenWith(SplineRec *rec, const DPoint *coeffs, int sorted, double 
   long count = 0;
   const DPoint *got = flattenSplineCoeffsInto(K, rec->count, ctrlOf(rec), knotsOf(rec), sorted,
                                               coeffs, local, kFlattenLocalPts, &grown, &count,
-                                              tolLen, tolFlat);
+                                              tolLen, tolFlat, spanStarts);
   DisposePtr((Ptr)made);
   int ok = got != nullptr && count > 0;
   Size bytes = (Size)count * (Size)sizeof(DPoint);
@@ -301,7 +310,7 @@ static int flattenWith(SplineRec *rec, const DPoint *coeffs, int sorted, double 
 }
 
 int flattenSplineTol(SplineRec *rec, double tolLen, double tolFlat) {
-  return flattenWith(rec, nullptr, 0, tolLen, tolFlat);
+  return flattenWith(rec, nullptr, 0, tolLen, tolFlat, nullptr);
 }
 
 int setSplineRes(SplineRec *rec, int32_t res) {
@@ -370,17 +379,28 @@ Handle splineSpanCoeffs(const SplineRec *rec) {
   return h;
 }
 
-static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs, int sorted) {
+/* Node j is the curve at knots[j+3]; spanStarts, when given, holds nodes 1 to count-3 as the
+   flattening evaluated them (the same evaluation). */
+static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs, int sorted,
+                            const DPoint *spanStarts) {
   const double *knots = knotsOf(rec);
   DPoint *nodes = nodesOf(rec);
-  for (long j = 0; j <= rec->count - 2; j++)
+  const long last = rec->count - 2;
+  if (spanStarts != nullptr && last >= 1) {
+    evalSpanPtIn(K, rec->count, knots, coeffs, knots[3], 3, sorted, &nodes[0]);
+    memcpy(&nodes[1], spanStarts, (size_t)(last - 1) * sizeof(DPoint));
+    evalSpanPtIn(K, rec->count, knots, coeffs, knots[last + 3], last + 3, sorted, &nodes[last]);
+    return;
+  }
+  for (long j = 0; j <= last; j++)
     evalSpanPtIn(K, rec->count, knots, coeffs, knots[j + 3], j + 3, sorted, &nodes[j]);
 }
 
 int nodesFromCtrl(SplineRec *rec) {
   Handle coeffs = splineSpanCoeffs(rec);
   if (coeffs == nullptr) return 0;
-  nodesWithCoeffs(rec, (const DPoint *)*coeffs, knotsSorted(K, rec->count, knotsOf(rec)));
+  nodesWithCoeffs(rec, (const DPoint *)*coeffs, knotsSorted(K, rec->count, knotsOf(rec)),
+                  nullptr);
   DisposeHandle(coeffs);
   return 1;
 }
@@ -548,9 +568,11 @@ int remapSplineToEnds(const EdgeRec *oldEdge, EdgeRec *edge) {
   return refreshSpline(rec);
 }
 
-int remapSplineCopy(const EdgeRec *oldEdge, EdgeRec *edge) {
+/* remapSplineCopy, with share's ratios and angles when share is given and made for src. */
+static int remapCopy(const EdgeRec *oldEdge, EdgeRec *edge, const SplineShareRec *share) {
   const SplineRec *src = oldEdge->curveType == kCurveSpline ? oldEdge->spline : nullptr;
   if (src == nullptr || edge->spline != nullptr) return 1;
+  if (share != nullptr && share->source != src) share = nullptr;
   SplineRec *rec = newEdgeSpline();
   if (rec == nullptr) return 0;
   rec->count = src->count;
@@ -570,10 +592,15 @@ int remapSplineCopy(const EdgeRec *oldEdge, EdgeRec *edge) {
   DPoint *ctrl = ctrlOf(rec);
   SegmentMapRec map;
   initSegmentMap(&map, p, pg, q, qg);
-  for (long i = 1; i <= rec->count - 1; i++) mapPtWithSegment(&map, from[i], &ctrl[i]);
+  if (share != nullptr) {
+    mapPtsWithAngles(&map, &from[1], share->angles, rec->count - 1, &ctrl[1]);
+  } else {
+    for (long i = 1; i <= rec->count - 1; i++) mapPtWithSegment(&map, from[i], &ctrl[i]);
+  }
   ctrl[0] = pg;
   ctrl[rec->count] = qg;
-  if (!refreshNewSpline(rec)) {
+  if (!refreshFromCoeffs(rec, share != nullptr ? share->ratios : nullptr,
+                         share != nullptr ? share->sorted : -1)) {
     /* Short of memory: the copy takes the old polyline and nodes, and the refresh does what
        it can with them, as it does for a spline re-shaped in place. */
     long nPts = splinePtCount(src);
@@ -587,6 +614,47 @@ int remapSplineCopy(const EdgeRec *oldEdge, EdgeRec *edge) {
   }
   edge->spline = rec;
   return 1;
+}
+
+int remapSplineCopy(const EdgeRec *oldEdge, EdgeRec *edge) {
+  return remapCopy(oldEdge, edge, nullptr);
+}
+
+/* Makes share for oldEdge's curve src: one block for the ratios and the angles. false (and
+   share left empty) when the block cannot be had; the copies are then made without it. */
+static bool makeSplineShare(const EdgeRec *oldEdge, const SplineRec *src, SplineShareRec *share) {
+  long spans = src->count - 2, inner = src->count - 1;
+  if (K != 4 || spans < 1) return false;
+  size_t bytes = (size_t)spans * sizeof(CubicSpanRatios) + (size_t)inner * sizeof(SegmentAnglesRec);
+  char *block = (char *)NewPtr((Size)bytes);
+  if (block == nullptr) return false;  /* not a failure of the copy: it is made without */
+  share->ratios = (CubicSpanRatios *)block;
+  share->angles = (SegmentAnglesRec *)(block + (size_t)spans * sizeof(CubicSpanRatios));
+  cubicSplineRatios(src->count, knotsOf(src), share->ratios);
+  share->sorted = knotsSorted(K, src->count, knotsOf(src));
+  /* The angles need only the source segment of the map; its graded place is the segment. */
+  SegmentMapRec map;
+  DPoint p = oldEdge->start->pos, q = oldEdge->end->pos;
+  initSegmentMap(&map, p, p, q, q);
+  const DPoint *from = ctrlOf(src);
+  for (long i = 1; i <= inner; i++) segmentAnglesOf(&map, from[i], &share->angles[i - 1]);
+  share->source = src;
+  return true;
+}
+
+int remapSplineCopyShared(const EdgeRec *oldEdge, EdgeRec *edge, SplineShareRec *share) {
+  const SplineRec *src = oldEdge->curveType == kCurveSpline ? oldEdge->spline : nullptr;
+  if (src != nullptr && edge->spline == nullptr && share->source == nullptr)
+    makeSplineShare(oldEdge, src, share);
+  return remapCopy(oldEdge, edge, share);
+}
+
+void freeSplineShare(SplineShareRec *share) {
+  if (share->source != nullptr) DisposePtr((Ptr)share->ratios);
+  share->source = nullptr;
+  share->ratios = nullptr;
+  share->angles = nullptr;
+  share->sorted = 0;
 }
 
 int doubleSplineNodes(EdgeRec *edge) {

@@ -124,6 +124,20 @@ int remapSplineToEnds(const EdgeRec *oldEdge, EdgeRec *edge);
    (also when oldEdge has no spline or edge has one already), or 0 when memory is short (the
    edge is left without a spline). */
 int remapSplineCopy(const EdgeRec *oldEdge, EdgeRec *edge);
+/* What the re-shaped copies of one curve have in common, whatever the ends each is re-shaped
+   to: the knot ratios of its spans and the angles its inner control points make with its
+   edge, worked out with the first copy and used by the others. A record of zeros is empty;
+   freeSplineShare frees what it holds. */
+struct SplineShareRec {
+  const SplineRec *source;          /* the curve it was made for; nil while empty */
+  struct CubicSpanRatios *ratios;   /* its count - 2 spans */
+  struct SegmentAnglesRec *angles;  /* its inner control points 1 .. count - 1 */
+  int sorted;                       /* knotsSorted's answer for its knots */
+};
+/* remapSplineCopy for one of several copies of oldEdge's curve, sharing share with the others:
+   the same spline to the bit. When share cannot be made the copy is made without it. */
+int remapSplineCopyShared(const EdgeRec *oldEdge, EdgeRec *edge, SplineShareRec *share);
+void freeSplineShare(SplineShareRec *share);
 /* One node more in the middle of every span, shape unchanged. 0 when arrays cannot be made. */
 int doubleSplineNodes(EdgeRec *edge);
 

@@ -112,7 +112,34 @@ int rebuildGradedBounds(PatRec **pat) {
 
 static VertexRec *gradeCopyForSize(PatRec **pat, VertexRec *outline, VertexRec *inner,
                                    int32_t size, int first, int dup, int freshCurves,
-                                   int *relative, int *failed, int *error, int *noMemory);
+                                   SplineShareRec *shares, int *relative, int *failed,
+                                   int *error, int *noMemory);
+
+/* The spline edges of ring: the curves each size re-shapes, in ring order. */
+static long countSplineEdges(const VertexRec *ring) {
+  long n = 0;
+  const VertexRec *v = ring;
+  do {
+    if (v->outEdge->curveType == kCurveSpline && v->outEdge->spline != nullptr) n++;
+    v = v->next;
+  } while (v != ring);
+  return n;
+}
+
+/* One share per spline edge of the outline for the sizes' copies of its curve (see
+   remapSplineCopyShared); nil when there are none or the block cannot be had (each copy is
+   then made on its own). */
+static SplineShareRec *newSplineShares(PatRec **pat, long *count) {
+  *count = countSplineEdges((*pat)->outline);
+  if (*count == 0) return nullptr;
+  return (SplineShareRec *)NewPtrClear((Size)(*count * (long)sizeof(SplineShareRec)));
+}
+
+static void disposeSplineShares(SplineShareRec *shares, long count) {
+  if (shares == nullptr) return;
+  for (long i = 0; i < count; i++) freeSplineShare(&shares[i]);
+  DisposePtr((Ptr)shares);
+}
 
 int buildGradedBounds(PatRec **pat) {
   disposeGradedBoundList((*pat)->gradedBounds);
@@ -122,6 +149,8 @@ int buildGradedBounds(PatRec **pat) {
   char **names = nullptr;
   getPatSizes(pat, &count, &base, &names);
   int relative = 0, failed = 0, first = 1;
+  long shareCount = 0;
+  SplineShareRec *shares = count > 2 ? newSplineShares(pat, &shareCount) : nullptr;
   for (int32_t i = 0; i < count; i++) {
     if (i == base) continue;
     /* The outline is copied without its curves: each spline edge gets its spline when the
@@ -134,8 +163,9 @@ int buildGradedBounds(PatRec **pat) {
     int error = 0, noMemory = rec == nullptr;
     if (rec != nullptr)
       (*rec)->outline = gradeCopyForSize(pat, (*rec)->outline, (*rec)->innerPoints, i, first, 0,
-                                         1, &relative, &failed, &error, &noMemory);
+                                         1, shares, &relative, &failed, &error, &noMemory);
     if (noMemory) {
+      disposeSplineShares(shares, shareCount);
       disposeGradedBoundList((*pat)->gradedBounds);
       (*pat)->gradedBounds = nullptr;
       return 0;
@@ -144,6 +174,7 @@ int buildGradedBounds(PatRec **pat) {
     if (failed) gGradeWarning = 1;
     if (error) gGradeWarning = 2;
   }
+  disposeSplineShares(shares, shareCount);
   /* marker neither cuts graded sizes nor lets them widen the pattern's box. */
   bool marker = gProgram == kProgramMarker;
   if (!marker && ((*pat)->options & 0x08) && !rebuildGradedCutLines(pat))
@@ -180,8 +211,8 @@ VertexRec *gradeBoundForSize(PatRec **pat, VertexRec *outline, VertexRec *inner,
                              int first, int dup, GradedBoundRec **, int *relative, int *failed,
                              int *error) {
   int noMemory = 0;
-  return gradeCopyForSize(pat, outline, inner, size, first, dup, 0, relative, failed, error,
-                          &noMemory);
+  return gradeCopyForSize(pat, outline, inner, size, first, dup, 0, nullptr, relative, failed,
+                          error, &noMemory);
 }
 
 /* Whether the graded copy ge of the spline edge se gets se's curve re-shaped to its ends:
@@ -197,15 +228,21 @@ static bool splineReshaped(const EdgeRec *se, const EdgeRec *ge) {
 /* Gives every spline edge of graded, a copy by copyBoundShape whose vertices are graded, the
    spline gradeSplineEdges would leave on a full copy: the source's re-shaped to the graded ends
    where they moved or the curve has node rules, else the source's as it is. 0 when memory is
-   short (the edges from there on stay without splines). */
-static int gradeFreshSplineEdges(const VertexRec *source, VertexRec *graded) {
+   short (the edges from there on stay without splines). shares, when given, holds one share per
+   spline edge of source in ring order, which the copies of each curve for every size share. */
+static int gradeFreshSplineEdges(const VertexRec *source, VertexRec *graded,
+                                 SplineShareRec *shares) {
   const VertexRec *s = source;
   VertexRec *g = graded;
+  long k = 0;
   do {
     EdgeRec *ge = g->outEdge;
     const EdgeRec *se = s->outEdge;
     if (se->curveType == kCurveSpline && se->spline != nullptr) {
-      int ok = splineReshaped(se, ge) ? remapSplineCopy(se, ge) : copyEdge(se, ge);
+      SplineShareRec *share = shares != nullptr ? &shares[k++] : nullptr;
+      int ok = !splineReshaped(se, ge) ? copyEdge(se, ge)
+               : share != nullptr      ? remapSplineCopyShared(se, ge, share)
+                                       : remapSplineCopy(se, ge);
       if (!ok) return 0;
     }
     s = s->next;
@@ -219,7 +256,8 @@ static int gradeFreshSplineEdges(const VertexRec *source, VertexRec *graded) {
    copy is then returned as it is). */
 static VertexRec *gradeCopyForSize(PatRec **pat, VertexRec *outline, VertexRec *inner,
                                    int32_t size, int first, int dup, int freshCurves,
-                                   int *relative, int *failed, int *error, int *noMemory) {
+                                   SplineShareRec *shares, int *relative, int *failed,
+                                   int *error, int *noMemory) {
   if (first) {
     *relative = patHasRelativeGRules(pat, failed);
     recomputeDerivedGRules(pat, *failed);
@@ -227,7 +265,7 @@ static VertexRec *gradeCopyForSize(PatRec **pat, VertexRec *outline, VertexRec *
   gradeRingForSize((*pat)->outline, outline, size);
   if (!freshCurves) {
     gradeSplineEdges((*pat)->outline, outline, size);
-  } else if (!gradeFreshSplineEdges((*pat)->outline, outline)) {
+  } else if (!gradeFreshSplineEdges((*pat)->outline, outline, shares)) {
     *noMemory = 1;
     return outline;
   }

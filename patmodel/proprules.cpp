@@ -212,35 +212,65 @@ void initSegmentMap(SegmentMapRec *map, DPoint p, DPoint pg, DPoint n, DPoint ng
    (rotateLineEqAbout) differs from point to point only in the angle, so both are worked out
    here with the same operations in the same order as normLineFromPts, rotateLineEqAbout and
    intsctLineEqs, and the results are the same to the bit: every control point of every graded
-   curve is mapped through here. */
-SEGMENT_MAP_SCALAR void mapPtWithSegment(const SegmentMapRec *map, DPoint v, DPoint *w) {
-  DPoint p = map->p, pg = map->pg, n = map->n, ng = map->ng;
+   curve is mapped through here. The angles of PV against PN and of NV against NP come from
+   P, N and V alone (segmentAnglesOf), the rest from the graded segment (mapPtsWithAngles). */
+[[gnu::always_inline]] static inline SEGMENT_MAP_SCALAR void anglesOf(
+    const SegmentMapRec *map, DPoint v, SegmentAnglesRec *ang) {
+  DPoint p = map->p, n = map->n;
   double a3, b3, a4, b4, len;
+  ang->cos1 = ang->sin1 = ang->cos2 = ang->sin2 = 0;
   if (!map->lineOk) {
-    *w = v;
+    ang->kind = kSegmentKeep;
     return;
   }
-  if (!map->gradedOk || !normLineDirFromPts(p, v, &a3, &b3, &len)) {
-    *w = pg;
+  if (!normLineDirFromPts(p, v, &a3, &b3, &len)) {
+    ang->kind = kSegmentAtStart;
     return;
   }
   if (!normLineDirFromPts(n, v, &a4, &b4, &len)) {
+    ang->kind = kSegmentAtEnd;
+    return;
+  }
+  double a1 = map->a1, b1 = map->b1, c1 = map->c1;
+  if (fabs(a1 * v.x + b1 * v.y + c1) < kOnSegmentLine) {
+    ang->kind = kSegmentAlong;
+    return;
+  }
+  ang->kind = kSegmentTurned;
+  ang->cos1 = b1 * b3 + a1 * a3;
+  ang->sin1 = b3 * a1 - b1 * a3;
+  a1 = -a1;
+  b1 = -b1;
+  ang->cos2 = b1 * b4 + a1 * a4;
+  ang->sin2 = b4 * a1 - b1 * a4;
+}
+
+[[gnu::always_inline]] static inline SEGMENT_MAP_SCALAR void mapWithAngles(
+    const SegmentMapRec *map, DPoint v, const SegmentAnglesRec *ang, DPoint *w) {
+  DPoint p = map->p, pg = map->pg, n = map->n, ng = map->ng;
+  if (ang->kind == kSegmentKeep) {
+    *w = v;
+    return;
+  }
+  if (!map->gradedOk || ang->kind == kSegmentAtStart) {
+    *w = pg;
+    return;
+  }
+  if (ang->kind == kSegmentAtEnd) {
     *w = ng;
     return;
   }
-  double a1 = map->a1, b1 = map->b1, c1 = map->c1, a2 = map->a2, b2 = map->b2, c2 = map->c2;
-  if (fabs(a1 * v.x + b1 * v.y + c1) < kOnSegmentLine) {
+  if (ang->kind == kSegmentAlong) {
     *w = mapAlongSegment(p, pg, n, ng, v);
     return;
   }
-  /* The angle of PV against PN, then of NV against NP, each carried onto the graded line. */
-  double cosA = b1 * b3 + a1 * a3, sinA = b3 * a1 - b1 * a3;
+  /* Each angle carried onto the graded line, turned about Pg and about Ng. */
+  double a2 = map->a2, b2 = map->b2, c2 = map->c2;
+  double cosA = ang->cos1, sinA = ang->sin1;
   double la = a2 * cosA - b2 * sinA, lb = a2 * sinA + b2 * cosA;
   double lc = c2 * cosA - map->mPg * sinA;
-  a1 = -a1;
-  b1 = -b1;
-  cosA = b1 * b4 + a1 * a4;
-  sinA = b4 * a1 - b1 * a4;
+  cosA = ang->cos2;
+  sinA = ang->sin2;
   double ma = a2 * cosA - b2 * sinA, mb = a2 * sinA + b2 * cosA;
   double mc = c2 * cosA - map->mNg * sinA;
   double det = la * mb - ma * lb;
@@ -250,6 +280,23 @@ SEGMENT_MAP_SCALAR void mapPtWithSegment(const SegmentMapRec *map, DPoint v, DPo
   }
   w->x = (lb * mc - mb * lc) / det;
   w->y = (ma * lc - la * mc) / det;
+}
+
+SEGMENT_MAP_SCALAR void segmentAnglesOf(const SegmentMapRec *map, DPoint v,
+                                        SegmentAnglesRec *ang) {
+  anglesOf(map, v, ang);
+}
+
+SEGMENT_MAP_SCALAR void mapPtsWithAngles(const SegmentMapRec *map, const DPoint *v,
+                                         const SegmentAnglesRec *ang, long count, DPoint *w) {
+  for (long i = 0; i < count; i++) mapWithAngles(map, v[i], &ang[i], &w[i]);
+}
+
+/* Both halves in one: the angles are not kept. */
+SEGMENT_MAP_SCALAR void mapPtWithSegment(const SegmentMapRec *map, DPoint v, DPoint *w) {
+  SegmentAnglesRec ang;
+  anglesOf(map, v, &ang);
+  mapWithAngles(map, v, &ang, w);
 }
 
 int mapPtToSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v, DPoint *w) {

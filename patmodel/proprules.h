@@ -62,6 +62,27 @@ struct SegmentMapRec {
 void initSegmentMap(SegmentMapRec *map, DPoint p, DPoint pg, DPoint n, DPoint ng);
 void mapPtWithSegment(const SegmentMapRec *map, DPoint v, DPoint *w);
 
+/* What the mapping takes from V and the segment P-N alone, the same for every graded place
+   of the segment: how V is mapped, and for a point off the line the angles of PV against PN
+   and of NV against NP (cos2 and sin2 against the reversed line). */
+enum {
+  kSegmentKeep,     /* P-N makes no line: V stays */
+  kSegmentAtStart,  /* V on P: Pg */
+  kSegmentAtEnd,    /* V on N: Ng */
+  kSegmentAlong,    /* V on the line P-N: along Pg-Ng */
+  kSegmentTurned    /* V off the line: by the angles */
+};
+struct SegmentAnglesRec {
+  double cos1, sin1, cos2, sin2;
+  int kind;
+};
+/* The angles of V for map's P-N (map's graded segment is not used). */
+void segmentAnglesOf(const SegmentMapRec *map, DPoint v, SegmentAnglesRec *ang);
+/* mapPtWithSegment for count points v[i] of the same P-N from their angles ang[i], into w[i]:
+   the same points to the bit. */
+void mapPtsWithAngles(const SegmentMapRec *map, const DPoint *v, const SegmentAnglesRec *ang,
+                      long count, DPoint *w);
+
 /* ---- Base-size distances and conversion ---- */
 void storeRelativeBaseDistance(VertexRec *v, GRuleRec **rule);
 void storeDirPointBaseDist(VertexRec *v, GRuleRec **rule);

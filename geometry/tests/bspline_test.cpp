@@ -136,6 +136,15 @@ TEST_F(BSplineTest, TaylorCoefficientsEqualThePerDerivativeReductionToTheBit) {
         compared++;
       }
     }
+    if (k != 4) continue;
+    // The block made from the knot ratios worked out beforehand (shared by curves on the same
+    // knots) is the block made from the knots, to the bit.
+    std::vector<CubicSpanRatios> ratios((size_t)r.n - 2);
+    std::vector<DPoint> want(4 * ((size_t)r.n - 2)), got(want.size());
+    cubicSplineRatios(r.n, r.knots.data(), ratios.data());
+    ASSERT_EQ(fillSplineCoeffs(4, r.n, r.ctrl.data(), r.knots.data(), want.data()), 1);
+    fillCubicCoeffsWith(r.n, r.ctrl.data(), ratios.data(), got.data());
+    ASSERT_EQ(memcmp(want.data(), got.data(), want.size() * sizeof(DPoint)), 0) << trial;
   }
   EXPECT_GT(compared, 50000);
 }
@@ -294,12 +303,20 @@ TEST_F(BSplineTest, AdaptivePolylineIntoACallersBlockIsTheHandleFormsToTheBit) {
     std::vector<DPoint> buf((size_t)(capacity > 0 ? capacity : 1));
     DPoint *grown = nullptr;
     long count = -1;
+    std::vector<DPoint> starts((size_t)rec->count - 3);
     const DPoint *got = flattenSplineCoeffsInto(4, rec->count, ctrl, knots, 1, coeffs,
-                                                buf.data(), capacity, &grown, &count, 1.5, 0.5);
+                                                buf.data(), capacity, &grown, &count, 1.5, 0.5,
+                                                starts.data());
     ASSERT_EQ(count, want);
     EXPECT_EQ(grown == nullptr, capacity >= want);
     EXPECT_EQ(got, grown != nullptr ? grown : buf.data());
     EXPECT_EQ(memcmp(got, *h, (size_t)want * sizeof(DPoint)), 0);
+    // The spans' starts are the hinted evaluations at their knots, to the bit.
+    for (long s = 0; s < rec->count - 3; s++) {
+      DPoint at;
+      evalSpanPtIn(4, rec->count, knots, coeffs, knots[s + 4], s + 4, 1, &at);
+      EXPECT_EQ(memcmp(&starts[(size_t)s], &at, sizeof at), 0) << s;
+    }
     DisposePtr((Ptr)grown);
   }
   for (int nth = 1; nth <= 3; nth++) {
@@ -309,7 +326,7 @@ TEST_F(BSplineTest, AdaptivePolylineIntoACallersBlockIsTheHandleFormsToTheBit) {
     long count = -1;
     tbMemFailAfter(nth, 0);
     EXPECT_EQ(flattenSplineCoeffsInto(4, rec->count, ctrl, knots, 1, coeffs, buf, 4, &grown,
-                                      &count, 1.5, 0.5),
+                                      &count, 1.5, 0.5, nullptr),
               nullptr);
     tbMemFailAfter(0, 0);
     EXPECT_EQ(count, 0);

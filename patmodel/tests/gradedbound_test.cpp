@@ -209,8 +209,9 @@ TEST_F(Graded, SegmentMapGivesTheLineRoutinesResultToTheBit) {
       case 1: ng = makeDPt(pg.x + small(rng), pg.y + small(rng)); break;   // graded likewise
       default: break;
     }
-    SegmentMapRec map;
+    SegmentMapRec map, base;
     initSegmentMap(&map, p, pg, n, ng);
+    initSegmentMap(&base, p, p, n, n);  // what the angles are worked out with, once per curve
     for (int k = 0; k < 8; k++) {
       double t = unit(rng) * 2.2 - 0.6;
       DPoint v = makeDPt(p.x + t * (n.x - p.x), p.y + t * (n.y - p.y));
@@ -224,10 +225,17 @@ TEST_F(Graded, SegmentMapGivesTheLineRoutinesResultToTheBit) {
       DPoint want, got;
       referenceSegmentMap(p, pg, n, ng, v, &want);
       mapPtWithSegment(&map, v, &got);
+      SegmentAnglesRec ang;
+      DPoint byAngles;
+      segmentAnglesOf(&base, v, &ang);
+      mapPtsWithAngles(&map, &v, &ang, 1, &byAngles);
       cases++;
       if (memcmp(&want, &got, sizeof want) != 0 && differing++ < 5)
         ADD_FAILURE() << "trial " << trial << " point " << k << ": (" << want.x << ", " << want.y
                       << ") became (" << got.x << ", " << got.y << ")";
+      if (memcmp(&want, &byAngles, sizeof want) != 0 && differing++ < 5)
+        ADD_FAILURE() << "trial " << trial << " point " << k << ": (" << want.x << ", " << want.y
+                      << ") became (" << byAngles.x << ", " << byAngles.y << ") by its angles";
     }
   }
   EXPECT_EQ(differing, 0) << "of " << cases;

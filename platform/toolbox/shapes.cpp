@@ -668,12 +668,16 @@ void bandsOfPaths(const std::vector<Path> &aPath, std::vector<pixman_box32_t> &a
     if (n == 2) {   /* one span: the usual row */
       int x0 = firstColumn(aCross[0].x), x1 = firstColumn(aCross[1].x);
       if (x1 <= x0) return;
-      if (nBox - bandFirst == 1 && bandEnd == y && box[bandFirst].x1 == x0 &&
-          box[bandFirst].x2 == x1) {
-        bandEnd = y + 1;
-        return;
+      if (nBox - bandFirst == 1) {   /* the last band is one box: ends or goes on here */
+        pixman_box32_t &last = box[bandFirst];
+        if (bandEnd == y && last.x1 == x0 && last.x2 == x1) {
+          bandEnd = y + 1;
+          return;
+        }
+        last.y2 = bandEnd;
+      } else {
+        endBand(nBox);
       }
-      endBand(nBox);
       if (nBox == nRoom) {
         aBox.resize(2 * nRoom);
         box = aBox.data();
