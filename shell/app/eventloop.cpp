@@ -282,7 +282,8 @@ void keepDesignDocuments(void) {
     PatDoc **doc = (*info)->doc;
     if (!doc || (*doc)->fileInfo.noSaveAsk || !patDocModified(doc)) continue;
     gCurPatDoc = doc;
-    autosavePatDoc(doc);
+    /* Not autosavePatDoc: the File menu follows the front window, which may be another. */
+    writePatDocAutosave(doc);
   }
   gCurPatDoc = saved;
 }
