@@ -752,6 +752,7 @@ TEST(DesignFiles, SigtermKeepsChangedWorkForTheNextOpen) {
   const Case aCase[] = {
       {"question", "key w cmd\n", true},  /* the save question of Close is up */
       {"changed", "", true},
+      {"behind", "click 900 400\n", true},  /* the garment window brought in front of it */
       {"saved", "key s cmd\n", false},
   };
   for (const Case &c : aCase) {
