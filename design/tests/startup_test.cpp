@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -736,6 +737,67 @@ TEST(DesignFiles, AutosaveSurvivesAKillAndIsOfferedOnOpening) {
     for (int x = 111; x < 797; x++) nDiffer += recovered.at(x, y) != reopened.at(x, y);
   EXPECT_EQ(nDiffer, 0) << "no recovery alert over the reopened window";
   EXPECT_EQ(countOf(trace, "openPatternCmd"), 1) << trace;
+}
+
+// A termination request ends the program at once with its changed work kept: the changed
+// document goes into its autosave file (the document itself is not written), which the next
+// open offers back; a save question that was up is cancelled, not waited on. With nothing
+// unsaved no autosave file is left.
+TEST(DesignFiles, SigtermKeepsChangedWorkForTheNextOpen) {
+  struct Case {
+    const char *zName;
+    const char *zAfterChange;  /* script lines between the change and the signal */
+    bool bKept;                /* an autosave file is to be left and offered */
+  };
+  const Case aCase[] = {
+      {"question", "key w cmd\n", true},  /* the save question of Close is up */
+      {"changed", "", true},
+      {"behind", "click 900 400\n", true},  /* the garment window brought in front of it */
+      {"saved", "key s cmd\n", false},
+  };
+  for (const Case &c : aCase) {
+    SCOPED_TRACE(c.zName);
+    RunFolder folder(std::string("sigterm_keep_") + c.zName);
+    copyFixture(folder, "coat.PAT");
+    folder.write("script1.txt", "click 5 740\n" + newGarmentAndChangedPattern("coat.PAT") +
+                                    c.zAfterChange + "shot " + folder.path("ready.png") +
+                                    "\nwait forever\n");
+    Started run = start(folder, folder.path("script1.txt"), {}, "headless", folder.root);
+    Image ready;
+    ASSERT_TRUE(eventually([&] { return readPng(folder.path("ready.png"), ready); }));
+    kill(run.pid, SIGTERM);
+    ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+    EXPECT_EQ(readFile(run.errPath), "");
+    EXPECT_EQ(readProfile(folder.profile())["FRAME.Maximized"], "1") << "the frame was closed as usual";
+    const std::string document = readFile(folder.path("shirt.PAT"));
+    const std::string autosaved = readFile(folder.path("~shirt.PAT"));
+    if (!c.bKept) {
+      EXPECT_FALSE(std::ifstream(folder.path("~shirt.PAT")).good()) << "nothing was unsaved";
+      continue;
+    }
+    ASSERT_GT(autosaved.size(), document.size()) << "the change is in the autosave file only";
+
+    /* Opened again, the kept version is offered (message 72) and Recover takes it. The
+       document was saved within the same second: it is dated an hour back, as a document saved
+       before the work of a session would be, so that the autosave file is the newer one. */
+    struct timeval aTime[2];
+    gettimeofday(&aTime[0], nullptr);
+    aTime[0].tv_sec -= 3600;
+    aTime[1] = aTime[0];
+    ASSERT_EQ(utimes(folder.path("shirt.PAT").c_str(), aTime), 0);
+    folder.write("script2.txt", "click 5 740\n"
+                                "drop " + folder.path("shirt.GAR") + "\n"
+                                "wait opened " + folder.path("shirt.GAR") + "\n"
+                                "drop " + folder.path("shirt.PAT") + "\n"
+                                "wait message 72\n"
+                                "key return\n"  /* Recover */
+                                "wait opened " + folder.path("shirt.PAT") + "\n"
+                                "key s cmd\n");
+    Started again = start(folder, folder.path("script2.txt"), {}, "headless", folder.root);
+    ASSERT_EQ(finish(again), 0) << readFile(again.errPath);
+    EXPECT_EQ(readFile(again.errPath).find("event script"), std::string::npos) << readFile(again.errPath);
+    EXPECT_TRUE(readFile(folder.path("shirt.PAT")) == autosaved) << "the recovered contents were saved";
+  }
 }
 
 /* ---- The edit commands, end to end ---- */

@@ -38,6 +38,7 @@ void installMarkerApp(void) {
   gAppHooks.mayQuit = mrkMayQuit;
   gAppHooks.closeForQuit = mrkCloseForQuit;
   gAppHooks.afterQuit = mrkAfterQuit;
+  gAppHooks.keepForTermination = mrkKeepForTermination;
   gAppHooks.fatalQuit = doFatalQuit;
   gAppHooks.openAppHandler = handleOpenAppEvent;
   gAppHooks.openDocsHandler = handleOpenDocsEvent;

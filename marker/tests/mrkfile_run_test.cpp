@@ -3,7 +3,10 @@
 // a new name, Close, and the new file opened again; then the guide lines locked and File >
 // Revert. The copy holds the placement piece for piece, the reopened window shows the pieces,
 // and Revert takes the saved options back.
+#include <signal.h>
 #include <stdio.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <jpeglib.h>
 
@@ -152,4 +155,64 @@ TEST(SdlProgram, ThePlacedMarkerShowsItsPiecesOnTheScreen) {
   ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("screen.png"), screen); }));
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_GT(piecePixels(screen, 4, 60, 860, 630), 500);
+}
+
+// A termination request ends the program at once with the changed marker kept in its
+// autosave file (the marker file itself is not written), which the next open offers back; a
+// save question that was up is cancelled, not waited on. An unchanged marker leaves no
+// autosave file.
+TEST(MarkerFileRun, SigtermKeepsTheChangedMarkerForTheNextOpen) {
+  struct Case {
+    const char *zName;
+    const char *zSteps;  /* script lines between the open and the signal */
+    bool bKept;          /* an autosave file is to be left and offered */
+  };
+  /* With the move tool (keypad ".") a piece dragged along the marker. */
+  const std::string drag = "key .\nwait asleep\npress 150 330\nmove 180 330\nmove 230 331\nrelease 230 331\nwait asleep\n";
+  const std::string dragAndClose = drag + "key w cmd\n";  /* the save question of Close is up */
+  const Case aCase[] = {
+      {"question", dragAndClose.c_str(), true},
+      {"changed", drag.c_str(), true},
+      {"unchanged", "", false},
+  };
+  for (const Case &c : aCase) {
+    SCOPED_TRACE(c.zName);
+    RunFolder run(std::string("sigterm_") + c.zName);
+    const std::string path = run.placedCopy("P.MRK");
+    const std::string original = markerrun::contents(path);
+    const std::string autosavePath = run.at("~P.MRK");
+    run.put("script1.txt", "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + path +
+                               "\"\nkey return\nwait asleep\n" + c.zSteps + "shot " + run.at("ready.png") +
+                               "\nwait forever\n");
+    pid_t pid = run.start(run.at("script1.txt"), {});
+    Picture ready;
+    ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("ready.png"), ready); }));
+    kill(pid, SIGTERM);
+    ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+    EXPECT_EQ(run.errors(pid), "");
+    EXPECT_TRUE(markerrun::contents(path) == original) << "the marker file is not written";
+    if (!c.bKept) {
+      EXPECT_NE(access(autosavePath.c_str(), F_OK), 0) << "nothing was unsaved";
+      continue;
+    }
+    const std::string autosaved = markerrun::contents(autosavePath);
+    ASSERT_FALSE(autosaved.empty()) << "no autosave file";
+    EXPECT_FALSE(markerrun::placedSection(autosaved) == markerrun::placedSection(original))
+        << "the autosave file holds the drag";
+
+    /* Opened again, the kept version is offered (message 72) and Recover takes it. The marker
+       file is dated an hour back, as one saved before the session's work would be, so that the
+       autosave file is the newer one. */
+    struct timeval aTime[2];
+    gettimeofday(&aTime[0], nullptr);
+    aTime[0].tv_sec -= 3600;
+    aTime[1] = aTime[0];
+    ASSERT_EQ(utimes(path.c_str(), aTime), 0);
+    run.put("script2.txt", "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + path +
+                               "\"\nkey return\nwait message 72\nkey return\nwait asleep\n");
+    pid = run.start(run.at("script2.txt"), {});
+    ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+    EXPECT_EQ(run.errors(pid).find("event script"), std::string::npos) << run.errors(pid);
+    EXPECT_TRUE(markerrun::contents(path) == autosaved) << "Recover took the kept version";
+  }
 }

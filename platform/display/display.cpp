@@ -35,7 +35,9 @@ std::deque<long> gaMenuChoice;  /* script menu choices not yet taken, oldest fir
 const DisplayBackend *const kaBackend[] = {&kSdlBackend, &kHeadlessBackend};
 
 /* SIGTERM asks the frame to close, as the session's end does; the handler only notes it
-   (events.h), and the next pump of input queues the close on the program's thread. */
+   (events.h), and the next pump of input queues the close on the program's thread. A modal
+   dialog that is up ends on that close, and the program, seeing the request still noted,
+   ends without asking its save questions. */
 void onTerm(int) { tbNoteTerminationSignal(); }
 
 void installTermHandler() {

@@ -57,7 +57,9 @@ void displayPlaceFrame(const struct Rect *pBounds, Boolean bMaximized); /* nil b
 void displayFramePlacement(struct Rect *pBounds, Boolean *pMaximized);
 
 /* The frame's close: its close box, SIGTERM and the session's end queue a high-level event
-   'clos' (highlevel.h), which the program answers as it answers a quit. */
+   'clos' (highlevel.h), which the program answers as it answers a quit; the close of a
+   termination request asks nothing, keeps the changed documents in their autosave files and
+   ends the program. */
 void displayPostFrameClose(void);
 
 /* Scripted input. When VESTAMO_EVENT_SCRIPT names a file at the first use of the display, its

@@ -57,7 +57,7 @@ AppHooks gAppHooks = {
     defaultWaitEvent,
     loadPrefsAtStart, drawDesignStartStatus, splashLinePos, nothing, nothing, initDesignParts, nothing,
     nothing, noTurnWork, idlePatternWindow, yes, closeDesignDocuments, afterDesignQuit,
-    fatalDesignQuit,
+    keepDesignDocuments, fatalDesignQuit,
     handleOpenApp, handleOpenDocs, handlePrintDocs, handleQuitApp,
     isPatternOrGarmentName, openFileByPath, noPath, fillStartResTypes,
 };

@@ -29,6 +29,8 @@
  *     (idlePatternWindow);
  *   - mayQuit: yes; closeForQuit: the pattern windows, the garment and the scrap
  *     (closeDesignDocuments); afterQuit: the preferences saved, the image library stopped;
+ *   - keepForTermination: the changed pattern documents written into their autosave files,
+ *     nothing asked (keepDesignDocuments);
  *   - fatalQuit: the same closing, then the end (exit code 1); 0 when the user cancelled;
  *   - the four handlers of the system's requests: design's (aehandlers.h);
  *   - isOpenableName: a name ending in ".PAT" or ".GAR"; openPath: openFileByPath;
@@ -79,6 +81,7 @@ struct AppHooks {
   int (*mayQuit)(void);                       /* 0: quit refused, nothing closed */
   int (*closeForQuit)(void);                  /* 0: the user cancelled */
   void (*afterQuit)(void);
+  void (*keepForTermination)(void);           /* changed documents into their autosave files */
   int (*fatalQuit)(void);
   AEEventHandlerProcPtr openAppHandler, openDocsHandler, printDocsHandler, quitHandler;
   int (*isOpenableName)(const char *name);    /* the program opens files of that name */

@@ -12,7 +12,9 @@
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/scrap.h"
 #include "platform/toolbox/tbtime.h"
+#include "patmodel/current.h"
 #include "patmodel/imagelib.h"
+#include "patmodel/patdoc.h"
 #include "patmodel/startsteps.h"
 #include "shell/app/apphooks.h"
 #include "shell/app/init.h"
@@ -268,6 +270,28 @@ void idlePatternWindow(void) {
     GetDateTime(&now);
     if (autosaveDue(now, lastAutosaveTime(doc), gAutosaveInterval)) autosavePatDoc(doc);
   }
+}
+
+/* Every changed pattern document that has a file gets its autosave file written, whatever its
+   interval says; the documents themselves are left as they are on disk. */
+void keepDesignDocuments(void) {
+  PatDoc **saved = gCurPatDoc;
+  for (WindowPtr window = FrontWindow(); window; window = GetNextWindow(window)) {
+    WindowInfoRec **info = infoOf(window);
+    if (!info || (*info)->winType != kWinPattern) continue;
+    PatDoc **doc = (*info)->doc;
+    if (!doc || (*doc)->fileInfo.noSaveAsk || !patDocModified(doc)) continue;
+    gCurPatDoc = doc;
+    /* Not autosavePatDoc: the File menu follows the front window, which may be another. */
+    writePatDocAutosave(doc);
+  }
+  gCurPatDoc = saved;
+}
+
+void quitForTermination(void) {
+  gAppHooks.keepForTermination();
+  gQuitting = 1;
+  gAppHooks.afterQuit();
 }
 
 int doQuit(void) {

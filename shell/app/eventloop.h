@@ -40,14 +40,20 @@ void doOSEvent(struct EventRecord *event);
 void doIdle(void);
 
 int doQuit(void);     /* 1 when the program is quitting, 0 when it was refused or cancelled */
+/* The quit of a termination request: nothing is asked and nothing closed; the changed
+   documents are kept in their autosave files (gAppHooks.keepForTermination), so that the next
+   open offers them back, then the loop ends as after doQuit. */
+void quitForTermination(void);
 int fatalQuit(void);  /* the program's fatal quit (gAppHooks.fatalQuit) */
 
 /* design's steps, the defaults of gAppHooks: the front pattern window's idle work; closing the
    pattern windows, the garment and the scrap (0 when the user cancelled); the preferences and
    the image library after quit; and the fatal quit, 0 when the user cancelled, else the end
-   with exit code 1. */
+   with exit code 1. At a termination request every changed pattern document with a file is
+   written into its autosave file. */
 void idlePatternWindow(void);
 int closeDesignDocuments(void);
+void keepDesignDocuments(void);
 void afterDesignQuit(void);
 int fatalDesignQuit(void);
 

@@ -115,12 +115,20 @@ Boolean scriptCondition(const char *zCondition) {
 /* The frame's handler (frameWndProc). In the one-surface toolbox the frame has one message of
    its own, its close box (and the session's end): the document windows are asked, then the
    layer answers the quit command with the quit request, which runs doQuit with its save
-   questions; cancelling one keeps the program running. The frame's Help commands go to
+   questions; cancelling one keeps the program running. A termination request ends the program
+   without questions (quitForTermination). The frame's Help commands go to
    doFrameCommand and the files dropped on it to openDroppedFiles. */
 OSErr frameWndProc(const AppleEvent *, AppleEvent *, long) {
-  /* A termination request that brought the close is taken up here: its save questions are
-     asked as any close's, and a cancelled one leaves the program running. */
+  /* A termination request that brought the close is taken up here. It asks nothing: a session
+     that ends cannot wait for an answer, so the changed documents go into their autosave files
+     and the program ends. A question that was up when it came has already been cancelled by
+     the close. */
+  const Boolean bTerminating = tbTerminationRequested();
   tbTerminationAnswered();
+  if (bTerminating) {
+    quitForTermination();
+    return noErr;
+  }
   if (!queryCloseChildren()) return noErr;
   PostEvent(kHighLevelEvent, kAEQuitApplication);
   return noErr;

@@ -98,11 +98,15 @@ void autosavePatDoc(PatDoc **doc) {
   gMenuHooks.adjustMenus();
   MenuHandle fileMenu = GetMenuHandle(kSaveMenuId);
   if (fileMenu && !IsMenuItemEnabled(fileMenu, kSaveMenuItem)) return;
-  if ((*doc)->fileInfo.dirID == 0) return;
+  writePatDocAutosave(doc);
+}
+
+int writePatDocAutosave(PatDoc **doc) {
+  if (!doc || (*doc)->fileInfo.dirID == 0) return 0;
   Str255 name;
   short vol = 0;
   long dirID = 0;
-  if (!getAutosaveLocation((*doc)->fileInfo, name, &vol, &dirID)) return;
+  if (!getAutosaveLocation((*doc)->fileInfo, name, &vol, &dirID)) return 0;
 
   CursHandle watch = GetCursor(watchCursor);
   if (watch) SetCursor(*watch);
@@ -119,6 +123,7 @@ void autosavePatDoc(PatDoc **doc) {
     gAutosaveCount++;
   }
   stampAutosaveTime(doc);
+  return ok;
 }
 
 int writeAutosaveFile(FileInfo info, int kind, int bufMode, DocWriterProc writer) {

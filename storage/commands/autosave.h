@@ -43,8 +43,13 @@ uint32_t lastAutosaveTime(PatDoc **doc);      /* seconds of the clock; 0 for nil
    waits a whole interval before it is saved automatically. */
 void stampAutosaveTime(PatDoc **doc);
 
-/* Writes the autosave file of doc, which must be gCurPatDoc. */
+/* Writes the autosave file of doc, which must be gCurPatDoc, when the File menu's Save is
+   enabled for it. */
 void autosavePatDoc(PatDoc **doc);
+/* The same write without asking the menu (for a document that is not the front one): quiet,
+   and with the changed-since-autosave flag and the time as after autosavePatDoc. doc must be
+   gCurPatDoc; 1 when written, 0 also for a document without a file. */
+int writePatDocAutosave(PatDoc **doc);
 /* Writes the autosave file of the document whose file info is given with writer, through a
    temporary file (docfiles.h), with the document's permissions, and marks it invisible. Under
    the autosave name nothing but this user's own earlier autosave is written over: anything

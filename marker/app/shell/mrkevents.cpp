@@ -90,6 +90,15 @@ int mrkCloseForQuit(void) { return gMrkAppHooks.closeAllMrkWindows(FrontWindow()
 
 void mrkAfterQuit(void) {}
 
+void mrkKeepForTermination(void) {
+  for (WindowPtr window = FrontWindow(); window; window = GetNextWindow(window)) {
+    MrkDoc **doc = gMrkAppHooks.frontMarker(window);
+    /* A marker the nesting driver is laying out would be written half done: left alone. */
+    if (!doc || gMrkAppHooks.isMarkerBusy(doc) || !gMrkAppHooks.markerNeedsAutosave(doc)) continue;
+    gMrkAppHooks.autosaveMarker(doc);
+  }
+}
+
 int doFatalQuit(void) {
   gMrkAppHooks.closeAllMrkWindows(FrontWindow());
   exit(1);

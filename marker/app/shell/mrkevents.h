@@ -32,6 +32,9 @@ void mrkIdleWork(void);
 int mrkMayQuit(void);
 int mrkCloseForQuit(void);
 void mrkAfterQuit(void);
+/* At a termination request: every changed marker with a file (and not being nested) written
+   into its autosave file, nothing asked. */
+void mrkKeepForTermination(void);
 /* Closes every marker window, then ends the program with exit code 1. */
 int doFatalQuit(void);
 /* The nesting thread's priority raised to the highest normal one: the toolbox's threads are
