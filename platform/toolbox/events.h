@@ -126,9 +126,9 @@ Boolean tbNoMoreEvents(void);
 /* A request to terminate (SIGTERM, noted by the display's handler), honoured in every state:
  * the next pump of input turns it into the frame's close ('clos', highlevel.h), which a modal
  * dialog that is running answers like the button that changes nothing, leaving the close queued
- * for the program, which then asks its save questions; work that runs long without taking
- * events polls tbTerminationRequested and ends early. The program calls tbTerminationAnswered
- * when it takes up the close, so that a cancelled quit leaves it running as before. */
+ * for the program, which then ends without asking, keeping its changed documents in their
+ * autosave files; work that runs long without taking events polls tbTerminationRequested and
+ * ends early. The program calls tbTerminationAnswered when it takes up the close. */
 void tbNoteTerminationSignal(void);     /* async-signal-safe: only sets the flag */
 Boolean tbTakeTerminationSignal(void);  /* true once per request: its close is to be queued */
 Boolean tbTerminationRequested(void);   /* a request has come and not been answered */
