@@ -169,6 +169,53 @@ TEST(MarkerCommandTour, TheMarkerBehindSavedVersionsStaysAsItWasDrawn) {
   EXPECT_EQ(markerrun::countDiffering(before, dialog, 42, 216, 278, 620), 0);
 }
 
+namespace {
+
+/* Left edges of the runs of dark text in the rows top to bottom between x left and right; runs
+   closer than 9 pixels count as one (the letters and figures of one column). */
+std::vector<int> textRunStarts(const markerrun::Picture &p, int left, int right, int top, int bottom) {
+  std::vector<int> starts;
+  int last = -100;
+  for (int x = left; x < right; x++) {
+    bool ink = false;
+    for (int y = top; y < bottom && !ink; y++) {
+      const uint32_t c = p(x, y);
+      ink = ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60;
+    }
+    if (!ink) continue;
+    if (x - last > 8) starts.push_back(x);
+    last = x;
+  }
+  return starts;
+}
+
+}  // namespace
+
+// The headings of the Saved Versions list stand over their columns: a version's number,
+// minutes, efficiency and length each start under their own heading (the efficiency heading
+// stood over the lengths before).
+TEST(MarkerCommandTour, TheSavedVersionsHeadingsStandOverTheirColumns) {
+  RunFolder run("versionsheadings");
+  run.put("rich.MRK", markerrun::contents(markerrun::sourceRoot() + "/marker/files/tests/fixtures/rich-placed.MRK"));
+  run.put("script.txt", "drop " + run.at("rich.MRK") + "\nwait asleep\nmenu 1004 2\nwait dialog 422\nshot " +
+                            run.at("dialog.png") + "\nkey escape\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  markerrun::Picture dialog;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("dialog.png"), dialog));
+  /* The heading row and the first version's row, inside the frames of the heading box and
+     the list. */
+  const std::vector<int> headings = textRunStarts(dialog, 298, 708, 120, 136);
+  const std::vector<int> row = textRunStarts(dialog, 298, 708, 150, 164);
+  ASSERT_EQ(headings.size(), 4u);
+  /* Number, minutes, efficiency, length and the lock mark of the locked version. */
+  ASSERT_EQ(row.size(), 5u);
+  for (size_t i = 0; i < headings.size(); i++)
+    EXPECT_LE(std::abs(headings[i] - row[i]), 8) << "column " << i << ": heading at " << headings[i]
+                                                 << ", text at " << row[i];
+}
+
 // Marker > Take Back Set-Aside Garments: a rectangle piece made round the selection is placed in
 // a garment entry set aside; the command is then offered and takes that piece back off the
 // marker (the shirt's pieces stay), and Undo puts it back.
