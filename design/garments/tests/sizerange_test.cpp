@@ -146,6 +146,22 @@ TEST_F(SizeRange, FourteenSizesAppendToPageTwo) {
   EXPECT_EQ(gSizeEdit.base, 3);
 }
 
+// Without alternate size lists the dialog drops its bottom strip; every item still shown,
+// the caption that names the selected patterns' sizes among them, lies wholly inside it.
+TEST_F(SizeRange, ShownItemsFitTheDialogWithoutItsBottomStrip) {
+  open(5, 2);
+  Rect port;
+  GetWindowPortBounds(dialog, &port);
+  for (short item = 1; item <= CountDITL(dialog); item++) {
+    if (!shown(item)) continue;
+    short kind = 0;
+    Handle h = nullptr;
+    Rect r;
+    GetDialogItem(dialog, item, &kind, &h, &r);
+    EXPECT_LE(r.bottom, port.bottom) << "item " << item;
+  }
+}
+
 // Inserting before the base row moves the base down with its name; afterwards the delete
 // buttons stay dimmed on every page (a click on one does nothing); deleting a row above the
 // base moves it up.
