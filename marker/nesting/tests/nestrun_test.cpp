@@ -186,6 +186,103 @@ TEST_F(NestRunTest, SolutionsBecomeVersionsAboveTheMinimumYield) {
   EXPECT_EQ(nestInterruptCallback(), 1);
 }
 
+/* The solutions of a run, each as the number of polygons placed (the first ones) and the
+   engine's length; its x marks which solution a version holds. */
+struct RunSolution {
+  int32_t placed;
+  double length;
+};
+struct BestCase {
+  const char *name;
+  std::vector<RunSolution> solutions;
+  size_t best;  /* the solution the marker keeps */
+};
+
+/* The solution that becomes the marker's layout is the best of the run so far: more pieces
+   placed, or as many on no more length; a worse later one is only a saved version. */
+class NestBestTest : public NestRunTest {
+ protected:
+  void send(const RunSolution &s, size_t index) {
+    const int32_t n = r->polyCount;
+    std::vector<int32_t> placed(n, 0), flips(n, 0);
+    std::vector<double> x(n), y(n, 10.0), rot(n, 0.0);
+    for (int32_t i = 0; i < n; i++) {
+      placed[i] = i < s.placed ? 1 : 0;
+      x[i] = 1000.0 * (double)index + 30.0 * i;
+    }
+    nestSolutionCallback(placed.data(), x.data(), y.data(), rot.data(), flips.data(), s.length,
+                         0, 50.0);
+  }
+  /* Which solution the version holds, from its first x. */
+  static size_t solutionOf(const MrkVersionRec *v) { return (size_t)(v->pieceX[0] / 1000.0 + 0.5); }
+  bool inList(const MrkVersionRec *v) const {
+    for (MrkVersionRec *w = (*fx.doc)->versions; w; w = w->next)
+      if (w == v) return true;
+    return false;
+  }
+  int32_t visiblePieces() const {
+    int32_t k = 0;
+    MrkCursor cur = nullptr;
+    for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, fx.doc, &cur); p;
+         p = getNextVisPatInstance(&cur))
+      k++;
+    return k;
+  }
+};
+
+TEST_F(NestBestTest, TheMarkerKeepsTheBestSolutionOfTheRun) {
+  ASSERT_EQ(r->polyCount, 4);
+  const BestCase cases[] = {
+      {"more pieces later", {{2, 100}, {4, 300}}, 1},
+      {"fewer pieces later, though shorter", {{4, 300}, {2, 100}}, 0},
+      {"as many pieces, shorter", {{4, 300}, {4, 250}}, 1},
+      {"as many pieces, longer", {{4, 250}, {4, 300}}, 0},
+      {"as many pieces, as long", {{4, 250}, {4, 250}}, 1},
+      {"a run that gets worse", {{3, 200}, {4, 400}, {2, 100}, {4, 350}, {4, 360}, {1, 50}}, 3},
+  };
+  for (const BestCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    disposeVersionList(fx.doc);
+    setNestBestVersion(fx.doc, nullptr);
+    (*fx.doc)->versionLimit = 15;
+    startNestClock(600, r);
+    for (size_t k = 0; k < c.solutions.size(); k++) send(c.solutions[k], k);
+    // Every solution is a saved version; the best is the one the marker takes.
+    EXPECT_EQ((*fx.doc)->versionCount, (int32_t)c.solutions.size());
+    MrkVersionRec *best = nestBestVersion(fx.doc);
+    ASSERT_NE(best, nullptr);
+    EXPECT_TRUE(inList(best));
+    EXPECT_EQ(solutionOf(best), c.best);
+    EXPECT_EQ(showNewSolutions(r), 1);
+    EXPECT_EQ(visiblePieces(), c.solutions[c.best].placed) << "the best is what the marker shows";
+    EXPECT_EQ(nestBestVersion(fx.doc), best);
+  }
+}
+
+TEST_F(NestBestTest, AFullVersionListNeverDropsTheBest) {
+  for (int32_t limit : {3, 1}) {
+    SCOPED_TRACE(limit);
+    disposeVersionList(fx.doc);
+    setNestBestVersion(fx.doc, nullptr);
+    (*fx.doc)->versionLimit = limit;
+    startNestClock(600, r);
+    send({4, 200}, 0);
+    for (size_t k = 1; k <= 5; k++) send({2, 100}, k);
+    EXPECT_LE((*fx.doc)->versionCount, limit);
+    MrkVersionRec *best = nestBestVersion(fx.doc);
+    ASSERT_NE(best, nullptr);
+    EXPECT_TRUE(inList(best));
+    EXPECT_EQ(solutionOf(best), 0u);
+    // The newest solution is kept beside it where there is room.
+    if (limit > 1) {
+      EXPECT_EQ(solutionOf((*fx.doc)->versions), 5u);
+    }
+    send({4, 150}, 6);
+    EXPECT_EQ(solutionOf(nestBestVersion(fx.doc)), 6u);
+    EXPECT_TRUE(inList(nestBestVersion(fx.doc)));
+  }
+}
+
 TEST_F(NestRunTest, SolutionsArrivedBetweenTwoLooksAreAllShownInOrder) {
   const int32_t n = r->polyCount;
   std::vector<int32_t> placed(n, 1), flips(n, 0);
