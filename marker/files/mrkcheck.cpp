@@ -227,9 +227,11 @@ int runMarkerCheck(int argc, char **argv) {
     calcMarkerStats(&length, &efficiency, &shownPlaced, &ordered, &overlap, &matching);
     printf("{\"version\": %ld, \"garments\": %d, \"outlines\": %d, \"pieces\": %d, \"sizes\": %d, "
            "\"placed\": %d, \"hidden\": %d, \"stored\": %d, \"versions\": [%s], \"locked\": [%s], "
-           "\"length\": %.2f, \"efficiency\": %.2f, \"ordered\": %d, \"fields\": %s%s%s}\n",
+           "\"length\": %.2f, \"efficiency\": %.2f, \"ordered\": %d, \"ordered_placed\": %d, "
+           "\"fields\": %s%s%s}\n",
            gMrkFileVersion, (*doc)->garmentCount, outlines, (*doc)->pieceCount, sizes, placed,
            hidden, stored, yields.c_str(), locked.c_str(), length, efficiency, (int)ordered,
+           (int)shownPlaced,
            fieldsText(doc).c_str(), legal.c_str(), entries.c_str());
     rc = 0;
   } else {

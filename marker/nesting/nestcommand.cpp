@@ -400,6 +400,10 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
     placed++;
   for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next)
     if ((*g)->garmentRec && (*(*g)->garmentRec)->sizeCount > sizes) sizes = (*(*g)->garmentRec)->sizeCount;
+  /* The pieces of the order the layout leaves unplaced, as the status strip counts them. */
+  int32_t orderPlaced = 0, ordered = 0;
+  countPlacedAndRequired(doc, &orderPlaced, &ordered);
+  const int32_t left = ordered > orderPlaced ? ordered - orderPlaced : 0;
   const LayoutReport r = checkMarkerLayout(doc);
   NestRunRec *run = nestRunRec(doc);
   /* The figures are those of the marker as the run left it (and saved it): its used length
@@ -422,8 +426,9 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   forgetNestRunRec(doc);
   forgetNestRecords(doc);
   gMrkWindowServices.disposeMarkerWindow(window);
-  /* Only a legal layout of placed pieces, on the disk, is a result. */
-  const bool result = (done || ownKept) && placed > 0 && r.legal() && saved;
+  /* Only a legal layout of all the ordered pieces, on the disk, is a result; one that leaves
+     pieces over is saved all the same as the best the run found. */
+  const bool result = (done || ownKept) && placed > 0 && r.legal() && saved && left == 0;
   if (ownKept && placed > 0)
     fprintf(stderr, "marker --nest: no layout as good as the marker's own (%.2f %%) was found; it is kept.\n",
             ownEfficiency);
@@ -434,5 +439,8 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
     fprintf(stderr, "marker --nest: the result could not be saved in %s%s%s.\n", out ? out : in,
             why ? ": " : "", why ? why : "");
   }
+  if ((done || ownKept) && placed > 0 && left > 0)
+    fprintf(stderr, "marker --nest: %d of the %d pieces ordered are not placed.\n", (int)left,
+            (int)ordered);
   return result ? 0 : 1;
 }

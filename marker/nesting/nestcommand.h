@@ -60,7 +60,8 @@ LayoutReport checkMarkerLayout(MrkDoc **doc);
 int markerLayoutLegal(MrkDoc **doc);
 
 /* When argv is "--nest ...": runs the command and gives its exit status (0 done with a legal
-   layout of placed pieces, 1 refused, failed, nothing placed or not legal, 2 usage); -1 for any other command line. installProgram puts the program's services
+   layout of every ordered piece, 1 refused, failed, nothing placed, pieces of the order left
+   unplaced (said on stderr, the layout saved all the same) or not legal, 2 usage); -1 for any other command line. installProgram puts the program's services
    in place (its windows, file commands and the job queue), as a start does. */
 int runNestCommand(int argc, char **argv, void (*installProgram)(void));
 

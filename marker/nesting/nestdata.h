@@ -76,6 +76,13 @@ struct NestRequest {
   uint32_t startTicks;
   int32_t pausedSec;
   int32_t solutionCount;
+  /* The best solution of this request laid so far, as the marker measured it when it was
+     shown: whether its layout is legal, the pieces placed (as the status strip counts them)
+     and the used length. */
+  uint8_t laidBestSet;
+  uint8_t laidBestLegal;
+  int32_t laidBestPlaced;
+  double laidBestLength;
   int32_t threadId;
   int32_t runId;
   MrkDoc **marker;

@@ -166,7 +166,22 @@ int32_t nestSolutionCallback(const int32_t *placed, const double *x, const doubl
   if (req && req->marker && !(yield < req->minYield)) {
     if (placed) req->solutionCount += 1;
     MrkDoc **doc = req->marker;
+    /* A version shown already is the best the marker measured so far (showNewSolutions): it
+       stays the marker's layout until a later one, shown in turn, does better. Until then it
+       must survive the version limit, if need be beside one version more than the limit. */
+    MrkVersionRec *best = nestBestVersion(doc);
+    const bool held = best && best->text[0] != 0;
+    const uint8_t bestKeep = held ? best->keep : 0;
+    const int32_t limit = (*doc)->versionLimit;
+    if (held) {
+      best->keep = 1;
+      if (limit <= 1) (*doc)->versionLimit = 2;
+    }
     v = addMarkerVersion(doc, 0);
+    if (held) {
+      best->keep = bestKeep;
+      (*doc)->versionLimit = limit;
+    }
     if (v) {
       const int32_t n = req->polyCount < (*doc)->versionPieceCount ? req->polyCount
                                                                   : (*doc)->versionPieceCount;
@@ -180,7 +195,7 @@ int32_t nestSolutionCallback(const int32_t *placed, const double *x, const doubl
          until it is shown. */
       setNestVersionValues(v, (*doc)->versionPieceCount, nestRunMinutes(req), 0.0, 0.0);
       (*doc)->newVersionFlag = 1;
-      setNestBestVersion(doc, v);
+      if (!held) setNestBestVersion(doc, v);
       if (NestRunRec *r = nestRunRec(doc)) r->versionsMade++;
     }
   }
@@ -310,6 +325,15 @@ NestRequest *takeRequest(int32_t runId, int32_t passIndex) {
 
 bool stopRequested() { return gNestStopAll || gNestEndAsStopped; }
 
+/* The section's result kept once every solution it got is shown: the best of them is the one
+   the marker measured laid. */
+int saveShownSectionResult(NestRequest *req) {
+  ThreadBeginCritical();
+  flushPendingSolutions(req);
+  ThreadEndCritical();
+  return saveSectionResult(req);
+}
+
 /* A request build with the busy byte cleared for the call; its run id, or -1. */
 int32_t rebuildRequest(NestRequest *req, NestRunRec *run, NestMarkerRec *m, double minYield) {
   MrkDoc **doc = req->marker;
@@ -436,7 +460,7 @@ void runNesting(int32_t runId) {
     YieldToAnyThread();
     req = findNestRequestById(runId);
     if (!req) return;
-    saveSectionResult(req);
+    saveShownSectionResult(req);
     m->sectionIndex += 1;
     const int32_t id = buildNestRequest(req->timeLimitMin, req->minYield,
                                         run->versionLimitSetting, run->productIndex,
@@ -454,7 +478,7 @@ void runNesting(int32_t runId) {
   YieldToAnyThread();
   /* The request may have gone while the main thread ran (the job was cleared). */
   req = findNestRequestById(runId);
-  if (req && err == 0) saveSectionResult(req);
+  if (req && err == 0) saveShownSectionResult(req);
   ThreadBeginCritical();
   if (err == 0) {
     mergeSectionResults(doc, 0);

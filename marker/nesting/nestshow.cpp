@@ -21,6 +21,7 @@
 #include "marker/model/queries.h"
 #include "marker/model/versions.h"
 #include "marker/nesting/nestapply.h"
+#include "marker/nesting/nestqueue.h"
 #include "marker/nesting/nestrequest.h"
 #include "marker/nesting/nestrun.h"
 #include "marker/nesting/nestsections.h"
@@ -85,6 +86,34 @@ class MarkerWindowFocus {
   double keptScale_;
   GrafPtr keptPort_ = nullptr;
 };
+
+/* The version just laid on the request's marker becomes its best when it is better than the
+   best laid before it: a legal layout before one whose pieces overlap or leave the fabric,
+   then more pieces placed, then as many on no more length. A run's later solutions can be
+   worse (on folded fabric the engine's often are once laid), and the marker keeps the best
+   it was shown. */
+void keepIfBest(NestRequest *req, MrkVersionRec *v) {
+  MrkDoc **doc = req->marker;
+  const uint8_t legal = gNestLayoutLegal(doc) ? 1 : 0;
+  int32_t placed = 0, total = 0;
+  countPlacedAndRequired(doc, &placed, &total);
+  double length = 0.0, area = 0.0;
+  gMrkStatusHooks.getUsedLength(doc, &length, &area);
+  if (req->laidBestSet) {
+    if (legal != req->laidBestLegal) {
+      if (!legal) return;
+    } else if (placed != req->laidBestPlaced) {
+      if (placed < req->laidBestPlaced) return;
+    } else if (length > req->laidBestLength + 1e-6) {
+      return;
+    }
+  }
+  req->laidBestSet = 1;
+  req->laidBestLegal = legal;
+  req->laidBestPlaced = placed;
+  req->laidBestLength = length;
+  setNestBestVersion(doc, v);
+}
 
 /* The request's window, else the front-most window of its marker. */
 WindowPtr requestWindow(NestRequest *req) {
@@ -202,8 +231,26 @@ int showNewSolutions(NestRequest *req) {
       if (v->pieceInts) layVersion(doc, v, focus.window());
     }
     recordShown(doc, v, n - k + 1, arrived);
+    keepIfBest(req, v);
   }
   showNestSolution(req, newest);
+  keepIfBest(req, newest);
+  /* Each version was laid to measure it; the marker keeps the best of them. Every one is
+     shown by now, so its places already lie behind the earlier sections. */
+  MrkVersionRec *best = nestBestVersion(doc);
+  if (best && best != newest && best->pieceInts) {
+    MarkerWindowFocus focus(doc, requestWindow(req));
+    applyNestSolution(doc, best->pieceInts, best->pieceX, best->pieceY, best->pieceAngle,
+                      nullptr, 0);
+    resortInstanceLists(doc);
+    if (WindowPtr w = focus.window()) {
+      recheckMarkerStatus(doc);
+      updateMarkerScroll();
+      invalMarkerContent(w);
+      redrawMarkerWindow(w);
+      drawNestProgress(req, nullptr);
+    }
+  }
   if (WindowPtr w = requestWindow(req)) setMarkerDirty(w);
   (*doc)->newVersionFlag = 0;
   ThreadEndCritical();

@@ -186,6 +186,123 @@ TEST_F(NestRunTest, SolutionsBecomeVersionsAboveTheMinimumYield) {
   EXPECT_EQ(nestInterruptCallback(), 1);
 }
 
+/* The solutions of a run, each as the number of polygons placed (the first ones) and the
+   step between their places along the marker (a longer step, a longer marker); its y marks
+   which solution a version holds. */
+struct RunSolution {
+  int32_t placed;
+  double step;
+};
+struct BestCase {
+  const char *name;
+  std::vector<RunSolution> solutions;
+  size_t best;  /* the solution the marker keeps */
+};
+
+/* The solution that becomes the marker's layout is the best shown so far, as the marker
+   measures it laid: a legal layout, more pieces placed, or as many on no more length. A
+   worse later one is only a saved version. */
+class NestBestTest : public NestRunTest {
+ protected:
+  void send(const RunSolution &s, size_t index) {
+    const int32_t n = r->polyCount;
+    std::vector<int32_t> placed(n, 0), flips(n, 0);
+    std::vector<double> x(n), y(n, 10.0 + (double)index), rot(n, 0.0);
+    for (int32_t i = 0; i < n; i++) {
+      placed[i] = i < s.placed ? 1 : 0;
+      x[i] = s.step * i;
+    }
+    nestSolutionCallback(placed.data(), x.data(), y.data(), rot.data(), flips.data(), 0, 0, 50.0);
+  }
+  /* Which solution the version holds, from its first y. */
+  static size_t solutionOf(const MrkVersionRec *v) { return (size_t)(v->pieceY[0] - 10.0 + 0.5); }
+  bool inList(const MrkVersionRec *v) const {
+    for (MrkVersionRec *w = (*fx.doc)->versions; w; w = w->next)
+      if (w == v) return true;
+    return false;
+  }
+  int32_t visiblePieces() const {
+    int32_t k = 0;
+    MrkCursor cur = nullptr;
+    for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, fx.doc, &cur); p;
+         p = getNextVisPatInstance(&cur))
+      k++;
+    return k;
+  }
+  /* A fresh run of the request: no versions, nothing laid measured. */
+  void restart(int32_t limit) {
+    disposeVersionList(fx.doc);
+    setNestBestVersion(fx.doc, nullptr);
+    r->laidBestSet = 0;
+    (*fx.doc)->versionLimit = limit;
+    startNestClock(600, r);
+  }
+};
+
+TEST_F(NestBestTest, TheMarkerKeepsTheBestSolutionOfTheRun) {
+  ASSERT_EQ(r->polyCount, 4);
+  const BestCase cases[] = {
+      {"more pieces later", {{2, 10}, {4, 30}}, 1},
+      {"fewer pieces later, though shorter", {{4, 30}, {2, 10}}, 0},
+      {"as many pieces, shorter", {{4, 30}, {4, 25}}, 1},
+      {"as many pieces, longer", {{4, 25}, {4, 30}}, 0},
+      {"as many pieces, as long", {{4, 25}, {4, 25}}, 1},
+      {"a run that gets worse", {{3, 20}, {4, 40}, {2, 10}, {4, 35}, {4, 36}, {1, 5}}, 3},
+      // Pieces laid on one another are no layout to keep, however many or short.
+      {"more pieces later, overlapping", {{2, 30}, {4, 0}}, 0},
+      {"overlapping first", {{4, 0}, {3, 30}}, 1},
+  };
+  for (bool eachShown : {false, true}) {
+    for (const BestCase &c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (eachShown ? ", each shown" : ", shown together"));
+      restart(15);
+      for (size_t k = 0; k < c.solutions.size(); k++) {
+        send(c.solutions[k], k);
+        if (eachShown) {
+          EXPECT_EQ(showNewSolutions(r), 1);
+        }
+      }
+      if (!eachShown) {
+        EXPECT_EQ(showNewSolutions(r), 1);
+      }
+      // Every solution is a saved version; the best is the one the marker keeps laid.
+      EXPECT_EQ((*fx.doc)->versionCount, (int32_t)c.solutions.size());
+      MrkVersionRec *best = nestBestVersion(fx.doc);
+      ASSERT_NE(best, nullptr);
+      EXPECT_TRUE(inList(best));
+      EXPECT_EQ(solutionOf(best), c.best);
+      EXPECT_EQ(visiblePieces(), c.solutions[c.best].placed);
+      MrkCursor cur = nullptr;
+      PatInstance **p = getFirstVisPatInstance(kOrderLeft, fx.doc, &cur);
+      ASSERT_NE(p, nullptr);
+      EXPECT_NEAR((*p)->position.y, best->pieceY[0] * 5.0, 50.0) << "the best is laid";
+    }
+  }
+}
+
+TEST_F(NestBestTest, AFullVersionListNeverDropsTheBest) {
+  for (int32_t limit : {3, 1}) {
+    SCOPED_TRACE(limit);
+    restart(limit);
+    send({4, 20}, 0);
+    EXPECT_EQ(showNewSolutions(r), 1);
+    for (size_t k = 1; k <= 5; k++) send({2, 10}, k);
+    EXPECT_EQ(showNewSolutions(r), 1);
+    EXPECT_LE((*fx.doc)->versionCount, limit > 1 ? limit : 2);
+    MrkVersionRec *best = nestBestVersion(fx.doc);
+    ASSERT_NE(best, nullptr);
+    EXPECT_TRUE(inList(best));
+    EXPECT_EQ(solutionOf(best), 0u);
+    EXPECT_EQ(visiblePieces(), 4);
+    // The newest solution is kept beside it.
+    EXPECT_EQ(solutionOf((*fx.doc)->versions), 5u);
+    send({4, 15}, 6);
+    EXPECT_EQ(showNewSolutions(r), 1);
+    EXPECT_EQ(solutionOf(nestBestVersion(fx.doc)), 6u);
+    EXPECT_TRUE(inList(nestBestVersion(fx.doc)));
+  }
+}
+
 TEST_F(NestRunTest, SolutionsArrivedBetweenTwoLooksAreAllShownInOrder) {
   const int32_t n = r->polyCount;
   std::vector<int32_t> placed(n, 1), flips(n, 0);

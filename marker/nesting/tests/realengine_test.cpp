@@ -508,6 +508,34 @@ TEST_F(RealEngine, PiecesThatNoRunLaysWithinTheLongestMarkerFailNamingTheLength)
   EXPECT_NE(out.find(tail), std::string::npos) << out;
 }
 
+// The shirt on folded fabric, where the engine's layouts lay only part of the order: the
+// command saves the best layout it found but says which pieces are left and exits 1, and
+// --check of the saved marker tells the status strip's count of the order placed.
+TEST_F(RealEngine, ANestThatLeavesPiecesUnplacedSaysSoAndFails) {
+  (*(*gCurMarker)->params)->fabricLayout = kFabricFolded;
+  addShirt();
+  if (HasFatalFailure()) return;
+  const Bytes bytes = writeMarkerBytes();
+  ASSERT_FALSE(bytes.empty());
+  const fs::path file = dir / "FOLDED.MRK", out = dir / "OUT.MRK";
+  std::ofstream(file, std::ios::binary).write((const char *)bytes.data(), (std::streamsize)bytes.size());
+  int nestStatus = -1, status = -1;
+  const std::string nested = runProgram(
+      "--nest '" + file.string() + "' --seconds 2 --seed 5 --out '" + out.string() + "'",
+      &nestStatus);
+  const std::string checked = runProgram("--check '" + out.string() + "'", &status);
+  ASSERT_EQ(WEXITSTATUS(status), 0) << checked;
+  const int ordered = std::stoi(field(checked, "ordered"));
+  const int placed = std::stoi(field(checked, "ordered_placed"));
+  ASSERT_GT(placed, 0) << checked;
+  ASSERT_LT(placed, ordered) << "the order is not all placed: " << checked;
+  EXPECT_EQ(WEXITSTATUS(nestStatus), 1) << nested;
+  EXPECT_EQ(field(nested, "saved"), "true") << "the layout is kept all the same: " << nested;
+  const std::string line = "marker --nest: " + std::to_string(ordered - placed) + " of the " +
+                           std::to_string(ordered) + " pieces ordered are not placed.";
+  EXPECT_NE(nested.find(line), std::string::npos) << nested;
+}
+
 // The commands: a new marker of every size, nested for a few seconds of processor time,
 // written, and checked again: every piece placed, legal both times.
 TEST_F(RealEngine, TheCommandsNestAndCheckAMarker) {
