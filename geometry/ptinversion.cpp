@@ -21,7 +21,7 @@ int projectPtOnSpline(int k, long n, const DPoint *ctrl, const double *knots, DP
                       double eps1, double eps2, double *u, DPoint *pt) {
   DPoint *coeffs = splineCoeffBlock(k, n, ctrl, knots);
   if (coeffs == nullptr) return 0;
-  double lo = knots[0], hi = knots[n + k];
+  double lo = knots[k - 1], hi = knots[n + 1];  /* the domain, also for unclamped knots */
   long M = 10 * n;
   double step = (hi - lo) / (double)M;
   double bestSq = INFINITY;

@@ -262,6 +262,34 @@ TEST_F(SplineGeomTest, PointInversionFindsParametersOfCurvePoints) {
   disposeSpline(rec);
 }
 
+TEST_F(SplineGeomTest, PointInversionStaysInTheDomainOfUnclampedKnots) {
+  // Uniform knots 0..9 over 6 control points: the curve lives on [t[3], t[6]] = [3, 6], and
+  // knots outside it only shape the ends. The parameter found lies in the domain and the point
+  // is the curve's at it, for points before, on and beyond the curve.
+  const long n = 5;
+  const DPoint ctrl[n + 1] = {{0, 0}, {2, 3}, {4, -1}, {6, 2}, {8, 0}, {10, 3}};
+  double t[n + 5];
+  for (long j = 0; j < n + 5; j++) t[j] = (double)j;
+  const struct {
+    const char *what;
+    DPoint p;
+  } cases[] = {
+      {"before the start", {-20, -5}},
+      {"beyond the end", {30, 8}},
+      {"near the middle", {5, 1}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    double u;
+    DPoint pt, at;
+    ASSERT_EQ(projectPtOnSpline(4, n, ctrl, t, c.p, kProjectDistSq, kProjectCos, &u, &pt), 1);
+    EXPECT_GE(u, t[3]);
+    EXPECT_LE(u, t[n + 1]);
+    evalSplinePt(4, n, ctrl, t, u, &at);
+    EXPECT_LT(distDPt(pt, at), 1e-9);
+  }
+}
+
 TEST_F(SplineGeomTest, KnotRemovalStaysWithinItsBound) {
   // A dense run on a smooth arc: many knots can go.
   std::vector<DPoint> nodes;
