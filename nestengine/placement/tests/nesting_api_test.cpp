@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ struct Request {
   std::vector<const double *> aPolys;
   std::vector<int32_t> aCounts, aFlips, aPlaced, aFlipOut;
   std::vector<double> aSteps, aTols, aX, aY, aRot;
+  std::vector<NestConstraint> constraints;
   int32_t surface_pattern = 0, layer_type = 0, combi = 2, dump = 0;
   double allowed_time = 100000.0, termination_yield = 0.0;
   double length1 = -5.0, length2 = -5.0, yield = -5.0;
@@ -82,7 +84,7 @@ struct Request {
                                aTols.data(), nullptr, n, 150.0, surface_pattern, 0.0, 0.0, 0.0,
                                0.0, layer_type, 0, nullptr, nullptr, 0, 0, 0, combi,
                                allowed_time, termination_yield, nullptr, nullptr, remember,
-                               nullptr, 0, aPlaced.data(), aX.data(), aY.data(), aRot.data(),
+                               constraints.data(), (int32_t)constraints.size(), aPlaced.data(), aX.data(), aY.data(), aRot.data(),
                                aFlipOut.data(), &length1, &length2, &yield, dump);
   }
   bool outputs_untouched() const {
@@ -270,6 +272,64 @@ TEST_F(NestingApi, OutlineWithATripledVertexNests) {
   EXPECT_EQ(nNoted, 1);
   EXPECT_EQ(req.aPlaced, (std::vector<int32_t>{1, 1, 1}));
   EXPECT_GT(req.yield, 0.0);
+}
+
+// Polygon i of the request where the outputs put it: turned by its rotation about its first
+// vertex, then moved (the polygons here are never flipped).
+std::vector<std::pair<double, double>> laid(const Request &req, size_t i) {
+  const std::vector<double> &s = req.aShapes[i];
+  const double a = req.aRot[i] * M_PI / 180.0, c = cos(a), d = sin(a);
+  std::vector<std::pair<double, double>> out;
+  for (size_t k = 0; k + 1 < s.size(); k += 2) {
+    const double dx = s[k] - s[0], dy = s[k + 1] - s[1];
+    out.push_back({s[0] + c * dx - d * dy + req.aX[i], s[1] + d * dx + c * dy + req.aY[i]});
+  }
+  return out;
+}
+
+// On folded fabric (the request's width is the doubled width, the fold its middle line) each
+// left/right pair is laid as mirror images across the fold: the left or the right one below
+// the fold, the other its mirror image above it, vertex for vertex. The right polygons come as
+// the host sends them, the left ones mirrored about the x-axis; two squares lie beside them.
+TEST_F(NestingApi, LeftRightPairsOnFoldedFabricLieAsMirrorImagesAcrossTheFold) {
+  Request req(6);
+  const std::vector<double> shapes[2] = {{0, 0, 30, 0, 30, 20, 10, 50, 0, 50},
+                                         {0, 0, 12, 0, 20, 30, 0, 40}};
+  for (int32_t p = 0; p < 2; p++) {
+    std::vector<double> mirrored = shapes[p];
+    for (size_t k = 1; k < mirrored.size(); k += 2) mirrored[k] = -mirrored[k];
+    req.aShapes[2 * p] = shapes[p];
+    req.aShapes[2 * p + 1] = mirrored;
+    for (int32_t m = 0; m < 2; m++) {
+      req.aPolys[2 * p + m] = req.aShapes[2 * p + m].data();
+      req.aCounts[2 * p + m] = (int32_t)shapes[p].size() / 2;
+      req.aSteps[2 * p + m] = 180.0;
+    }
+  }
+  LeftRightData pairs[2] = {{0, 1, 1}, {2, 3, 1}};
+  for (LeftRightData &d : pairs) req.constraints.push_back(NestConstraint{LEFT_RIGHT, &d});
+  req.layer_type = 1;
+  ASSERT_EQ(req.run(), 0);
+  for (const Seen &s : gSeen) EXPECT_EQ(s.text.find("level 9"), std::string::npos) << s.text;
+  EXPECT_EQ(req.aPlaced, (std::vector<int32_t>(6, 1)));
+  const double fold = 150.0 / 2;
+  for (const LeftRightData &d : pairs) {
+    SCOPED_TRACE(d.left);
+    std::vector<std::pair<double, double>> a = laid(req, (size_t)d.left), b = laid(req, (size_t)d.right);
+    auto top = [](const std::vector<std::pair<double, double>> &v) {
+      double y = -1e300;
+      for (const auto &q : v) y = std::max(y, q.second);
+      return y;
+    };
+    if (top(a) > top(b)) std::swap(a, b);  // a the one below the fold
+    for (auto &v : b) v.second = 2 * fold - v.second;
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t k = 0; k < a.size(); k++) {
+      EXPECT_LE(a[k].second, fold + 1e-6) << k;
+      EXPECT_NEAR(a[k].first, b[k].first, 1e-6) << k;
+      EXPECT_NEAR(a[k].second, b[k].second, 1e-6) << k;
+    }
+  }
 }
 
 TEST_F(NestingApi, MalformedRequestsAreRefusedBeforeAnythingIsRead) {
