@@ -67,6 +67,10 @@ void pass_attempt_caps(int32_t *pN1, int32_t *pN2) {
 
 static int32_t stencil_of(const PlacementRec *p, int32_t e) { return p->stencil[e]; }
 
+static int32_t lower_piece(const PlacementRec *p, int32_t e) {
+  return (layer_type == 1 || layer_type == 2) && p->dl_role[e] == PLAZ_ROLE_LOWER;
+}
+
 int32_t pass_lookahead_count(const PlacementRec *p, int32_t e, int32_t pos, int32_t count,
                              int32_t lookahead_made, double angle) {
   int32_t k = stencil_of(p, e);
@@ -625,7 +629,10 @@ int32_t hg_placement_pass(PlacementPassState *st) {
           if (er) step = 1;
         }
       }
-    } else if (p->fixed[e]) {
+    } else if (p->fixed[e] || lower_piece(p, e)) {
+      /* Neither is searched for: a fixed entry keeps its place, and the lower piece of a
+         double-layer pair lies as the mirror image of its upper piece, laid just before it
+         (the look-ahead never tries a lower piece). */
       int32_t res = hg_find_entry_position(p, &c, st->positions, nullptr);
       g_cur_order.angle[pos] = c.angle;
       if (res == 1 || ((res == 2 || res == 3) && g_abandon_runs)) {

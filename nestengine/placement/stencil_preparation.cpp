@@ -17,6 +17,7 @@
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/surface_limits.h"
 #include "nestengine/hodographs/pattern_links.h"
+#include "nestengine/hodographs/run_placement.h"
 #include "nestengine/placement/marker_yield.h"
 #include "nestengine/placement/nesting_main.h"
 #include "nestengine/placement/nesting_request.h"
@@ -123,9 +124,27 @@ static int32_t check_folds(void) {
   return r;
 }
 
+/* On a folded or double layer each left/right pair is laid as one piece and its mirror image
+   in the other layer: the left stencil heads the pair as its double-layer partner. A pair that
+   need not always be symmetrical is paired by chance and may be laid as two pieces. */
+static void pair_left_right_layers(void) {
+  for (int32_t s = 1; s <= stencil_count; s++) {
+    StencilRec *pL = &stencil_table[s];
+    if (pL->lr_role != 1 || !valid_stencil(pL->lr_partner)) continue;
+    StencilRec *pR = &stencil_table[pL->lr_partner];
+    if (pR->lr_role != 2 || pR->lr_partner != s) continue;
+    pL->dl_partner = pL->lr_partner;
+    pR->dl_partner = s;
+    pL->dl_role = PLAZ_ROLE_UPPER;
+    pR->dl_role = PLAZ_ROLE_LOWER;
+    pL->dl_pair_mode = pR->dl_pair_mode = pL->lr_always_symmetrical ? 1 : 0;
+  }
+}
+
 int32_t prepare_stencils(void) {
   nPreparationCalls++;
   int32_t r = PREPARATION_CLEAN;
+  if (layer_type == 1 || layer_type == 2) pair_left_right_layers();
   if (layer_type >= 1 && layer_type <= 3) {
     int32_t v = check_lr_variants();
     if (v > r) r = v;
