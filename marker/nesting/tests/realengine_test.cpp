@@ -265,6 +265,33 @@ void RealEngine::nestShirt(bool folded) {
   EXPECT_EQ(r.overlaps, 0);
   EXPECT_EQ(r.outside, 0);
   for (const std::string &line : r.findings) ADD_FAILURE() << line;
+  if (!folded) return;
+  /* Each fold pair lies as one piece below the fold and its mirror image above it: the
+     fabric's two layers cut both at once. */
+  const double fold = req->surfaceWidth / 2;
+  int32_t pairs = 0;
+  for (int32_t k = 0; k < req->constraintCount; k++) {
+    if (req->constraints[k].type != LEFT_RIGHT) continue;
+    const LeftRightData *d = (const LeftRightData *)req->constraints[k].data;
+    SCOPED_TRACE(::testing::Message() << "pair " << d->left << ", " << d->right);
+    pairs++;
+    std::vector<double> a = placedLayoutPolygon(in, d->left), b = placedLayoutPolygon(in, d->right);
+    auto top = [](const std::vector<double> &v) {
+      double y = -1e300;
+      for (size_t q = 1; q < v.size(); q += 2) y = std::max(y, v[q]);
+      return y;
+    };
+    if (top(a) > top(b)) std::swap(a, b);
+    EXPECT_LE(top(a), fold + 1e-6) << "below the fold";
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t q = 0; q + 1 < b.size(); q += 2) {
+      double nearest = 1e300;
+      for (size_t t = 0; t + 1 < a.size(); t += 2)
+        nearest = std::min(nearest, hypot(a[t] - b[q], a[t + 1] - (2 * fold - b[q + 1])));
+      EXPECT_LT(nearest, 0.01) << "vertex " << q / 2 << " of the mirror image";
+    }
+  }
+  EXPECT_GE(pairs, 4);
 }
 
 TEST_F(RealEngine, ShirtInFourSizesNestsLegallyAroundKeptPieces) { nestShirt(false); }
@@ -351,7 +378,8 @@ TEST_F(RealEngine, TheShirtNestsOnARemnantSheet) { nestShirtOnPartOfTheFabric(tr
 TEST_F(RealEngine, TheShirtNestsRoundAKeepOutBand) { nestShirtOnPartOfTheFabric(false); }
 
 // On folded fabric the pairs and fold pieces the driver sends are laid within the doubled
-// width without overlap.
+// width without overlap, every pair as mirror images across the fold (the sleeves too, which
+// the shirt's garment lays turned).
 TEST_F(RealEngine, ShirtOnFoldedFabricNestsLegally) { nestShirt(true); }
 
 TEST_F(RealEngine, TheSolutionLiesOnTheEnginesPolygonsAndReadsBack) {
