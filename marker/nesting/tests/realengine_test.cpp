@@ -266,32 +266,49 @@ void RealEngine::nestShirt(bool folded) {
   EXPECT_EQ(r.outside, 0);
   for (const std::string &line : r.findings) ADD_FAILURE() << line;
   if (!folded) return;
-  /* Each fold pair lies as one piece below the fold and its mirror image above it: the
-     fabric's two layers cut both at once. */
+  /* Each fold pair sent as mirror images lies as one piece below the fold and its mirror
+     image above it: the fabric's two layers cut both at once. */
   const double fold = req->surfaceWidth / 2;
+  auto top = [](const std::vector<double> &v) {
+    double y = -1e300;
+    for (size_t q = 1; q < v.size(); q += 2) y = std::max(y, v[q]);
+    return y;
+  };
+  /* 1 when every vertex of b is one of a's (within 0.01). */
+  auto same = [](const std::vector<double> &a, const std::vector<double> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t q = 0; q + 1 < b.size(); q += 2) {
+      double nearest = 1e300;
+      for (size_t t = 0; t + 1 < a.size(); t += 2)
+        nearest = std::min(nearest, hypot(a[t] - b[q], a[t + 1] - b[q + 1]));
+      if (nearest >= 0.01) return false;
+    }
+    return true;
+  };
   int32_t pairs = 0;
   for (int32_t k = 0; k < req->constraintCount; k++) {
     if (req->constraints[k].type != LEFT_RIGHT) continue;
     const LeftRightData *d = (const LeftRightData *)req->constraints[k].data;
     SCOPED_TRACE(::testing::Message() << "pair " << d->left << ", " << d->right);
+    /* The pair as sent, the right one mirrored and moved onto the left one's box. */
+    std::vector<double> l(req->polygonPoints[d->left], req->polygonPoints[d->left] + 2 * req->vertexCounts[d->left]);
+    std::vector<double> r(req->polygonPoints[d->right], req->polygonPoints[d->right] + 2 * req->vertexCounts[d->right]);
+    auto low = [](const std::vector<double> &v, size_t from) {
+      double m = 1e300;
+      for (size_t q = from; q < v.size(); q += 2) m = std::min(m, v[q]);
+      return m;
+    };
+    const double dx = low(l, 0) - low(r, 0), dy = low(l, 1) + top(r);
+    for (size_t q = 0; q < r.size(); q += 2) r[q] += dx, r[q + 1] = dy - r[q + 1];
+    if (!same(l, r)) continue;
     pairs++;
     std::vector<double> a = placedLayoutPolygon(in, d->left), b = placedLayoutPolygon(in, d->right);
-    auto top = [](const std::vector<double> &v) {
-      double y = -1e300;
-      for (size_t q = 1; q < v.size(); q += 2) y = std::max(y, v[q]);
-      return y;
-    };
     if (top(a) > top(b)) std::swap(a, b);
     EXPECT_LE(top(a), fold + 1e-6) << "below the fold";
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t q = 0; q + 1 < b.size(); q += 2) {
-      double nearest = 1e300;
-      for (size_t t = 0; t + 1 < a.size(); t += 2)
-        nearest = std::min(nearest, hypot(a[t] - b[q], a[t + 1] - (2 * fold - b[q + 1])));
-      EXPECT_LT(nearest, 0.01) << "vertex " << q / 2 << " of the mirror image";
-    }
+    for (size_t q = 1; q < b.size(); q += 2) b[q] = 2 * fold - b[q];
+    EXPECT_TRUE(same(a, b)) << "the upper one the mirror image of the lower one";
   }
-  EXPECT_GE(pairs, 4);
+  EXPECT_GE(pairs, 8);
 }
 
 TEST_F(RealEngine, ShirtInFourSizesNestsLegallyAroundKeptPieces) { nestShirt(false); }
@@ -378,8 +395,7 @@ TEST_F(RealEngine, TheShirtNestsOnARemnantSheet) { nestShirtOnPartOfTheFabric(tr
 TEST_F(RealEngine, TheShirtNestsRoundAKeepOutBand) { nestShirtOnPartOfTheFabric(false); }
 
 // On folded fabric the pairs and fold pieces the driver sends are laid within the doubled
-// width without overlap, every pair as mirror images across the fold (the sleeves too, which
-// the shirt's garment lays turned).
+// width without overlap, every pair of mirror images as mirror images across the fold.
 TEST_F(RealEngine, ShirtOnFoldedFabricNestsLegally) { nestShirt(true); }
 
 TEST_F(RealEngine, TheSolutionLiesOnTheEnginesPolygonsAndReadsBack) {
