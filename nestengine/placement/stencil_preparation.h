@@ -7,7 +7,9 @@
  * left/right stencils whose variant groups differ (their counts are cut to the smaller one),
  * left/right stencils whose members are not left/right pairs themselves, left/right stencils
  * that may overlap others, and on folded fabric folds that cannot be honoured (dropped). Every
- * variant group of every left/right base stencil is checked. Findings are reported under
+ * variant group of every left/right base stencil is checked. On a folded or double layer it
+ * makes each left/right pair a double-layer pair (the left stencil heads it), so that the run
+ * lays one of the two and the other as its mirror image in the other layer. Findings are reported under
  * "textile_nesting_api" with dl -1 and the preparation's own call count as pz.
  *
  * A marker's lengths: lane 1 holds the stencils whose lowest point lies below the request's
