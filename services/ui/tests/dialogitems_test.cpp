@@ -81,6 +81,30 @@ class DialogItems : public uitest::UiTest {
     LocalToGlobalWindow(d, &p);
     return p;
   }
+  /* The colour of the screen at the dialog's local point (v, h). */
+  uint32_t screen(int v, int h) {
+    Point g{static_cast<short>(v), static_cast<short>(h)};
+    LocalToGlobalWindow(d, &g);
+    PixMapHandle pm = tbGetFramePixMap();
+    const unsigned char *base = (const unsigned char *)GetPixBaseAddr(pm);
+    return *(const uint32_t *)(base + g.v * GetPixRowBytes(pm) + g.h * 4) & 0xFFFFFF;
+  }
+  /* The ink inside the frame of item 4 (box 60, 20, 78, 200; frame 3 pixels outside). */
+  std::vector<uint32_t> inside() {
+    std::vector<uint32_t> px;
+    for (int v = 58; v < 80; v++)
+      for (int h = 18; h < 202; h++) px.push_back(screen(v, h));
+    return px;
+  }
+  /* The updates a program's event loop would handle. */
+  void settle() {
+    EventRecord e;
+    while (GetNextEvent(updateMask, &e)) {
+      BeginUpdate(GetEventWindow(&e));
+      DrawDialog(d);
+      EndUpdate(GetEventWindow(&e));
+    }
+  }
   /* Runs the modal loop until Return chose item 1. */
   void runUntilOK() {
     short hit = 0;
@@ -484,28 +508,6 @@ TEST_F(DialogItems, EditTextsTypeSelectCopyAndPaste) {
 // moves right and down by the frame's widths, and back when it is made editable again.
 TEST_F(DialogItems, ReadOnlyTextStaysWhereItStood) {
   setText(4, "Seam 1,5 cm");
-  auto screen = [&](int v, int h) {
-    Point g{static_cast<short>(v), static_cast<short>(h)};
-    LocalToGlobalWindow(d, &g);
-    PixMapHandle pm = tbGetFramePixMap();
-    const unsigned char *base = (const unsigned char *)GetPixBaseAddr(pm);
-    return *(const uint32_t *)(base + g.v * GetPixRowBytes(pm) + g.h * 4) & 0xFFFFFF;
-  };
-  // the ink inside the frame of item 4 (box 60, 20, 78, 200; frame 3 pixels outside)
-  auto inside = [&] {
-    std::vector<uint32_t> px;
-    for (int v = 58; v < 80; v++)
-      for (int h = 18; h < 202; h++) px.push_back(screen(v, h));
-    return px;
-  };
-  auto settle = [&] {  // the updates a program's event loop would handle
-    EventRecord e;
-    while (GetNextEvent(updateMask, &e)) {
-      BeginUpdate(GetEventWindow(&e));
-      DrawDialog(d);
-      EndUpdate(GetEventWindow(&e));
-    }
-  };
   DrawDialog(d);
   settle();
   std::vector<uint32_t> text = inside();
@@ -541,6 +543,22 @@ TEST_F(DialogItems, ReadOnlyTextStaysWhereItStood) {
   setItemReadOnly(d, 5, true);
   GetDialogItem(d, 5, &kind, &h, &box);
   EXPECT_EQ(box.left, check.left);
+}
+
+// A read-only field's text starts where its frame would be, left of its box: a new text must
+// take the whole of the old one away, not leave the strip left of the box standing.
+TEST_F(DialogItems, ANewTextInAReadOnlyFieldLeavesNothingOfTheOld) {
+  setText(4, "0.00");
+  setItemReadOnly(d, 4, true);
+  settle();
+  setText(4, "-1.00");
+  settle();
+  const std::vector<uint32_t> shown = inside();
+  Rect all;
+  GetWindowPortBounds(d, &all);
+  InvalWindowRect(d, &all);
+  settle();
+  EXPECT_TRUE(inside() == shown) << "the old text shows beside the new";
 }
 
 TEST_F(DialogItems, BusyCursorStepsEvery30Ticks) {
