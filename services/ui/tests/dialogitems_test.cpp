@@ -41,6 +41,13 @@ const char kResources[] = R"(
   user 20 300 40 390
   user 100 220 180 380
 }
+'DLOG' 951 { bounds 100 100 300 400 proc 1 items 951 title "Rows" }
+'DITL' 951 {
+  button 160 200 180 280 "OK"
+  edit 20 20 38 200 ""
+  edit 40 20 58 200 ""
+  edit 60 20 78 200 ""
+}
 )";
 
 class DialogItems : public uitest::UiTest {
@@ -543,6 +550,30 @@ TEST_F(DialogItems, ReadOnlyTextStaysWhereItStood) {
   setItemReadOnly(d, 5, true);
   GetDialogItem(d, 5, &kind, &h, &box);
   EXPECT_EQ(box.left, check.left);
+}
+
+// Edit texts in rows 20 pixels apart: each frame reaches 3 pixels beyond its box, into the
+// row below, whose white ground must not take the bottom edge of the frame above away.
+TEST_F(DialogItems, EditFramesInCloseRowsKeepTheirBottomEdges) {
+  DialogPtr rows = GetNewDialog(951, nullptr, reinterpret_cast<WindowPtr>(-1));
+  ASSERT_NE(rows, nullptr);
+  ShowWindow(rows);
+  DrawDialog(rows);
+  std::swap(d, rows);  // screen() reads the dialog in d
+  for (short item = 2; item <= 3; item++) {
+    short kind;
+    Handle h;
+    Rect box;
+    GetDialogItem(d, item, &kind, &h, &box);
+    const int bottom = box.bottom + kEditBorderWidth + kEditEdgeWidth - 1;
+    EXPECT_EQ(screen(bottom, 100), 0x000000u) << "item " << item << ": no bottom edge";
+  }
+  // A read-only field paints its ground as well; the frame above it stays.
+  setItemReadOnly(d, 3, true);
+  DrawDialog(d);
+  EXPECT_EQ(screen(40, 100), 0x000000u) << "item 3 read-only: item 2 lost its bottom edge";
+  std::swap(d, rows);
+  DisposeDialog(rows);
 }
 
 // A read-only field's text starts where its frame would be, left of its box: a new text must
