@@ -640,6 +640,8 @@ void DrawDialog(DialogPtr theDialog) {
     std::string text = base(item) == statText ? substituteParams(item.text) : item.text;
     tbDrawDialogItem(theDialog, item, text, p->iFocus == static_cast<short>(i + 1));
   }
+  for (const DialogItem &item : p->aItem)
+    if (item.bVisible && !item.xDraw) tbDrawEditFrame(theDialog, item);
 }
 void UpdateDialog(DialogPtr theDialog) { DrawDialog(theDialog); }
 
