@@ -122,6 +122,16 @@ void tbDrawDialogItem(DialogPtr theDialog, const DialogItem &item, const std::st
   });
 }
 
+void tbDrawEditFrame(DialogPtr theDialog, const DialogItem &item) {
+  if ((item.kind & 0x7F) != editText || item.bReadOnly) return;
+  inDialogPort(theDialog, [&] {
+    const int kFrame = kEditBorderWidth + kEditEdgeWidth;
+    Rect frame = tbui::insetRect(item.rBox, -kFrame, -kFrame);
+    tbui::setInk(item.hilite == 255 ? 0x808080 : 0x000000);
+    FrameRect(&frame);
+  });
+}
+
 void tbDrawAlertIcon(DialogPtr theDialog, short alertKind) {
   if (alertKind != kAlertStop && alertKind != kAlertNote && alertKind != kAlertCaution) return;
   inDialogPort(theDialog, [&] {

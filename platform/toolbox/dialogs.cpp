@@ -465,6 +465,9 @@ void SetDialogItemText(DialogPtr theDialog, short itemNo, ConstStringPtr text) {
   }
   p->text = std::move(now);
   p->selStart = p->selEnd = static_cast<short>(p->text.size());
+  /* An edit text paints its frame's area, and a read-only one writes its text there too (left
+     of its box): all of it is drawn again, or a strip of the old text stays. */
+  r = drawnBox(*p);
   InvalWindowRect(theDialog, &r);
 }
 void SelectDialogItemText(DialogPtr theDialog, short itemNo, short strtSel, short endSel) {
@@ -637,6 +640,8 @@ void DrawDialog(DialogPtr theDialog) {
     std::string text = base(item) == statText ? substituteParams(item.text) : item.text;
     tbDrawDialogItem(theDialog, item, text, p->iFocus == static_cast<short>(i + 1));
   }
+  for (const DialogItem &item : p->aItem)
+    if (item.bVisible && !item.xDraw) tbDrawEditFrame(theDialog, item);
 }
 void UpdateDialog(DialogPtr theDialog) { DrawDialog(theDialog); }
 

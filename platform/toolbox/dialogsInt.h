@@ -41,5 +41,9 @@ Rect tbEditTextArea(const DialogItem &item);  /* frees a dialog's items; nothing
 void tbDrawDialogItem(DialogPtr theDialog, const DialogItem &item, const std::string &text,
                       bool bFocus);
 void tbDrawAlertIcon(DialogPtr theDialog, short alertKind);
+/* The frame of an editable edit text once more. A frame reaches beyond its box into the row
+   below, where the next field paints its ground: the dialog draws the frames after every item
+   so that none is lost. */
+void tbDrawEditFrame(DialogPtr theDialog, const DialogItem &item);
 
 #endif

@@ -158,6 +158,11 @@ long importDxfBatchCmd(void) {
 /* ---- Export ---- */
 
 void drawDxfExportGroup(DialogPtr dialog) {
+  /* The frame is drawn in the dialog, whatever port is current (the pattern window's, when
+     the dialog has just opened). */
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPortWindowPort(dialog);
   PenState ps;
   GetPenState(&ps);
   PenNormal();
@@ -167,6 +172,7 @@ void drawDxfExportGroup(DialogPtr dialog) {
   GetDialogItem(dialog, kItemGroupFrame, &type, &h, &box);
   FrameRect(&box);
   SetPenState(&ps);
+  SetPort(saved);
   dimOptionB(dialog, isCtlItemOn(dialog, kItemOptionA));
 }
 

@@ -26,6 +26,7 @@
 #include "patmodel/proprules.h"
 #include "patmodel/sizelists.h"
 #include "patmodel/windowinfo.h"
+#include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/scrap.h"
@@ -452,6 +453,32 @@ TEST_F(GradeDialog, RelativeReferencesAndDistances) {
   click(kGradeItemSetZero);
   EXPECT_EQ((*gGradeWorkRule)->dists[0], 1.5) << "kept as typed, in centimetres";
   EXPECT_EQ((*gGradeWorkRule)->dists[2], 1.5);
+}
+
+// Each column title and unit label shown fits its box, whatever the rule's kind (the distance
+// column of a relative rule or a notch's direction rule was titled "Distanc").
+TEST_F(GradeDialog, ColumnTitlesAndUnitsFitTheirBoxes) {
+  auto fits = [&](const char *what) {
+    SetPortWindowPort(dialog);
+    TextFont(systemFont);
+    TextSize(12);
+    for (short item : {kGradeItemTitle1, kGradeItemUnit1, kGradeItemTitle2, kGradeItemUnit2}) {
+      if (!IsDialogItemVisible(dialog, item)) continue;
+      const std::string t = text(dialog, item);
+      const Rect r = box(dialog, item);
+      EXPECT_LE(TextWidth(t.data(), 0, (short)t.size()), r.right - r.left)
+          << what << ": item " << item << " \"" << t << "\"";
+    }
+  };
+  open(rule(3, 1, {0, 2}));
+  fits("absolute");
+  click(kGradeItemRelForward);
+  fits("relative");
+  finish();
+  GRuleRec **r = rule(3, 1);
+  (*r)->kind = kGRuleRelAfter;
+  open(r, 1, 0, 1);
+  fits("notch direction");
 }
 
 // A direction rule of kind 3 whose base length is 0 is refused with beep 110.

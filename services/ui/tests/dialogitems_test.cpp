@@ -41,6 +41,13 @@ const char kResources[] = R"(
   user 20 300 40 390
   user 100 220 180 380
 }
+'DLOG' 951 { bounds 100 100 300 400 proc 1 items 951 title "Rows" }
+'DITL' 951 {
+  button 160 200 180 280 "OK"
+  edit 20 20 38 200 ""
+  edit 40 20 58 200 ""
+  edit 60 20 78 200 ""
+}
 )";
 
 class DialogItems : public uitest::UiTest {
@@ -80,6 +87,30 @@ class DialogItems : public uitest::UiTest {
             static_cast<short>(left + TextWidth(s.data(), 0, static_cast<short>(off)))};
     LocalToGlobalWindow(d, &p);
     return p;
+  }
+  /* The colour of the screen at the dialog's local point (v, h). */
+  uint32_t screen(int v, int h) {
+    Point g{static_cast<short>(v), static_cast<short>(h)};
+    LocalToGlobalWindow(d, &g);
+    PixMapHandle pm = tbGetFramePixMap();
+    const unsigned char *base = (const unsigned char *)GetPixBaseAddr(pm);
+    return *(const uint32_t *)(base + g.v * GetPixRowBytes(pm) + g.h * 4) & 0xFFFFFF;
+  }
+  /* The ink inside the frame of item 4 (box 60, 20, 78, 200; frame 3 pixels outside). */
+  std::vector<uint32_t> inside() {
+    std::vector<uint32_t> px;
+    for (int v = 58; v < 80; v++)
+      for (int h = 18; h < 202; h++) px.push_back(screen(v, h));
+    return px;
+  }
+  /* The updates a program's event loop would handle. */
+  void settle() {
+    EventRecord e;
+    while (GetNextEvent(updateMask, &e)) {
+      BeginUpdate(GetEventWindow(&e));
+      DrawDialog(d);
+      EndUpdate(GetEventWindow(&e));
+    }
   }
   /* Runs the modal loop until Return chose item 1. */
   void runUntilOK() {
@@ -484,28 +515,6 @@ TEST_F(DialogItems, EditTextsTypeSelectCopyAndPaste) {
 // moves right and down by the frame's widths, and back when it is made editable again.
 TEST_F(DialogItems, ReadOnlyTextStaysWhereItStood) {
   setText(4, "Seam 1,5 cm");
-  auto screen = [&](int v, int h) {
-    Point g{static_cast<short>(v), static_cast<short>(h)};
-    LocalToGlobalWindow(d, &g);
-    PixMapHandle pm = tbGetFramePixMap();
-    const unsigned char *base = (const unsigned char *)GetPixBaseAddr(pm);
-    return *(const uint32_t *)(base + g.v * GetPixRowBytes(pm) + g.h * 4) & 0xFFFFFF;
-  };
-  // the ink inside the frame of item 4 (box 60, 20, 78, 200; frame 3 pixels outside)
-  auto inside = [&] {
-    std::vector<uint32_t> px;
-    for (int v = 58; v < 80; v++)
-      for (int h = 18; h < 202; h++) px.push_back(screen(v, h));
-    return px;
-  };
-  auto settle = [&] {  // the updates a program's event loop would handle
-    EventRecord e;
-    while (GetNextEvent(updateMask, &e)) {
-      BeginUpdate(GetEventWindow(&e));
-      DrawDialog(d);
-      EndUpdate(GetEventWindow(&e));
-    }
-  };
   DrawDialog(d);
   settle();
   std::vector<uint32_t> text = inside();
@@ -541,6 +550,46 @@ TEST_F(DialogItems, ReadOnlyTextStaysWhereItStood) {
   setItemReadOnly(d, 5, true);
   GetDialogItem(d, 5, &kind, &h, &box);
   EXPECT_EQ(box.left, check.left);
+}
+
+// Edit texts in rows 20 pixels apart: each frame reaches 3 pixels beyond its box, into the
+// row below, whose white ground must not take the bottom edge of the frame above away.
+TEST_F(DialogItems, EditFramesInCloseRowsKeepTheirBottomEdges) {
+  DialogPtr rows = GetNewDialog(951, nullptr, reinterpret_cast<WindowPtr>(-1));
+  ASSERT_NE(rows, nullptr);
+  ShowWindow(rows);
+  DrawDialog(rows);
+  std::swap(d, rows);  // screen() reads the dialog in d
+  for (short item = 2; item <= 3; item++) {
+    short kind;
+    Handle h;
+    Rect box;
+    GetDialogItem(d, item, &kind, &h, &box);
+    const int bottom = box.bottom + kEditBorderWidth + kEditEdgeWidth - 1;
+    EXPECT_EQ(screen(bottom, 100), 0x000000u) << "item " << item << ": no bottom edge";
+  }
+  // A read-only field paints its ground as well; the frame above it stays.
+  setItemReadOnly(d, 3, true);
+  DrawDialog(d);
+  EXPECT_EQ(screen(40, 100), 0x000000u) << "item 3 read-only: item 2 lost its bottom edge";
+  std::swap(d, rows);
+  DisposeDialog(rows);
+}
+
+// A read-only field's text starts where its frame would be, left of its box: a new text must
+// take the whole of the old one away, not leave the strip left of the box standing.
+TEST_F(DialogItems, ANewTextInAReadOnlyFieldLeavesNothingOfTheOld) {
+  setText(4, "0.00");
+  setItemReadOnly(d, 4, true);
+  settle();
+  setText(4, "-1.00");
+  settle();
+  const std::vector<uint32_t> shown = inside();
+  Rect all;
+  GetWindowPortBounds(d, &all);
+  InvalWindowRect(d, &all);
+  settle();
+  EXPECT_TRUE(inside() == shown) << "the old text shows beside the new";
 }
 
 TEST_F(DialogItems, BusyCursorStepsEvery30Ticks) {

@@ -17,6 +17,7 @@
 #include "patmodel/patdoc.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/tests/pixels.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "services/ui/alerts.h"
 #include "services/ui/beeps.h"
@@ -254,6 +255,24 @@ TEST_F(DxfCommands, AClickedOptionBoxIsSwitchedOnce) {
   EXPECT_EQ(gDxfCutLineInternal, 1);
   EXPECT_EQ(gDxfCutLineBoundary, 0);
   gDxfCutLineInternal = 0;
+}
+
+/* The dialog's option frame is the dialog's own drawing: the port its caller had current (the
+   pattern window behind it) gets nothing of it. Before, the frame's two long sides were drawn
+   across the pattern window, and the dialog showed no frame. */
+TEST_F(DxfCommands, TheOptionFrameIsDrawnInTheDialogOnly) {
+  gCurGarment = newGarment(0);
+  ASSERT_NE(gCurGarment, nullptr);
+  setFileInfoName(&(*gCurGarment)->fileInfo, PStr("Shirt.GAR").b);
+  (*gCurGarment)->articleCount = 1;
+  gDxfExportMode = 3;
+  gDxfCutLineBoundary = 0;
+  tbtest::World behind(32, Rect{0, 0, 240, 480});
+  const std::vector<uint32_t> before = behind.snapshot();
+  gaAnswer.push_back((root / "Shirt.DXF").string());
+  uitest::postKey('\r', 0x24);
+  EXPECT_EQ(exportDXFCmd(), 1);
+  EXPECT_TRUE(behind.snapshot() == before) << "the dialog drew into the port behind it";
 }
 
 }  // namespace
