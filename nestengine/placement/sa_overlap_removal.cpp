@@ -8,6 +8,8 @@
  */
 #include "nestengine/placement/sa_anneal_internal.h"
 
+#include <algorithm>
+
 /* ---- pushes ---- */
 
 /* The most pieces one push moves. */
@@ -575,7 +577,7 @@ static int32_t fit_crossing_places(const FitRing *aRings, int32_t count, const d
       e[m++] = f;
     }
   }
-  qsort(e, (size_t)m, sizeof(FitEdge), compare_doubles_asc);
+  std::stable_sort(e, e + m, [](const FitEdge &l, const FitEdge &r) { return l.x0 < r.x0; });
   for (int32_t s = 0; s < m && *pn < SA_RELOCATE_PLACES; s++) {
     const FitRing *rs = &aRings[e[s].ring];
     const double *p1 = &rs->pts[2 * e[s].v], *p2 = &rs->pts[2 * ((e[s].v + 1) % rs->n)];
@@ -608,7 +610,13 @@ static void keep_low(FitChoice *aLow, int32_t *pLow, const FitChoice *pChoice) {
 static int32_t fit_scan(int32_t i, FitRing *aRings, int32_t count, const FitIndex *pIndex,
                         FitPlace *a, int32_t n, double turn, double tol, FitChoice *pFree,
                         FitChoice *aLow, int32_t *pLow) {
-  qsort(a, (size_t)n, sizeof(FitPlace), compare_points);
+  /* stable, in the order compare_points gives (the nearest first, then by x); inlined, as a
+     relocation sorts thousands of places for each of its turns */
+  std::stable_sort(a, a + n, [](const FitPlace &l, const FitPlace &r) {
+    if (l.key_x < r.key_x) return true;
+    if (l.key_x > r.key_x) return false;
+    return l.key_y < r.key_y;
+  });
   for (int32_t k = 0; k < n; k++) {
     double limit = *pLow == SA_RELOCATE_CHECKS ? aLow[SA_RELOCATE_CHECKS - 1].depth : 1e99;
     double depth = fit_depth(i, aRings, count, pIndex, a[k].x, a[k].y, tol, limit);
