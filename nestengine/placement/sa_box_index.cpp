@@ -16,6 +16,8 @@
  */
 #include "nestengine/placement/sa_anneal_internal.h"
 
+#include <algorithm>
+
 typedef struct BoxCell {
   int32_t *items;
   int32_t count, cap;
@@ -172,11 +174,6 @@ void sa_box_index_moved(const AnnealConfRec *c, int32_t i) {
   }
 }
 
-static int compare_instances(const void *pa, const void *pb) {
-  const int32_t a = *(const int32_t *)pa, b = *(const int32_t *)pb;
-  return a < b ? -1 : a > b;
-}
-
 int32_t sa_box_index_near(const AnnealConfRec *c, double x0, double x1, const int32_t **pList) {
   *pList = nullptr;
   if (s_ix.conf != c || s_ix.n != c->n || s_ix.state == 0) make_index(c);
@@ -204,7 +201,7 @@ int32_t sa_box_index_near(const AnnealConfRec *c, double x0, double x1, const in
     }
   }
   if (n > 32) {
-    qsort(s_ix.out, (size_t)n, sizeof(int32_t), compare_instances);
+    std::sort(s_ix.out, s_ix.out + n);  /* distinct numbers: any sort gives the one order */
   } else {
     for (int32_t k = 1; k < n; k++) {
       int32_t v = s_ix.out[k], p = k;

@@ -8,6 +8,8 @@
  */
 #include "nestengine/placement/sa_anneal_internal.h"
 
+#include <algorithm>
+
 /* ---- exact line moves ---- */
 
 /* Places of an exact line move whose overlap is measured before it moves: the nearest free
@@ -29,29 +31,43 @@ static int32_t line_room(T **pArray, int32_t *pCapacity, int32_t need) {
   return 0;
 }
 
-/* The stretches of the line (coordinate `along`, 0 x or 1 y, at `at` on the other axis) that
-   lie inside a hodograph set: the crossings with every edge whose ends lie on opposite sides
-   of the line (an end on it counts above), sorted, in pairs (even-odd over the outer boundary
-   and its holes). *paX gets 2 * *pN ends. 0, 99 when memory is short. */
-static int32_t line_inside(double *const *aPolys, const int32_t *aCounts, int32_t nPolys,
-                           int32_t along, double at, double **paX, int32_t *pN,
-                           int32_t *pCapacity) {
+/* The stretches of nLevels lines (coordinate `along`, 0 x or 1 y, at aAt[L] on the other
+   axis) that lie inside a hodograph set, in one walk over its edges: for each line the
+   crossings with every edge whose ends lie on opposite sides of it (an end on it counts
+   above), sorted, in pairs (even-odd over the outer boundary and its holes). *apX[L] gets
+   2 * aN[L] ends (room *apCapacity[L]). 0, 99 when memory is short. */
+static int32_t lines_inside(double *const *aPolys, const int32_t *aCounts, int32_t nPolys,
+                            int32_t along, const double *aAt, int32_t nLevels, double **apX[],
+                            int32_t *apCapacity[], int32_t *aN) {
   const int32_t across = 1 - along;
-  int32_t n = 0;
+  double lowest = aAt[0], highest = aAt[0];
+  for (int32_t L = 0; L < nLevels; L++) {
+    aN[L] = 0;
+    lowest = fmin(lowest, aAt[L]);
+    highest = fmax(highest, aAt[L]);
+  }
   for (int32_t k = 0; k < nPolys; k++) {
     const double *p = aPolys[k];
     int32_t m = aCounts[k];
     for (int32_t v = 0; p && v < m; v++) {
-      const double *u = &p[2 * v], *w = &p[2 * ((v + 1) % m)];
-      if ((u[across] > at) == (w[across] > at)) continue;
-      if (line_room(paX, pCapacity, n + 1) != 0) return 99;
-      double t = (at - u[across]) / (w[across] - u[across]);
-      (*paX)[n++] = u[along] + t * (w[along] - u[along]);
+      const double *u = &p[2 * v], *w = &p[2 * (v + 1 < m ? v + 1 : 0)];
+      const double ua = u[across], wa = w[across];
+      /* both ends above every line, or neither above any: it crosses none */
+      if ((ua > highest && wa > highest) || (ua <= lowest && wa <= lowest)) continue;
+      for (int32_t L = 0; L < nLevels; L++) {
+        const double at = aAt[L];
+        if ((ua > at) == (wa > at)) continue;
+        if (line_room(apX[L], apCapacity[L], aN[L] + 1) != 0) return 99;
+        double t = (at - ua) / (wa - ua);
+        (*apX[L])[aN[L]++] = u[along] + t * (w[along] - u[along]);
+      }
     }
   }
-  /* (no buffer yet when nothing crosses the line: qsort must not be handed a null) */
-  if (n > 1) qsort(*paX, (size_t)n, sizeof(double), compare_doubles_asc);
-  *pN = n / 2;
+  for (int32_t L = 0; L < nLevels; L++) {
+    /* (no buffer yet when nothing crosses the line) */
+    if (aN[L] > 1) std::stable_sort(*apX[L], *apX[L] + aN[L]);
+    aN[L] /= 2;
+  }
   return 0;
 }
 
@@ -95,17 +111,16 @@ int32_t sa_pair_stretches(const AnnealConfRec *c, int32_t i, int32_t j, int32_t 
                          c->pos_y[j] - stencil_table[sj].ref_y};
   const double pos[2] = {c->pos_x[i], c->pos_y[i]};
   double at = pos[across] - off[across];
-  int32_t nA = 0, nB = 0, nOn = 0;
-  rc = line_inside(out.polys[0], out.counts[0], out.npolys[0], along, at + tol, &w->above, &nA,
-                   &w->above_cap);
-  if (rc == 0)
-    rc = line_inside(out.polys[0], out.counts[0], out.npolys[0], along, at - tol, &w->below,
-                     &nB, &w->below_cap);
-  if (rc == 0)
-    rc = line_inside(out.polys[0], out.counts[0], out.npolys[0], along, at, &w->on, &nOn,
-                     &w->on_cap);
+  /* the line itself and the lines tol above and below it */
+  const double levels[3] = {at + tol, at - tol, at};
+  double **arrays[3] = {&w->above, &w->below, &w->on};
+  int32_t *caps[3] = {&w->above_cap, &w->below_cap, &w->on_cap};
+  int32_t counts[3] = {0, 0, 0};
+  rc = lines_inside(out.polys[0], out.counts[0], out.npolys[0], along, levels, 3, arrays, caps,
+                    counts);
   hodo_output_free(&out);
   if (rc != 0) return rc;
+  const int32_t nA = counts[0], nB = counts[1], nOn = counts[2];
   double o[4] = {c->min_x[j], c->max_x[j], c->min_y[j], c->max_y[j]};
   double weight = sa_pair_weight(i, j) * fmax(fmin(b[p1], o[p1]) - fmax(b[p0], o[p0]), tol);
   double shift = off[along] - pos[along];
@@ -229,7 +244,9 @@ static int32_t search_line_exact(AnnealConfRec *c, int32_t i, int32_t horizontal
     }
   }
   /* by their start, the first double of the record */
-  if (w.count > 1) qsort(w.stretch, (size_t)w.count, sizeof(LineStretch), compare_doubles_asc);
+  if (w.count > 1)
+    std::stable_sort(w.stretch, w.stretch + w.count,
+                     [](const LineStretch &l, const LineStretch &r) { return l.lo < r.lo; });
   g_sa_moves[0] = MoveRec{i, 0.0, 0.0, 0.0};
   g_sa_move_count = 1;
   const double before = sa_listed_weighted_overlap(c, g_sa_moves, 1);

@@ -8,6 +8,8 @@
  */
 #include "nestengine/placement/sa_anneal_internal.h"
 
+#include <algorithm>
+
 /* ---- pushes ---- */
 
 /* The most pieces one push moves. */
@@ -194,6 +196,8 @@ typedef struct FitRing {
   int32_t n;
   int32_t partner;   /* the instance it was made against */
   int32_t holes;     /* of an outer ring: the hole rings right after it */
+  double weight;     /* the pair weight of the relocated instance and the partner (weights do
+                        not change while a relocation classifies its places) */
   double box[4];     /* min x, max x, min y, max y */
   int32_t indexed;   /* 1 once slabs is built (on the first place inside box) */
   PolygonSlabs slabs;
@@ -314,6 +318,7 @@ static int32_t fit_rings(const AnnealConfRec *c, int32_t i, double turn, const d
       r->pts = e >= 0 ? o->polys[e][p] : &aBoxes[8 * (size_t)j];
       r->n = e >= 0 ? o->counts[e][p] : 4;
       r->partner = j;
+      r->weight = sa_pair_weight(i, j);
       r->holes = 0;
       r->indexed = 0;
       if (r->n < 3) {
@@ -478,21 +483,21 @@ static double depth_bound(double limit, double depth, double weight) {
   return ((limit - depth) + 1e-12 * limit) / weight * (1.0 + 1e-9);
 }
 
-/* How much instance i overlaps at the place (x, y) as the hodographs tell: over the partners
-   whose hodograph holds it beyond the tolerance and none of whose holes holds it, the sum of
-   the pair weight times how deep the place lies in the hodograph (its distance from the
-   nearest boundary, which grows with the overlap); the sum stops growing once it passes
-   limit. 0: a free place. The rings are summed in rising order with the index as without
+/* How much the relocated instance overlaps at the place (x, y) as the hodographs tell: over
+   the partners whose hodograph holds it beyond the tolerance and none of whose holes holds
+   it, the sum of the pair weight times how deep the place lies in the hodograph (its distance
+   from the nearest boundary, which grows with the overlap); the sum stops growing once it
+   passes limit. 0: a free place. The rings are summed in rising order with the index as without
    it, so that the sum and where it stops are the same. */
-static double fit_depth(int32_t i, FitRing *aRings, int32_t count, const FitIndex *pIndex,
-                        double x, double y, double tol, double limit) {
+static double fit_depth(FitRing *aRings, int32_t count, const FitIndex *pIndex, double x,
+                        double y, double tol, double limit) {
   double depth = 0.0;
   if (pIndex && pIndex->rings && isfinite(x)) {
     int32_t nHits = 0;
     const int32_t *aHits = fit_index_cell(pIndex, x, &nHits);
     for (int32_t q = 0; q < nHits; q++) {
       FitRing *r = &aRings[aHits[q]];
-      const double w = sa_pair_weight(i, r->partner);
+      const double w = r->weight;
       const double deep = ring_depth(r, x, y, tol, depth_bound(limit, depth, w));
       if (deep == 0.0) continue;
       depth += w * deep;
@@ -502,7 +507,7 @@ static double fit_depth(int32_t i, FitRing *aRings, int32_t count, const FitInde
   }
   for (int32_t k = 0; k < count; k += 1 + aRings[k].holes) {
     FitRing *r = &aRings[k];
-    const double w = sa_pair_weight(i, r->partner);
+    const double w = r->weight;
     const double deep = ring_depth(r, x, y, tol, depth_bound(limit, depth, w));
     if (deep == 0.0) continue;
     depth += w * deep;
@@ -534,7 +539,7 @@ static void fit_vertex_places(const FitRing *aRings, int32_t count, const double
   for (int32_t k = 0; k < count; k++) {
     const FitRing *r = &aRings[k];
     for (int32_t v = 0; v < r->n; v++) {
-      const double *p = &r->pts[2 * v], *q = &r->pts[2 * ((v + 1) % r->n)];
+      const double *p = &r->pts[2 * v], *q = &r->pts[2 * (v + 1 < r->n ? v + 1 : 0)];
       fit_add(a, pn, p[0], p[1], ifp, from, tol);
       double foot[2];
       int32_t code = 0;
@@ -568,21 +573,23 @@ static int32_t fit_crossing_places(const FitRing *aRings, int32_t count, const d
   for (int32_t k = 0; k < count; k++) {
     const FitRing *r = &aRings[k];
     for (int32_t v = 0; v < r->n; v++) {
-      const double *p = &r->pts[2 * v], *q = &r->pts[2 * ((v + 1) % r->n)];
+      const double *p = &r->pts[2 * v], *q = &r->pts[2 * (v + 1 < r->n ? v + 1 : 0)];
       FitEdge f = {fmin(p[0], q[0]), fmax(p[0], q[0]), fmin(p[1], q[1]), fmax(p[1], q[1]), k, v};
       if (f.x1 < ifp[0] - tol || f.x0 > ifp[1] + tol || f.y1 < ifp[2] - tol || f.y0 > ifp[3] + tol)
         continue;
       e[m++] = f;
     }
   }
-  qsort(e, (size_t)m, sizeof(FitEdge), compare_doubles_asc);
+  std::stable_sort(e, e + m, [](const FitEdge &l, const FitEdge &r) { return l.x0 < r.x0; });
   for (int32_t s = 0; s < m && *pn < SA_RELOCATE_PLACES; s++) {
     const FitRing *rs = &aRings[e[s].ring];
-    const double *p1 = &rs->pts[2 * e[s].v], *p2 = &rs->pts[2 * ((e[s].v + 1) % rs->n)];
+    const int32_t vs = e[s].v, ws = vs + 1 < rs->n ? vs + 1 : 0;
+    const double *p1 = &rs->pts[2 * vs], *p2 = &rs->pts[2 * ws];
     for (int32_t t = s + 1; t < m && e[t].x0 <= e[s].x1 && *pn < SA_RELOCATE_PLACES; t++) {
       const FitRing *rt = &aRings[e[t].ring];
       if (rt->partner == rs->partner || e[t].y0 > e[s].y1 || e[t].y1 < e[s].y0) continue;
-      const double *q1 = &rt->pts[2 * e[t].v], *q2 = &rt->pts[2 * ((e[t].v + 1) % rt->n)];
+      const int32_t vt = e[t].v, wt = vt + 1 < rt->n ? vt + 1 : 0;
+      const double *q1 = &rt->pts[2 * vt], *q2 = &rt->pts[2 * wt];
       double at[2];
       int32_t result = 0;
       segment_intersection(p1[0], p1[1], p2[0], p2[1], q1[0], q1[1], q2[0], q2[1], at, &result,
@@ -605,13 +612,19 @@ static void keep_low(FitChoice *aLow, int32_t *pLow, const FitChoice *pChoice) {
 
 /* Classifies the places of the array nearest first: 1 and the first free one in *pFree, else
    0; every place classified is offered to the lowest ones. */
-static int32_t fit_scan(int32_t i, FitRing *aRings, int32_t count, const FitIndex *pIndex,
-                        FitPlace *a, int32_t n, double turn, double tol, FitChoice *pFree,
-                        FitChoice *aLow, int32_t *pLow) {
-  qsort(a, (size_t)n, sizeof(FitPlace), compare_points);
+static int32_t fit_scan(FitRing *aRings, int32_t count, const FitIndex *pIndex, FitPlace *a,
+                        int32_t n, double turn, double tol, FitChoice *pFree, FitChoice *aLow,
+                        int32_t *pLow) {
+  /* stable, in the order compare_points gives (the nearest first, then by x); inlined, as a
+     relocation sorts thousands of places for each of its turns */
+  std::stable_sort(a, a + n, [](const FitPlace &l, const FitPlace &r) {
+    if (l.key_x < r.key_x) return true;
+    if (l.key_x > r.key_x) return false;
+    return l.key_y < r.key_y;
+  });
   for (int32_t k = 0; k < n; k++) {
     double limit = *pLow == SA_RELOCATE_CHECKS ? aLow[SA_RELOCATE_CHECKS - 1].depth : 1e99;
-    double depth = fit_depth(i, aRings, count, pIndex, a[k].x, a[k].y, tol, limit);
+    double depth = fit_depth(aRings, count, pIndex, a[k].x, a[k].y, tol, limit);
     FitChoice f = {turn, a[k].key_x, a[k].key_y, a[k].x, a[k].y, depth};
     if (depth == 0.0) {
       *pFree = f;
@@ -648,12 +661,12 @@ static int32_t fit_turn(const AnnealConfRec *c, int32_t i, double turn, FitPlace
   if (rc == 0) {
     fit_index_build(aRings, count, tol, &index);
     fit_vertex_places(aRings, count, ifp, from, tol, aPlaces, &n);
-    found = fit_scan(i, aRings, count, &index, aPlaces, n, turn, tol, pFree, aLow, pLow);
+    found = fit_scan(aRings, count, &index, aPlaces, n, turn, tol, pFree, aLow, pLow);
   }
   if (rc == 0 && !found) {
     rc = fit_crossing_places(aRings, count, ifp, from, tol, aPlaces, &n);
     if (rc == 0)
-      found = fit_scan(i, aRings, count, &index, aPlaces, n, turn, tol, pFree, aLow, pLow);
+      found = fit_scan(aRings, count, &index, aPlaces, n, turn, tol, pFree, aLow, pLow);
   }
   fit_index_free(&index);
   fit_rings_free(aRings, count);
