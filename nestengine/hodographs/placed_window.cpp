@@ -225,6 +225,8 @@ static int32_t refresh(const PlacementRec *st, const unsigned char *const *aSrc,
   for (int32_t f = 0; f < POSE_FIELDS && nChanged <= nLimit; f++) {
     const size_t z = aSize[f];
     const unsigned char *now = aSrc[f], *was = aPoseCopy[f];
+    /* most calls find nothing moved: one comparison of the whole array tells */
+    if (nEntries < 1 || memcmp(now + z, was + z, (size_t)nEntries * z) == 0) continue;
     for (int32_t b = 1; b <= nEntries && nChanged <= nLimit; b += POSE_BLOCK) {
       int32_t e = b + POSE_BLOCK - 1 < nEntries ? b + POSE_BLOCK - 1 : nEntries;
       if (memcmp(now + (size_t)b * z, was + (size_t)b * z, (size_t)(e - b + 1) * z) == 0) continue;
