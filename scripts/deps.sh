@@ -27,6 +27,8 @@ PACKAGES=(
   libjpeg-dev libpolyclipping-dev libcurl4-openssl-dev unixodbc-dev
   # benchmark drivers read the strip-packing instances as JSON
   nlohmann-json3-dev
+  # scripts/big_markers.sh reads a run's peak memory from GNU time
+  time
   # the engine's order-dump test reads the dump's DXF file with an independent DXF reader
   python3-ezdxf
   # the database client's tests run a real PostgreSQL server behind psqlODBC and unixODBC, and an

@@ -8,6 +8,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "nestengine/foundation/array_growth.h"
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/common_strips.h"
@@ -144,21 +147,6 @@ int32_t resolve_relation_partners(void) {
   return 0;
 }
 
-/* Appends member m to stencil k's equal group; 99 when memory is short. */
-static int32_t equal_group_add(StencilRec *p, int32_t m) {
-  int32_t n = p->equal_count;
-  int32_t *aMembers = (int32_t *)grow_or_alloc_array(p->equal_members, n, n + 1, sizeof *aMembers);
-  if (aMembers == nullptr) return 99;
-  p->equal_members = aMembers;
-  int32_t *aSwap = (int32_t *)grow_or_alloc_array(p->equal_swappable, n, n + 1, sizeof *aSwap);
-  if (aSwap == nullptr) return 99;
-  p->equal_swappable = aSwap;
-  aMembers[n] = m;
-  aSwap[n] = 1;
-  p->equal_count = n + 1;
-  return 0;
-}
-
 /* 1 when the two KBF outlines compare as the same shape */
 static int32_t outlines_same(const StencilOutlineRec *pA, const StencilOutlineRec *pB) {
   int32_t outcome = -1;
@@ -185,31 +173,185 @@ static int32_t stencils_equal(const StencilRec *pI, const StencilRec *pJ) {
   return 1;
 }
 
-int32_t build_equal_groups(void) {
-  for (int32_t i = 1; i <= stencil_count; i++) {
-    if (equal_group_add(&stencil_table[i], i) != 0) return 99;
-    for (int32_t j = i + 1; j <= stencil_count; j++) {
-      if (!stencils_equal(&stencil_table[i], &stencil_table[j])) continue;
-      if (equal_group_add(&stencil_table[i], j) != 0) return 99;
-      if (equal_group_add(&stencil_table[j], i) != 0) return 99;
-    }
+/* Equal copies: the comparison of two stencils reads only what these hash and compare, so
+   stencils alike in all of it compare alike with every other. The groups are then found per
+   kind of stencil instead of per pair of stencils: a marker of many copies has thousands of
+   stencils but a few kinds. */
+static void hash_bytes(uint64_t *h, const void *p, size_t n) {
+  const unsigned char *b = (const unsigned char *)p;
+  for (size_t i = 0; i < n; i++) *h = (*h ^ b[i]) * 1099511628211ull;
+}
+
+static void hash_outline(uint64_t *h, const StencilOutlineRec *o) {
+  if (!o) {
+    hash_bytes(h, "-", 1);
+    return;
   }
-  /* A member whose list is its head's takes the head's (release_stencil knows): a list per
-     member made the groups take the square of their copies (11 MB at 3,168 pieces). */
-  for (int32_t k = 1; k <= stencil_count; k++) {
+  hash_bytes(h, &o->count, sizeof o->count);
+  hash_bytes(h, &o->area, sizeof o->area);
+  if (o->pts && o->count > 0) hash_bytes(h, o->pts, 2 * (size_t)o->count * sizeof *o->pts);
+}
+
+static int32_t outlines_alike(const StencilOutlineRec *a, const StencilOutlineRec *b) {
+  if (!a || !b) return a == b;
+  if (a->count != b->count || memcmp(&a->area, &b->area, sizeof a->area) != 0) return 0;
+  if (a->count <= 0 || !a->pts || !b->pts) return a->pts == b->pts || a->count <= 0;
+  return memcmp(a->pts, b->pts, 2 * (size_t)a->count * sizeof *a->pts) == 0;
+}
+
+/* The outlines stencils_equal reads: the slot-0 outer outline's count, the KBF outer outline
+   and the KBF holes (null where a list is missing). */
+static const StencilOutlineRec *first_of(const StencilRec *p, int32_t kind, int32_t slot) {
+  return p->outline_counts[kind][slot] >= 1 && p->outlines[kind][slot]
+             ? p->outlines[kind][slot][0]
+             : nullptr;
+}
+
+static const StencilOutlineRec *hole_of(const StencilRec *p, int32_t h) {
+  const int32_t K = STENCIL_KIND_KBF, H = STENCIL_SLOT_HOLES;
+  return p->outlines[K][H] ? p->outlines[K][H][h] : nullptr;
+}
+
+static uint64_t equality_hash(const StencilRec *p) {
+  const int32_t K = STENCIL_KIND_KBF, H = STENCIL_SLOT_HOLES, O = STENCIL_SLOT_OUTER;
+  uint64_t h = 14695981039346656037ull;
+  hash_bytes(&h, &p->area, sizeof p->area);
+  hash_bytes(&h, &p->ref_x, sizeof p->ref_x);
+  hash_bytes(&h, &p->ref_y, sizeof p->ref_y);
+  hash_bytes(&h, &p->outline_counts[0][O], sizeof p->outline_counts[0][O]);
+  hash_bytes(&h, &p->outline_counts[K][O], sizeof p->outline_counts[K][O]);
+  hash_bytes(&h, &p->outline_counts[K][H], sizeof p->outline_counts[K][H]);
+  const StencilOutlineRec *o0 = first_of(p, 0, O);
+  int32_t n0 = o0 ? o0->count : -1;
+  hash_bytes(&h, &n0, sizeof n0);
+  hash_outline(&h, first_of(p, K, O));
+  for (int32_t i = 0; i < p->outline_counts[K][H]; i++) hash_outline(&h, hole_of(p, i));
+  return h;
+}
+
+static int32_t stencils_alike(const StencilRec *a, const StencilRec *b) {
+  const int32_t K = STENCIL_KIND_KBF, H = STENCIL_SLOT_HOLES, O = STENCIL_SLOT_OUTER;
+  if (memcmp(&a->area, &b->area, sizeof a->area) != 0 ||
+      memcmp(&a->ref_x, &b->ref_x, sizeof a->ref_x) != 0 ||
+      memcmp(&a->ref_y, &b->ref_y, sizeof a->ref_y) != 0 ||
+      a->outline_counts[0][O] != b->outline_counts[0][O] ||
+      a->outline_counts[K][O] != b->outline_counts[K][O] ||
+      a->outline_counts[K][H] != b->outline_counts[K][H])
+    return 0;
+  const StencilOutlineRec *a0 = first_of(a, 0, O), *b0 = first_of(b, 0, O);
+  if ((a0 ? a0->count : -1) != (b0 ? b0->count : -1)) return 0;
+  if (!outlines_alike(first_of(a, K, O), first_of(b, K, O))) return 0;
+  for (int32_t i = 0; i < a->outline_counts[K][H]; i++)
+    if (!outlines_alike(hole_of(a, i), hole_of(b, i))) return 0;
+  return 1;
+}
+
+int32_t build_equal_groups(void) {
+  int32_t n = stencil_count;
+  if (n < 1) return 0;
+  /* kinds: the stencils sorted by hash, alike ones together; kind[k], its members rising */
+  std::vector<uint64_t> hash((size_t)n + 1);
+  std::vector<int32_t> byHash((size_t)n);
+  for (int32_t k = 1; k <= n; k++) {
+    hash[k] = equality_hash(&stencil_table[k]);
+    byHash[k - 1] = k;
+  }
+  std::sort(byHash.begin(), byHash.end(), [&hash](int32_t a, int32_t b) {
+    return hash[a] != hash[b] ? hash[a] < hash[b] : a < b;
+  });
+  std::vector<int32_t> kind((size_t)n + 1, -1), firstOfKind;
+  for (int32_t a = 0; a < n;) {
+    int32_t z = a;
+    while (z < n && hash[byHash[z]] == hash[byHash[a]]) z++;
+    for (int32_t i = a; i < z; i++) {
+      int32_t k = byHash[i];
+      if (kind[k] >= 0) continue;
+      kind[k] = (int32_t)firstOfKind.size();
+      firstOfKind.push_back(k);
+      for (int32_t j = i + 1; j < z; j++)
+        if (kind[byHash[j]] < 0 && stencils_alike(&stencil_table[k], &stencil_table[byHash[j]]))
+          kind[byHash[j]] = kind[k];
+    }
+    a = z;
+  }
+  int32_t nKinds = (int32_t)firstOfKind.size();
+  std::vector<std::vector<int32_t>> members((size_t)nKinds);
+  for (int32_t k = 1; k <= n; k++) members[(size_t)kind[k]].push_back(k);
+
+  /* equal[A][B]: stencils_equal of a stencil of kind A and a later one of kind B; a pair
+     can only be equal with equal areas, so only kinds of one area are compared */
+  std::vector<int32_t> byArea((size_t)nKinds);
+  for (int32_t a = 0; a < nKinds; a++) byArea[(size_t)a] = a;
+  auto area = [&firstOfKind](int32_t a) { return stencil_table[firstOfKind[(size_t)a]].area; };
+  std::stable_sort(byArea.begin(), byArea.end(), [&area](int32_t a, int32_t b) {
+    double x = area(a), y = area(b);
+    return !isnan(x) && (isnan(y) || x < y);
+  });
+  /* per kind the kinds it may be equal with (itself included) and the two directions */
+  struct Related {
+    int32_t kind;
+    int32_t later;   /* a stencil of this kind after one of the own kind is equal to it */
+    int32_t earlier; /* ... before one of the own kind */
+  };
+  std::vector<std::vector<Related>> related((size_t)nKinds);
+  for (int32_t a = 0; a < nKinds;) {
+    int32_t z = a + 1;
+    while (z < nKinds && area(byArea[(size_t)z]) == area(byArea[(size_t)a])) z++;
+    for (int32_t i = a; i < z; i++)
+      for (int32_t j = a; j < z; j++) {
+        int32_t A = byArea[(size_t)i], B = byArea[(size_t)j];
+        const StencilRec *pA = &stencil_table[firstOfKind[(size_t)A]];
+        const StencilRec *pB = &stencil_table[firstOfKind[(size_t)B]];
+        int32_t later = stencils_equal(pA, pB);
+        int32_t earlier = A == B ? later : stencils_equal(pB, pA);
+        if (later || earlier) related[(size_t)A].push_back({B, later, earlier});
+      }
+    a = z;
+  }
+
+  /* each stencil's list: itself and every stencil equal to it, rising; a list like its
+     head's (its first member's) is the head's: a list per member made the groups take the
+     square of their copies (11 MB at 3,168 pieces) */
+  std::vector<int32_t> list;
+  for (int32_t k = 1; k <= n; k++) {
+    list.clear();
+    int32_t bSelf = 0;
+    for (const Related &r : related[(size_t)kind[k]])
+      for (int32_t m : members[(size_t)r.kind]) {
+        if (m == k) bSelf = 1;
+        if (m == k || (m > k ? r.later : r.earlier)) list.push_back(m);
+      }
+    if (!bSelf) list.push_back(k);
+    if (!std::is_sorted(list.begin(), list.end())) std::sort(list.begin(), list.end());
     StencilRec *p = &stencil_table[k];
-    int32_t h = p->equal_count > 0 ? p->equal_members[0] : k;
-    if (h == k || h < 1 || h > stencil_count) continue;
-    const StencilRec *pH = &stencil_table[h];
-    size_t n = (size_t)p->equal_count;
-    if (pH->equal_count != p->equal_count || pH->equal_members == p->equal_members ||
-        memcmp(pH->equal_members, p->equal_members, n * sizeof(int32_t)) != 0 ||
-        memcmp(pH->equal_swappable, p->equal_swappable, n * sizeof(int32_t)) != 0)
-      continue;
-    ne_free(p->equal_members);
-    ne_free(p->equal_swappable);
-    p->equal_members = pH->equal_members;
-    p->equal_swappable = pH->equal_swappable;
+    size_t c = list.size();
+    int32_t h = list[0];
+    if (h != k) {
+      const StencilRec *pH = &stencil_table[h];
+      if ((size_t)pH->equal_count == c && pH->equal_members &&
+          memcmp(pH->equal_members, list.data(), c * sizeof(int32_t)) == 0) {
+        int32_t bAllSwappable = 1;
+        for (size_t i = 0; i < c && bAllSwappable; i++) bAllSwappable = pH->equal_swappable[i] == 1;
+        if (bAllSwappable) {
+          p->equal_members = pH->equal_members;
+          p->equal_swappable = pH->equal_swappable;
+          p->equal_count = (int32_t)c;
+          continue;
+        }
+      }
+    }
+    int32_t *aMembers = (int32_t *)ne_malloc(c * sizeof *aMembers);
+    int32_t *aSwap = (int32_t *)ne_malloc(c * sizeof *aSwap);
+    if (!aMembers || !aSwap) {
+      ne_free(aMembers);
+      ne_free(aSwap);
+      return 99;
+    }
+    memcpy(aMembers, list.data(), c * sizeof *aMembers);
+    for (size_t i = 0; i < c; i++) aSwap[i] = 1;
+    p->equal_members = aMembers;
+    p->equal_swappable = aSwap;
+    p->equal_count = (int32_t)c;
   }
   return 0;
 }

@@ -111,6 +111,7 @@ typedef struct Region {
 typedef struct RegionList {
   Region *a;
   int32_t n;
+  int32_t cap;  /* the regions a has room for */
 } RegionList;
 
 static void region_free(Region *r) {
@@ -129,14 +130,26 @@ static void list_free(RegionList *l) {
   ne_free(l->a);
   l->a = nullptr;
   l->n = 0;
+  l->cap = 0;
+}
+
+/* Room for at least n regions; 99 when memory is short (the list is kept). The room doubles:
+   a candidate's list gets one region per placed entry near it, hundreds on a long marker. */
+static int32_t list_reserve(RegionList *l, int32_t n) {
+  if (n <= l->cap) return 0;
+  int32_t cap = l->cap > 8 ? l->cap : 8;
+  while (cap < n) cap = cap > 1073741823 ? n : 2 * cap;
+  Region *a = (Region *)ne_realloc(l->a, (size_t)cap * sizeof *a);
+  if (!a) return 99;
+  l->a = a;
+  l->cap = cap;
+  return 0;
 }
 
 /* A new empty region at the end; null when memory is short. */
 static Region *list_add(RegionList *l, int32_t tag) {
-  Region *a = (Region *)ne_realloc(l->a, (size_t)(l->n + 1) * sizeof *a);
-  if (!a) return nullptr;
-  l->a = a;
-  Region *r = &a[l->n++];
+  if (list_reserve(l, l->n + 1) != 0) return nullptr;
+  Region *r = &l->a[l->n++];
   memset(r, 0, sizeof *r);
   r->tag = tag;
   return r;
@@ -457,14 +470,13 @@ static int32_t restrict_fixed_positions(Call *c, RegionList *l, double ymin_a, d
   for (int32_t i = 0; i < nr; i++) region_free(&l->a[i]);
   memmove(l->a, l->a + nr, (size_t)(l->n - nr) * sizeof *l->a);
   l->n -= nr;
-  Region *a = (Region *)ne_realloc(l->a, (size_t)(l->n + strips.n) * sizeof *a);
-  if (!a) {
+  if (list_reserve(l, l->n + strips.n) != 0) {
     list_free(&strips);
     return 99;
   }
+  Region *a = l->a;
   memmove(a + strips.n, a, (size_t)l->n * sizeof *a);
   memcpy(a, strips.a, (size_t)strips.n * sizeof *a);
-  l->a = a;
   l->n += strips.n;
   ne_free(strips.a);
   return 0;

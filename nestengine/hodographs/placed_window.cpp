@@ -7,8 +7,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <algorithm>
-
 #include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/hodographs/polygon_set_union.h"
 
@@ -60,6 +58,7 @@ static int32_t *aChanged = nullptr;
 static uint32_t *aSeen = nullptr;   /* the stamp of the call that listed the entry as changed */
 static uint32_t nStamp = 0;
 static int32_t *aOut = nullptr;
+static uint64_t *aBits = nullptr;   /* one bit per entry, all clear between calls */
 static int32_t nEntries = -1;
 static double wMax = 0.0;           /* no sorted box is wider (a bound: removals keep it) */
 
@@ -95,6 +94,8 @@ void free_placed_window_index(void) {
   ne_free(aChanged);
   ne_free(aSeen);
   ne_free(aOut);
+  ne_free(aBits);
+  aBits = nullptr;
   aX0 = aX1 = nullptr;
   aWhere = aOdd = aChanged = aOut = nullptr;
   aSeen = nullptr;
@@ -120,7 +121,9 @@ static int32_t alloc_index(int32_t n, const size_t *aSize) {
   aChanged = (int32_t *)ne_calloc(m, sizeof *aChanged);
   aSeen = (uint32_t *)ne_calloc(m, sizeof *aSeen);
   aOut = (int32_t *)ne_calloc(m, sizeof *aOut);
-  if (bShort || !aX0 || !aX1 || !aWhere || !aSorted || !aOdd || !aChanged || !aSeen || !aOut) {
+  aBits = (uint64_t *)ne_calloc(m / 64 + 1, sizeof *aBits);
+  if (bShort || !aX0 || !aX1 || !aWhere || !aSorted || !aOdd || !aChanged || !aSeen || !aOut ||
+      !aBits) {
     free_placed_window_index();
     return 99;
   }
@@ -222,6 +225,8 @@ static int32_t refresh(const PlacementRec *st, const unsigned char *const *aSrc,
   for (int32_t f = 0; f < POSE_FIELDS && nChanged <= nLimit; f++) {
     const size_t z = aSize[f];
     const unsigned char *now = aSrc[f], *was = aPoseCopy[f];
+    /* most calls find nothing moved: one comparison of the whole array tells */
+    if (nEntries < 1 || memcmp(now + z, was + z, (size_t)nEntries * z) == 0) continue;
     for (int32_t b = 1; b <= nEntries && nChanged <= nLimit; b += POSE_BLOCK) {
       int32_t e = b + POSE_BLOCK - 1 < nEntries ? b + POSE_BLOCK - 1 : nEntries;
       if (memcmp(now + (size_t)b * z, was + (size_t)b * z, (size_t)(e - b + 1) * z) == 0) continue;
@@ -273,7 +278,24 @@ int32_t placed_entries_in_window(const PlacementRec *st, double lo, double hi,
       if (aX1[j] >= lo && aX0[j] <= hi) aOut[n++] = j;
     }
     if (n > 32) {
-      std::sort(aOut, aOut + n);
+      /* a long neighbourhood (a wide window on a long marker) comes out of a bit per entry
+         in rising order, in the time of its count and a pass over the words it spans */
+      int32_t wLo = aOut[0] >> 6, wHi = wLo;
+      for (int32_t k = 0; k < n; k++) {
+        int32_t w = aOut[k] >> 6;
+        aBits[w] |= (uint64_t)1 << (aOut[k] & 63);
+        if (w < wLo) wLo = w;
+        if (w > wHi) wHi = w;
+      }
+      int32_t k = 0;
+      for (int32_t w = wLo; w <= wHi; w++) {
+        uint64_t b = aBits[w];
+        aBits[w] = 0;
+        while (b) {
+          aOut[k++] = (w << 6) + __builtin_ctzll(b);
+          b &= b - 1;
+        }
+      }
     } else {
       for (int32_t a = 1; a < n; a++)  /* a neighbourhood is short: no sort call */
         for (int32_t b = a; b > 0 && aOut[b - 1] > aOut[b]; b--) {

@@ -8,6 +8,8 @@
  */
 #include "nestengine/placement/marker_legality.h"
 
+#include <algorithm>
+
 #include <math.h>
 #include <stdarg.h>
 #include <stddef.h>
@@ -631,10 +633,108 @@ static int32_t test_pair(LegalityRun *r, int32_t i, int32_t j) {
   return 0;
 }
 
+/* ---- The pairs near an entry ---- */
+
+/* Every pair test but the common strips' needs the two shapes' x ranges to meet within the
+   distance widening: pairs further apart pass without a look. On a long marker the entries
+   sorted by the left end of their shape's box give each entry the few partners whose ranges
+   meet its own, instead of every entry after it. */
+typedef struct PairSweep {
+  int32_t *sorted;   /* the placed entries by rising box min x (ties by entry) */
+  int32_t n;
+  int32_t *before;   /* before[j]: the placed entries below j (j = 1 .. count + 1) */
+  int32_t *near;     /* an entry's partners, in rising order */
+  double margin;     /* how far apart two x ranges may lie and still be tested */
+  double width_max;  /* no placed shape's box is wider */
+} PairSweep;
+
+static void sweep_free(PairSweep *s) {
+  ne_free(s->sorted);
+  ne_free(s->before);
+  ne_free(s->near);
+  memset(s, 0, sizeof *s);
+}
+
+/* 1 when the sweep is made; 0 when the pairs must all be tested (a shape's box is not finite
+   or memory is short: then flagged). Places every entry's shape. */
+static int32_t sweep_build(LegalityRun *r, PairSweep *s) {
+  const PlacementRec *p = r->p;
+  memset(s, 0, sizeof *s);
+  size_t m = (size_t)p->count + 2;
+  s->sorted = (int32_t *)ne_malloc(m * sizeof *s->sorted);
+  s->before = (int32_t *)ne_malloc(m * sizeof *s->before);
+  s->near = (int32_t *)ne_malloc(m * sizeof *s->near);
+  if (s->sorted == NULL || s->before == NULL || s->near == NULL) {
+    r->out_of_memory = 1;
+    sweep_free(s);
+    return 0;
+  }
+  s->before[1] = 0;
+  for (int32_t i = 1; i <= p->count; i++) {
+    int32_t bPlaced = r->e[i].state != ENTRY_NO_SHAPE && entry_ready(r, i);
+    if (r->out_of_memory) {
+      sweep_free(s);
+      return 0;
+    }
+    s->before[i + 1] = s->before[i] + bPlaced;
+    if (!bPlaced) continue;
+    const double *b = r->e[i].shape.box;
+    if (!(isfinite(b[0]) && isfinite(b[1]) && b[0] <= b[1])) {
+      sweep_free(s);
+      return 0;
+    }
+    if (b[1] - b[0] > s->width_max) s->width_max = b[1] - b[0];
+    s->sorted[s->n++] = i;
+  }
+  const LegalityEntry *e = r->e;
+  std::sort(s->sorted, s->sorted + s->n, [e](int32_t a, int32_t b) {
+    double xa = e[a].shape.box[0], xb = e[b].shape.box[0];
+    return xa != xb ? xa < xb : a < b;
+  });
+  /* twice the widest widening any test applies, and a unit for the rounding of the ends */
+  double widen = DISTANCE_SHARE * open_as_zero(run_geometry[RUN_DISTANCE_MAX]);
+  double d = legality_min_distance();
+  s->margin = 2.0 * fmax(fmax(widen, d), 0.0) + 1.0;
+  return 1;
+}
+
+/* The entries after i whose shapes' x ranges meet entry i's within the margin, in rising
+   order, in s->near; their number. */
+static int32_t sweep_near(const LegalityRun *r, PairSweep *s, int32_t i) {
+  const double *b = r->e[i].shape.box;
+  double lo = b[0] - s->margin, hi = b[1] + s->margin;
+  lo -= 1e-9 * fabs(lo);
+  hi += 1e-9 * fabs(hi);
+  /* a box that reaches lo starts at most width_max before it */
+  double start = lo - s->width_max;
+  int32_t a = 0, z = s->n;
+  while (a < z) {
+    int32_t mid = a + (z - a) / 2;
+    if (r->e[s->sorted[mid]].shape.box[0] < start)
+      a = mid + 1;
+    else
+      z = mid;
+  }
+  int32_t n = 0;
+  for (int32_t k = a; k < s->n; k++) {
+    int32_t j = s->sorted[k];
+    const double *bj = r->e[j].shape.box;
+    if (bj[0] > hi) break;
+    if (j > i && bj[1] >= lo) s->near[n++] = j;
+  }
+  std::sort(s->near, s->near + n);
+  return n;
+}
+
 /* ---- The test ---- */
 
 static int32_t test_marker(LegalityRun *r, LegalityPairCache *c) {
   const PlacementRec *p = r->p;
+  /* A pair cache remembers every pair it passed, and a common strip binds pairs at any
+     distance: both test every pair. */
+  PairSweep sw;
+  int32_t bSweep = c == NULL && !g_has_common_strip && sweep_build(r, &sw);
+  if (r->out_of_memory) return 1;
   for (int32_t i = 1; i <= p->count; i++) {
     LegalityEntry *e = &r->e[i];
     if (e->state == ENTRY_NO_SHAPE) continue;
@@ -642,12 +742,32 @@ static int32_t test_marker(LegalityRun *r, LegalityPairCache *c) {
     if ((!e->fixed_point && !cache_holds(c, p, i, i)) ||
         (!e->fixed_point && surface_obstacle_count > 0) || bFixed) {
       if (!entry_ready(r, i)) {
-        if (r->out_of_memory) return 1;
+        if (r->out_of_memory) {
+          if (bSweep) sweep_free(&sw);
+          return 1;
+        }
         continue;
       }
-      if (test_surface(r, c, i)) return 1;
-      if (test_surface_holes(r, i)) return 1;
-      if (test_fixed_positions(r, i)) return 1;
+      if (test_surface(r, c, i) || test_surface_holes(r, i) || test_fixed_positions(r, i)) {
+        if (bSweep) sweep_free(&sw);
+        return 1;
+      }
+    }
+    if (bSweep) {
+      if (!entry_ready(r, i)) continue;
+      /* the pairs passed over count as tested: they are, by their boxes */
+      int32_t n = sweep_near(r, &sw, i), done = i;
+      for (int32_t k = 0; k < n; k++) {
+        int32_t j = sw.near[k];
+        g_legality_pair_tests += sw.before[j] - sw.before[done + 1];
+        done = j;
+        if (test_pair(r, i, j) || r->out_of_memory) {
+          sweep_free(&sw);
+          return 1;
+        }
+      }
+      g_legality_pair_tests += sw.before[p->count + 1] - sw.before[done + 1];
+      continue;
     }
     for (int32_t j = i + 1; j <= p->count; j++) {
       if (r->e[j].state == ENTRY_NO_SHAPE || cache_holds(c, p, i, j)) continue;
@@ -660,6 +780,7 @@ static int32_t test_marker(LegalityRun *r, LegalityPairCache *c) {
       cache_store(c, p, i, j);
     }
   }
+  if (bSweep) sweep_free(&sw);
   if (g_splice_max_distance != 0.0) {
     SpliceRegion *aMarks = NULL;
     int32_t nMarks = 0, bLegal = 0;

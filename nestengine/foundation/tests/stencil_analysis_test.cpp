@@ -7,9 +7,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "nestengine/foundation/common_strips.h"
 #include "nestengine/foundation/intervals.h"
@@ -125,6 +127,45 @@ TEST_F(StencilAnalysis, AreaOrderAndEqualGroups) {
   EXPECT_EQ(stencil_table[4].equal_members, nullptr);
   ASSERT_EQ(stencil_table[1].equal_count, 2);
   EXPECT_EQ(stencil_table[1].equal_members[1], 4);
+}
+
+// Groups of copies alike to the bit and of copies equal only within the comparison's
+// tolerances, mixed in the table: every stencil lists all the stencils equal to it, rising,
+// and a member shares its head's list.
+TEST(EqualGroups, ExactAndNearCopiesInOneGroupOthersAlone) {
+  struct Box {
+    double w, h, shift;
+  } aBoxes[] = {{0, 0, 0},    {1, 1, 0},   {3, 1, 0},   {1, 1, 1e-5}, {1, 1, 0},
+                {0.5, 2, 0},  {1, 1, 0},   {1, 1, 0.5}, {1, 1, 1e-5}};
+  const int32_t n = 8;
+  fixture_table(n);
+  for (int32_t k = 1; k <= n; k++) {
+    StencilRec *p = &stencil_table[k];
+    const Box &b = aBoxes[k];
+    const double s = b.shift;  // moves one corner: 1e-5 is within the tolerance, 0.5 is not
+    const double aPts[8] = {0, 0, 0, b.h, b.w + s, b.h, b.w, 0};
+    p->area = b.w * b.h;  // as the caller gives it: the comparison wants equal areas
+    for (int32_t kind = 0; kind <= 1; kind++) {
+      ASSERT_NE(fixture_outline(p, kind, STENCIL_SLOT_OUTER, aPts, 4, p->area), nullptr);
+    }
+    ASSERT_EQ(intervals_reset(p), 0);
+  }
+  ASSERT_EQ(build_equal_groups(), 0);
+  const std::vector<int32_t> aGroup = {1, 3, 4, 6, 8};
+  for (int32_t k = 1; k <= n; k++) {
+    const StencilRec *p = &stencil_table[k];
+    std::vector<int32_t> aExpected = {k};
+    if (std::find(aGroup.begin(), aGroup.end(), k) != aGroup.end()) aExpected = aGroup;
+    ASSERT_EQ(p->equal_count, (int32_t)aExpected.size()) << k;
+    EXPECT_EQ(std::vector<int32_t>(p->equal_members, p->equal_members + p->equal_count),
+              aExpected)
+        << k;
+    for (int32_t i = 0; i < p->equal_count; i++) EXPECT_EQ(p->equal_swappable[i], 1);
+    if (aExpected.size() > 1 && k != aExpected[0]) {
+      EXPECT_EQ(p->equal_members, stencil_table[aExpected[0]].equal_members) << k;
+    }
+  }
+  free_all_stencils();
 }
 
 TEST_F(StencilAnalysis, PairFitsOfEqualGroupsAndPairClasses) {

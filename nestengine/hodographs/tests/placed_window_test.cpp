@@ -17,12 +17,12 @@ namespace {
 class PlacedWindow : public ::testing::Test {
  protected:
   PlacementRec p = {};
-  static constexpr int32_t kEntries = 60;
+  static constexpr int32_t kEntries = 180;  // entries in three words of 64
   void SetUp() override {
     plazfix::table(3);
-    plazfix::stencil(1, plazfix::rect(0, 0, 10, 5), 30);
-    plazfix::stencil(2, plazfix::rect(0, 0, 4, 4), 20);
-    plazfix::stencil(3, plazfix::rect(0, 0, 30, 2), 10);
+    plazfix::stencil(1, plazfix::rect(0, 0, 10, 5), 90);
+    plazfix::stencil(2, plazfix::rect(0, 0, 4, 4), 60);
+    plazfix::stencil(3, plazfix::rect(0, 0, 30, 2), 30);
     ASSERT_EQ(plaz_alloc(&p), 0);
     ASSERT_EQ(plaz_reset_entries(&p), 0);
     ASSERT_EQ(p.count, kEntries);
@@ -105,11 +105,11 @@ TEST_F(PlacedWindow, ANewPlacementOfAnotherSizeIsReadAfresh) {
   EXPECT_EQ(indexed(95.0, 105.0), (std::vector<int32_t>{9, 10}));
   PlacementRec q = {};
   std::swap(p, q);
-  stencil_table[1].copies = 31;  // one copy more: 61 entries, the last one of stencil 3
+  stencil_table[1].copies = 91;  // one copy more: 181 entries, the last one of stencil 3
   ASSERT_EQ(plaz_alloc(&p), 0);
   ASSERT_EQ(plaz_reset_entries(&p), 0);
-  lay(61, 100.0, 0.0);
-  EXPECT_EQ(indexed(95.0, 105.0), (std::vector<int32_t>{61}));
+  lay(181, 100.0, 0.0);
+  EXPECT_EQ(indexed(95.0, 105.0), (std::vector<int32_t>{181}));
   plaz_free(&q);
 }
 

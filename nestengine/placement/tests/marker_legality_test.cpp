@@ -462,6 +462,72 @@ TEST_F(Legality, PairCacheSkipsOnlyUnchangedPairs) {
   EXPECT_EQ(legality_pair_cache_alloc(&other, LEGALITY_PAIR_CACHE_MAX_ENTRIES), 9);
 }
 
+// Without a pair cache only the pairs whose x ranges meet are tested; with one every pair is.
+// On a long marker of scattered entries, a long thin piece among them and faults between
+// entries far apart in number, both find the same first fault and count the same pairs.
+TEST_F(Legality, PairsNearEachOtherFindWhatAllPairsFind) {
+  std::mt19937 rng(199);
+  const int32_t n = 90;
+  std::vector<std::vector<double>> outlines = {rect(0, 0, 400, 5)};  // entry 1: the long one
+  for (int32_t k = 2; k <= n; k++)
+    outlines.push_back(rect(0, 0, 5.0 + (double)(rng() % 15), 5.0 + (double)(rng() % 15)));
+  make(outlines);
+  // the small entries each in a cell of 25 by 25 in three rows, in scrambled order
+  std::vector<int32_t> cells(120);
+  for (int32_t c = 0; c < 120; c++) cells[(size_t)c] = c;
+  std::shuffle(cells.begin(), cells.end(), rng);
+  auto base = [&]() {
+    put(1, 100, 80);
+    for (int32_t k = 2; k <= n; k++)
+      put(k, 25.0 * (cells[(size_t)k] % 40), 25.0 * (cells[(size_t)k] / 40));
+  };
+  struct Case {
+    const char *what;
+    std::vector<std::vector<double>> moves;  // entry, x, y
+    double distance;
+  } aCases[] = {
+      {"legal", {}, 0.0},
+      {"a late entry onto an early one", {{80, -1, -1}}, 0.0},
+      {"two faults: the one of the lower entry is found", {{60, -1, -1}, {30, -1, -1}}, 0.0},
+      {"onto the far end of the long entry", {{45, 495, 78}}, 0.0},
+      {"too close to its neighbour in x", {{20, 600, 72}, {70, -2, 20}}, 2.0},
+  };
+  for (const Case &c : aCases) {
+    SCOPED_TRACE(c.what);
+    base();
+    run_geometry[RUN_DISTANCE_X] = run_geometry[RUN_DISTANCE_Y] = c.distance;
+    set_run_distance();
+    for (const std::vector<double> &m : c.moves) {
+      int32_t e = (int32_t)m[0];
+      if (m[1] == -1) {  // onto the entry of the next lower number, 3 to the right
+        put(e, plaz.position[2 * (e - 7)] + 3, plaz.position[2 * (e - 7) + 1]);
+      } else if (m[1] == -2) {  // 1.5 right of entry m[2], where nothing else lies
+        int32_t f = (int32_t)m[2];
+        const std::vector<double> &o = outlines[(size_t)f - 1];
+        put(e, plaz.position[2 * f] + o[4] + 1.5, plaz.position[2 * f + 1]);
+      } else {
+        put(e, m[1], m[2]);
+      }
+    }
+    clear_error_list();
+    int32_t rcNear = test();
+    int32_t nNear = g_legality_pair_tests;
+    std::string sNear = last_text();
+    ASSERT_EQ(legality_pair_cache_alloc(&cache, plaz.count), 0);  // empty: every pair
+    clear_error_list();
+    EXPECT_EQ(test(true), rcNear);
+    EXPECT_EQ(g_legality_pair_tests, nNear);
+    EXPECT_EQ(last_text(), sNear);
+    EXPECT_EQ(rcNear, c.moves.empty() ? 0 : 1);
+    if (c.distance > 0.0) {
+      EXPECT_EQ(sNear, "Best marker contains stencils 20 and 70 with distance 1.50 (<msa=2.00).");
+    }
+    if (c.moves.empty()) {
+      EXPECT_EQ(nNear, n * (n - 1) / 2);
+    }
+  }
+}
+
 TEST_F(Legality, ShortMemoryIsNeverAPass) {
   make({rect(0, 0, 10, 10), rect(0, 0, 10, 10)});
   put(1, 0, 0);
