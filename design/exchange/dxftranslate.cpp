@@ -31,12 +31,14 @@
 #include "geometry/dirpoint.h"
 #include "geometry/edge.h"
 #include "geometry/lines.h"
+#include "geometry/nodexform.h"
 #include "geometry/ringedit.h"
 #include "geometry/spline.h"
 #include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
+#include "patmodel/grule.h"
 #include "patmodel/importnums.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/notches.h"
@@ -1199,18 +1201,35 @@ void placeAsInserted(PatRec **pat, const DxfInsert *ins) {
   /* The scaled outline must stay within the coordinates the import takes at all. */
   double reach = 0;
   forRing((*pat)->outline, [&](VertexRec *v) { reach = fmax(reach, fmax(fabs(v->pos.x), fabs(v->pos.y))); });
-  if (isfinite(sx) && isfinite(sy) && sx > 1e-4 && sy > 1e-4 && (fabs(sx - 1) > 1e-9 || fabs(sy - 1) > 1e-9) &&
-      reach * fmax(sx, sy) <= kDxfCoordLimit)
-    scalePatAll(pat, sx, sy, 0, 1, 0);
-  if (!isfinite(ins->rotation) || fabs(fmod(ins->rotation, 360.0)) < 1e-9) return;
-  /* Counter-clockwise with the file's y up is clockwise here, where y points down. */
-  const double a = -ins->rotation * kPi / 180.0;
-  const double c = cos(a), s = sin(a);
-  const bool wasVertical = isVerticalRotation((*pat)->rotCos, (*pat)->rotSin);
-  if (!rotatePat(pat, makeDPt(0, 0), c, s)) return;
-  addPatFamilyRotation(pat, c, s, 0);
-  const bool vertical = isVerticalRotation((*pat)->rotCos, (*pat)->rotSin);
-  if (wasVertical != vertical) gDxfImport.verticalGrains += vertical ? 1 : -1;
+  const bool scaled = isfinite(sx) && isfinite(sy) && sx > 1e-4 && sy > 1e-4 &&
+                      (fabs(sx - 1) > 1e-9 || fabs(sy - 1) > 1e-9) && reach * fmax(sx, sy) <= kDxfCoordLimit;
+  if (scaled) scalePatAll(pat, sx, sy, 0, 1, 0);
+  double c = 1, s = 0;
+  if (isfinite(ins->rotation) && fabs(fmod(ins->rotation, 360.0)) >= 1e-9) {
+    /* Counter-clockwise with the file's y up is clockwise here, where y points down. */
+    const double a = -ins->rotation * kPi / 180.0;
+    const bool wasVertical = isVerticalRotation((*pat)->rotCos, (*pat)->rotSin);
+    if (rotatePat(pat, makeDPt(0, 0), cos(a), sin(a))) {
+      c = cos(a), s = sin(a);
+      addPatFamilyRotation(pat, c, s, 0);
+      const bool vertical = isVerticalRotation((*pat)->rotCos, (*pat)->rotSin);
+      if (wasVertical != vertical) gDxfImport.verticalGrains += vertical ? 1 : -1;
+    }
+  }
+  if (!scaled && s == 0 && c == 1) return;
+  /* The grade rules come later (from the RUL table, in the block's coordinates): the piece and
+     its internals keep what was done to them. */
+  auto keep = [&](PatRec **p) {
+    DxfPatInfo *info = dxfPatInfo(p, 1);
+    if (!info) return;
+    info->inserted = 1;
+    info->insertScaleX = scaled ? sx : 1;
+    info->insertScaleY = scaled ? sy : 1;
+    info->insertCos = c;
+    info->insertSin = s;
+  };
+  keep(pat);
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) keep((PatRec **)l->object);
 }
 
 }  // namespace
@@ -1460,6 +1479,13 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
   selectPat(pat, 1);
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) selectPat((PatRec **)l->object, 1);
   return 1;
+}
+
+void placeGRuleAsInserted(PatRec **pat, GRuleRec **rule) {
+  const DxfPatInfo *info = dxfPatInfo(pat, 0);
+  if (!rule || !info || !info->inserted) return;
+  if (info->insertScaleX != 1 || info->insertScaleY != 1) scaleGRule(rule, info->insertScaleX, info->insertScaleY);
+  if (info->insertCos != 1 || info->insertSin != 0) rotateGRule(rule, info->insertCos, info->insertSin);
 }
 
 /* ---------------------------------------------------------------- the whole model */
