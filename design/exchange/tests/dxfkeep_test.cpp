@@ -558,3 +558,58 @@ TEST_F(DxfKeepTest, TheImportSaysWhatItLeftOutNamingThePiece) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A piece whose block cannot be read (a number that is no number, a boundary without points or
+   none at all) is left out, and the import says so, naming it; the other pieces come in. */
+TEST_F(DxfKeepTest, APieceLeftOutForADamagedBlockIsNamed) {
+  struct Case {
+    const char *what;
+    const char *from, *to; /* the damage, in B's boundary */
+    bool boundary;
+  } cases[] = {
+      {"a coordinate not a number", "10\n77.777000\n", "10\nnan\n", true},
+      {"a coordinate out of range", "10\n77.777000\n", "10\n1e308\n", true},
+      {"a bulge not a number", "20\n55.555000\n", "20\n55.555000\n42\nnan\n", true},
+      {"a boundary without points", nullptr, nullptr, true},
+      {"no boundary", nullptr, nullptr, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    AamaBuilder b;
+    b.header("Units: Metric");
+    b.beginBlock("A");
+    b.polyline("1", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true);
+    b.text("1", {10, 10}, "Piece Name: A");
+    b.endBlock();
+    b.beginBlock("B");
+    if (c.boundary && c.from) b.polyline("1", {{0, 0}, {77.777, 0}, {77.777, 55.555}, {0, 55.555}}, true);
+    else if (c.boundary) b.polyline("1", {}, true);
+    b.text("1", {10, 10}, "Piece Name: B");
+    b.endBlock();
+    b.insert("A", {0, 0});
+    b.insert("B", {200, 0});
+    std::string text = b.text();
+    if (c.from) {
+      size_t at = text.find(c.from);
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, strlen(c.from), c.to);
+    }
+    alertLogClear();
+    ASSERT_NE(importAndFinish(text), nullptr);
+    EXPECT_NE(pat("A"), nullptr);
+    EXPECT_EQ(pat("B"), nullptr);
+    std::vector<std::string> shown;
+    for (long i = 0; i < alertLogCount(); i++) {
+      AlertLogRec r;
+      if (alertLogGet(i, &r)) shown.emplace_back((const char *)r.text + 1, r.text[0]);
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{"WARNING: Some pieces could not be read and were left out! B"});
+    endDXFImport();
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = newPatDoc();
+  }
+}
+
+}  // namespace
