@@ -1569,6 +1569,7 @@ int translateDXFModel(short vol, long dirID) {
       closeProgressDlog();
       return 0;
     }
+    PatRec **before = (*gCurPatDoc)->firstPat;
     if (!translateDXFBlock(block, i)) {
       dxfWarn(block, kDxfMsgBlockFailed);
       if (gDxfMemFailed) {
@@ -1576,6 +1577,9 @@ int translateDXFModel(short vol, long dirID) {
         return 0;
       }
     }
+    /* A block of the file that gave no pattern (damaged, or without a boundary) is a piece
+       the cutting room would miss: said, naming it. */
+    if ((*gCurPatDoc)->firstPat == before) dxfWarn(block, kDxfMsgPieceLeftOut);
     advanceProgress(1);
   }
   closeProgressDlog();

@@ -48,7 +48,8 @@ enum {
   kDxfMsgManyGrainLines = 27,
   kDxfMsgMirrorOffVertices = 28,
   kDxfMsgBlockFailed = 32,
-  kDxfMsgNotchOffBoundary = 48
+  kDxfMsgNotchOffBoundary = 48,
+  kDxfMsgPieceLeftOut = 50
 };
 
 /* The kind of notch the file gave, kept on the notch vertex for the export: a point of layer 4
