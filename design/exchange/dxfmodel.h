@@ -141,6 +141,7 @@ struct DxfLwPolyline {
   double thickness;        /* 39 */
   DPoint *points;          /* pointCount entries, made when 90 is read */
   int32_t pointsRead;
+  double *bulges;          /* 42 of each point (0 where none), made with points */
 };
 
 /* The entities of one block on one layer slot. */

@@ -1656,11 +1656,43 @@ int plainSpline(const DxfSpline *sp) {
   return 1;
 }
 
-int plainLwPolyline(const DxfLwPolyline *lw) {
+/* A light polyline with bulges as the polyline of its points and bulges: its curved edges
+   become arcs as a polyline's do. 1 made, 0 failed, -1 no pattern without an error. */
+int plainBulgedLwPolyline(const DxfLwPolyline *lw, long n, const DxfBlock *block) {
+  DxfPolyline *pl = newDxfPolyline();
+  if (!pl) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  pl->flags = lw->flags & 1;
+  for (long i = 0; i < n; i++) {
+    DxfVertex *v = newDxfVertex();
+    if (!v || !appendDxfVertex(pl, v)) {
+      disposeDxfVertex(v);
+      disposeDxfPolyline(pl);
+      dxfOutOfMemory();
+      return 0;
+    }
+    v->x = lw->points[i].x;
+    v->y = lw->points[i].y;
+    v->bulge = lw->bulges[i];
+  }
+  int made = plainPolyline(pl, block);
+  disposeDxfPolyline(pl);
+  return made;
+}
+
+int plainLwPolyline(const DxfLwPolyline *lw, const DxfBlock *block) {
   long n = lw->pointsRead < lw->pointCount ? lw->pointsRead : lw->pointCount;
   if (!lw->points || n < 2) return -1;
   for (long i = 0; i < n; i++)
     if (!finitePt(lw->points[i].x, lw->points[i].y)) return 0;
+  bool bulged = false;
+  for (long i = 0; lw->bulges && i < n; i++) {
+    if (!isfinite(lw->bulges[i])) return 0;
+    bulged |= lw->bulges[i] != 0.0;
+  }
+  if (bulged) return plainBulgedLwPolyline(lw, n, block);
   Handle pts = NewHandle((Size)(n * (long)sizeof(DPoint)));
   if (allocFailed(pts)) {
     dxfOutOfMemory();
@@ -1733,7 +1765,7 @@ int translatePlainDXFModel(void) {
   for (int32_t i = 0; ok && i < set->splines.count; i++)
     ok = step(plainSpline(at<DxfSpline>(set->splines, i)));
   for (int32_t i = 0; ok && i < set->lwPolylines.count; i++)
-    ok = step(plainLwPolyline(at<DxfLwPolyline>(set->lwPolylines, i)));
+    ok = step(plainLwPolyline(at<DxfLwPolyline>(set->lwPolylines, i), block));
   for (int32_t i = 0; ok && i < set->circles.count; i++)
     ok = step(plainCircle(at<DxfCircle>(set->circles, i)));
   for (int32_t i = 0; ok && i < set->arcs.count; i++) ok = step(plainArc(at<DxfArc>(set->arcs, i)));
