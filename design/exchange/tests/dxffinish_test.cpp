@@ -500,3 +500,38 @@ TEST_F(DxfFinishTest, EachPlainFileOfAFolderIsFinishedOnceAfterItselfAndOnItsOwn
 }
 
 }  // namespace
+
+namespace {
+
+/* A plain drawing whose pieces are blocks placed by INSERTs: the import reads the drawing's own
+   entities only, and names each inserted block whose outlines it leaves out. */
+TEST_F(DxfFinishTest, APlainDrawingNamesTheInsertedBlocksItLeavesOut) {
+  std::vector<std::string> g = {"0", "SECTION", "2", "BLOCKS"};
+  add(g, {"0", "BLOCK", "8", "0", "2", "*Model_Space", "70", "0", "10", "0", "20", "0", "0", "ENDBLK"});
+  add(g, {"0", "BLOCK", "8", "0", "2", "POCKET", "70", "0", "10", "0", "20", "0"});
+  add(g, {"0", "LWPOLYLINE", "8", "0", "90", "4", "70", "1"});
+  for (DPoint v : box(50, 60)) add(g, {"10", num(v.x), "20", num(v.y)});
+  add(g, {"0", "ENDBLK"});
+  add(g, {"0", "BLOCK", "8", "0", "2", "LOGO", "70", "0", "10", "0", "20", "0"});
+  addText(g, "VESTA");  // a block of texts only holds no outline to leave out
+  add(g, {"0", "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"});
+  add(g, {"0", "LWPOLYLINE", "8", "0", "90", "4", "70", "1"});
+  for (DPoint v : box(100, 80)) add(g, {"10", num(v.x), "20", num(v.y)});
+  for (const char *name : {"POCKET", "POCKET", "LOGO"})
+    add(g, {"0", "INSERT", "8", "0", "2", name, "10", "300", "20", "0"});
+  add(g, {"0", "ENDSEC", "0", "EOF"});
+  std::string text;
+  for (const std::string &z : g) text += z + "\n";
+  alertLogClear();
+  ASSERT_EQ(import(text, true), 1);
+  finishDXFImport(0, 0);
+  EXPECT_EQ(visible().size(), 1u);
+  std::vector<std::string> shown;
+  for (long i = 0; i < alertLogCount(); i++) {
+    AlertLogRec r;
+    if (alertLogGet(i, &r)) shown.emplace_back((const char *)r.text + 1, r.text[0]);
+  }
+  EXPECT_EQ(shown, std::vector<std::string>{"WARNING: Some pieces could not be read and were left out! POCKET"});
+}
+
+}  // namespace
