@@ -34,7 +34,7 @@ struct MessageRec {
   int slot;  /* -1: none */
 };
 
-/* Codes 1 to 50, in order. */
+/* Codes 1 to 51, in order. */
 const MessageRec kaMessage[kDxfMessageCodes] = {
     {"Read: Unexpected group data", -1},
     {"Read: A block is not on layer 1", -1},
@@ -86,6 +86,7 @@ const MessageRec kaMessage[kDxfMessageCodes] = {
     {"Translation: Notch too far from the boundary", 10},
     {"RUL: The DXF file's sample size is not in the RUL file.", 2},
     {"Translation: A block gave no piece", 11},
+    {"Translation: Outlines of a plain drawing's block are not read", 11},
 };
 
 /* The codes recorded in this run. */

@@ -19,7 +19,7 @@
 #include "platform/toolbox/types.h"
 #include "services/util/namelist.h"
 
-enum { kDxfWarningSlots = 12, kDxfMessageCodes = 50, kDxfMessageBytes = 256 };
+enum { kDxfWarningSlots = 12, kDxfMessageCodes = 51, kDxfMessageBytes = 256 };
 
 /* Message codes the reader records. */
 enum {

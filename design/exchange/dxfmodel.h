@@ -165,6 +165,8 @@ struct DxfBlock {
   char *secondName;        /* 3 */
   double x, y, z;          /* 10/20/30: base point */
   DxfLayerSet *layers[kDxfLayerSlots];
+  int32_t outlinesPassedOver; /* entities a plain drawing's outlines are made of (light
+                                 polylines, splines, arcs, ellipses) that a block does not keep */
 };
 
 struct DxfModel {

@@ -929,6 +929,7 @@ int readDXFBlock(DxfBlock *block) {
           if (addBlockEntity(block, g) == kAddFailed) return 0;
         } else {
           dxfWarn(nullptr, kDxfMsgUnknownObject);
+          if (isPlainEntityName(g)) block->outlinesPassedOver++;
           if (!skipDXFEntity()) return 0;
         }
         break;

@@ -1733,6 +1733,33 @@ int plainArc(const DxfArc *a) {
   return 1;
 }
 
+/* Whether the block holds an entity the plain translation would make a pattern of, or had
+   one that the block's reading passed over. */
+bool holdsOutlines(const DxfBlock *block) {
+  const DxfLayerSet *set = slotSet(block, kDxfSlotBoundary);
+  return block->outlinesPassedOver > 0 ||
+         (set && (set->polylines.count || set->lines.count || set->splines.count || set->lwPolylines.count ||
+                  set->circles.count || set->arcs.count));
+}
+
+/* The plain translation takes one block, the drawing's own entities: every other block the
+   drawing places by an INSERT and that holds outlines is named, once; so is the block taken
+   when its reading passed over some of its outlines. */
+void warnInsertedBlocksLeftOut(const DxfBlock *translated) {
+  if (translated->outlinesPassedOver > 0) dxfWarn(translated, kDxfMsgInsertedBlockLeftOut);
+  std::unordered_set<std::string> said;
+  for (int32_t i = 0; i < gDxfModel->inserts.count; i++) {
+    const DxfInsert *ins = at<DxfInsert>(gDxfModel->inserts, i);
+    if (!ins->blockName || !said.insert(ins->blockName).second) continue;
+    for (int32_t b = 0; b < gDxfModel->blocks.count; b++) {
+      const DxfBlock *block = at<DxfBlock>(gDxfModel->blocks, b);
+      if (block == translated || !block->name || strcmp(block->name, ins->blockName) != 0) continue;
+      if (holdsOutlines(block)) dxfWarn(block, kDxfMsgInsertedBlockLeftOut);
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 int translatePlainDXFModel(void) {
@@ -1772,6 +1799,7 @@ int translatePlainDXFModel(void) {
   if (ok) textsToAnnots(block, nullptr, true);
   closeProgressDlog();
   if (gDxfMemFailed) return 0;
+  warnInsertedBlocksLeftOut(block);
   warnWhenNoPatternMade();
   for (PatRec **p = firstPat(); p; p = (*p)->next) {
     if ((*p)->id < gDxfImport.firstNewPatId) break;

@@ -49,7 +49,8 @@ enum {
   kDxfMsgMirrorOffVertices = 28,
   kDxfMsgBlockFailed = 32,
   kDxfMsgNotchOffBoundary = 48,
-  kDxfMsgPieceLeftOut = 50
+  kDxfMsgPieceLeftOut = 50,
+  kDxfMsgInsertedBlockLeftOut = 51
 };
 
 /* The kind of notch the file gave, kept on the notch vertex for the export: a point of layer 4
