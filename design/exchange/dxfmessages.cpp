@@ -26,6 +26,7 @@ const char *const kaSlotText[kDxfWarningSlots] = {
     "WARNING: All the pattern names in the DXF file are empty.  It was not possible to infer "
     "possible graded nests.",
     "WARNING: Some notches lie too far from their piece's boundary and were not imported!",
+    "WARNING: Some pieces could not be read and were left out!",
 };
 
 struct MessageRec {
@@ -33,7 +34,7 @@ struct MessageRec {
   int slot;  /* -1: none */
 };
 
-/* Codes 1 to 49, in order. */
+/* Codes 1 to 51, in order. */
 const MessageRec kaMessage[kDxfMessageCodes] = {
     {"Read: Unexpected group data", -1},
     {"Read: A block is not on layer 1", -1},
@@ -84,6 +85,8 @@ const MessageRec kaMessage[kDxfMessageCodes] = {
     {"EXPORT: Pattern not in file", 3},
     {"Translation: Notch too far from the boundary", 10},
     {"RUL: The DXF file's sample size is not in the RUL file.", 2},
+    {"Translation: A block gave no piece", 11},
+    {"Translation: Outlines of a plain drawing's block are not read", 11},
 };
 
 /* The codes recorded in this run. */

@@ -1,6 +1,6 @@
 /*
  * dxfmessages.h: the numbered messages of the DXF import and export and of the RUL reader,
- * and the eleven warning slots that the messages which matter to the user raise.
+ * and the twelve warning slots that the messages which matter to the user raise.
  *
  * A message is recorded with dxfWarn: its text is composed and, when its code has a slot, the
  * slot is raised and the name of the block, piece or entry concerned is added to the slot's
@@ -19,7 +19,7 @@
 #include "platform/toolbox/types.h"
 #include "services/util/namelist.h"
 
-enum { kDxfWarningSlots = 11, kDxfMessageCodes = 49, kDxfMessageBytes = 256 };
+enum { kDxfWarningSlots = 12, kDxfMessageCodes = 51, kDxfMessageBytes = 256 };
 
 /* Message codes the reader records. */
 enum {
@@ -53,7 +53,7 @@ struct DxfWarningTable {
 
 extern DxfWarningTable gDxfWarnings;
 
-/* Clears every slot's raised byte and names, fills the eleven texts and empties the code log. */
+/* Clears every slot's raised byte and names, fills the twelve texts and empties the code log. */
 void resetDxfWarnings(void);
 /* The code's text into buffer (kDxfMessageBytes; empty for a code without text); its slot, or
    -1 when it has none. */

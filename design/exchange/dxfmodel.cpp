@@ -222,6 +222,7 @@ void disposeDxfSpline(DxfSpline *spline) {
 void disposeDxfLwPolyline(DxfLwPolyline *lwPolyline) {
   if (!lwPolyline) return;
   DisposePtr((Ptr)lwPolyline->points);
+  DisposePtr((Ptr)lwPolyline->bulges);
   DisposePtr((Ptr)lwPolyline);
 }
 

@@ -141,6 +141,7 @@ struct DxfLwPolyline {
   double thickness;        /* 39 */
   DPoint *points;          /* pointCount entries, made when 90 is read */
   int32_t pointsRead;
+  double *bulges;          /* 42 of each point (0 where none), made with points */
 };
 
 /* The entities of one block on one layer slot. */
@@ -164,6 +165,8 @@ struct DxfBlock {
   char *secondName;        /* 3 */
   double x, y, z;          /* 10/20/30: base point */
   DxfLayerSet *layers[kDxfLayerSlots];
+  int32_t outlinesPassedOver; /* entities a plain drawing's outlines are made of (light
+                                 polylines, splines, arcs, ellipses) that a block does not keep */
 };
 
 struct DxfModel {

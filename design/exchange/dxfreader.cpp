@@ -889,7 +889,16 @@ int readDXFLwPolyline(DxfLwPolyline *p, int32_t *slot) {
   return readEntityGroups(slot, [&](const DxfGroup &g) {
     switch (g.code) {
       case 70: p->flags = g.number.integer; break;
-      case 90: return takeCount(g, &p->pointCount, &p->points, 2);
+      case 90: {
+        int taken = takeCount(g, &p->pointCount, &p->points, 2);
+        if (taken == (int)kGroupTaken && !newArray(&p->bulges, p->pointCount)) return (int)kGroupRefused;
+        return taken;
+      }
+      case 42:
+        /* The bulge of the edge from the last point read to the next. */
+        if (p->bulges && p->pointsRead > 0 && p->pointsRead <= p->pointCount)
+          p->bulges[p->pointsRead - 1] = g.number.real;
+        break;
       case 38: p->elevation = g.number.real; break;
       case 39: p->thickness = g.number.real; break;
       case 10: {
@@ -900,7 +909,7 @@ int readDXFLwPolyline(DxfLwPolyline *p, int32_t *slot) {
         break;
       }
       case 210: dropXYZ(g); break;
-      case 40: case 41: case 42: case 43: case 100: break;
+      case 40: case 41: case 43: case 100: break;
       default: otherEntityGroup(g); break;
     }
     return (int)kGroupTaken;
@@ -920,6 +929,7 @@ int readDXFBlock(DxfBlock *block) {
           if (addBlockEntity(block, g) == kAddFailed) return 0;
         } else {
           dxfWarn(nullptr, kDxfMsgUnknownObject);
+          if (isPlainEntityName(g)) block->outlinesPassedOver++;
           if (!skipDXFEntity()) return 0;
         }
         break;

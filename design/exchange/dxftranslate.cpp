@@ -31,12 +31,14 @@
 #include "geometry/dirpoint.h"
 #include "geometry/edge.h"
 #include "geometry/lines.h"
+#include "geometry/nodexform.h"
 #include "geometry/ringedit.h"
 #include "geometry/spline.h"
 #include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
+#include "patmodel/grule.h"
 #include "patmodel/importnums.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/notches.h"
@@ -1199,18 +1201,35 @@ void placeAsInserted(PatRec **pat, const DxfInsert *ins) {
   /* The scaled outline must stay within the coordinates the import takes at all. */
   double reach = 0;
   forRing((*pat)->outline, [&](VertexRec *v) { reach = fmax(reach, fmax(fabs(v->pos.x), fabs(v->pos.y))); });
-  if (isfinite(sx) && isfinite(sy) && sx > 1e-4 && sy > 1e-4 && (fabs(sx - 1) > 1e-9 || fabs(sy - 1) > 1e-9) &&
-      reach * fmax(sx, sy) <= kDxfCoordLimit)
-    scalePatAll(pat, sx, sy, 0, 1, 0);
-  if (!isfinite(ins->rotation) || fabs(fmod(ins->rotation, 360.0)) < 1e-9) return;
-  /* Counter-clockwise with the file's y up is clockwise here, where y points down. */
-  const double a = -ins->rotation * kPi / 180.0;
-  const double c = cos(a), s = sin(a);
-  const bool wasVertical = isVerticalRotation((*pat)->rotCos, (*pat)->rotSin);
-  if (!rotatePat(pat, makeDPt(0, 0), c, s)) return;
-  addPatFamilyRotation(pat, c, s, 0);
-  const bool vertical = isVerticalRotation((*pat)->rotCos, (*pat)->rotSin);
-  if (wasVertical != vertical) gDxfImport.verticalGrains += vertical ? 1 : -1;
+  const bool scaled = isfinite(sx) && isfinite(sy) && sx > 1e-4 && sy > 1e-4 &&
+                      (fabs(sx - 1) > 1e-9 || fabs(sy - 1) > 1e-9) && reach * fmax(sx, sy) <= kDxfCoordLimit;
+  if (scaled) scalePatAll(pat, sx, sy, 0, 1, 0);
+  double c = 1, s = 0;
+  if (isfinite(ins->rotation) && fabs(fmod(ins->rotation, 360.0)) >= 1e-9) {
+    /* Counter-clockwise with the file's y up is clockwise here, where y points down. */
+    const double a = -ins->rotation * kPi / 180.0;
+    const bool wasVertical = isVerticalRotation((*pat)->rotCos, (*pat)->rotSin);
+    if (rotatePat(pat, makeDPt(0, 0), cos(a), sin(a))) {
+      c = cos(a), s = sin(a);
+      addPatFamilyRotation(pat, c, s, 0);
+      const bool vertical = isVerticalRotation((*pat)->rotCos, (*pat)->rotSin);
+      if (wasVertical != vertical) gDxfImport.verticalGrains += vertical ? 1 : -1;
+    }
+  }
+  if (!scaled && s == 0 && c == 1) return;
+  /* The grade rules come later (from the RUL table, in the block's coordinates): the piece and
+     its internals keep what was done to them. */
+  auto keep = [&](PatRec **p) {
+    DxfPatInfo *info = dxfPatInfo(p, 1);
+    if (!info) return;
+    info->inserted = 1;
+    info->insertScaleX = scaled ? sx : 1;
+    info->insertScaleY = scaled ? sy : 1;
+    info->insertCos = c;
+    info->insertSin = s;
+  };
+  keep(pat);
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) keep((PatRec **)l->object);
 }
 
 }  // namespace
@@ -1462,6 +1481,13 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
   return 1;
 }
 
+void placeGRuleAsInserted(PatRec **pat, GRuleRec **rule) {
+  const DxfPatInfo *info = dxfPatInfo(pat, 0);
+  if (!rule || !info || !info->inserted) return;
+  if (info->insertScaleX != 1 || info->insertScaleY != 1) scaleGRule(rule, info->insertScaleX, info->insertScaleY);
+  if (info->insertCos != 1 || info->insertSin != 0) rotateGRule(rule, info->insertCos, info->insertSin);
+}
+
 /* ---------------------------------------------------------------- the whole model */
 
 namespace {
@@ -1543,6 +1569,7 @@ int translateDXFModel(short vol, long dirID) {
       closeProgressDlog();
       return 0;
     }
+    PatRec **before = (*gCurPatDoc)->firstPat;
     if (!translateDXFBlock(block, i)) {
       dxfWarn(block, kDxfMsgBlockFailed);
       if (gDxfMemFailed) {
@@ -1550,6 +1577,9 @@ int translateDXFModel(short vol, long dirID) {
         return 0;
       }
     }
+    /* A block of the file that gave no pattern (damaged, or without a boundary) is a piece
+       the cutting room would miss: said, naming it. */
+    if ((*gCurPatDoc)->firstPat == before) dxfWarn(block, kDxfMsgPieceLeftOut);
     advanceProgress(1);
   }
   closeProgressDlog();
@@ -1626,11 +1656,43 @@ int plainSpline(const DxfSpline *sp) {
   return 1;
 }
 
-int plainLwPolyline(const DxfLwPolyline *lw) {
+/* A light polyline with bulges as the polyline of its points and bulges: its curved edges
+   become arcs as a polyline's do. 1 made, 0 failed, -1 no pattern without an error. */
+int plainBulgedLwPolyline(const DxfLwPolyline *lw, long n, const DxfBlock *block) {
+  DxfPolyline *pl = newDxfPolyline();
+  if (!pl) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  pl->flags = lw->flags & 1;
+  for (long i = 0; i < n; i++) {
+    DxfVertex *v = newDxfVertex();
+    if (!v || !appendDxfVertex(pl, v)) {
+      disposeDxfVertex(v);
+      disposeDxfPolyline(pl);
+      dxfOutOfMemory();
+      return 0;
+    }
+    v->x = lw->points[i].x;
+    v->y = lw->points[i].y;
+    v->bulge = lw->bulges[i];
+  }
+  int made = plainPolyline(pl, block);
+  disposeDxfPolyline(pl);
+  return made;
+}
+
+int plainLwPolyline(const DxfLwPolyline *lw, const DxfBlock *block) {
   long n = lw->pointsRead < lw->pointCount ? lw->pointsRead : lw->pointCount;
   if (!lw->points || n < 2) return -1;
   for (long i = 0; i < n; i++)
     if (!finitePt(lw->points[i].x, lw->points[i].y)) return 0;
+  bool bulged = false;
+  for (long i = 0; lw->bulges && i < n; i++) {
+    if (!isfinite(lw->bulges[i])) return 0;
+    bulged |= lw->bulges[i] != 0.0;
+  }
+  if (bulged) return plainBulgedLwPolyline(lw, n, block);
   Handle pts = NewHandle((Size)(n * (long)sizeof(DPoint)));
   if (allocFailed(pts)) {
     dxfOutOfMemory();
@@ -1671,6 +1733,33 @@ int plainArc(const DxfArc *a) {
   return 1;
 }
 
+/* Whether the block holds an entity the plain translation would make a pattern of, or had
+   one that the block's reading passed over. */
+bool holdsOutlines(const DxfBlock *block) {
+  const DxfLayerSet *set = slotSet(block, kDxfSlotBoundary);
+  return block->outlinesPassedOver > 0 ||
+         (set && (set->polylines.count || set->lines.count || set->splines.count || set->lwPolylines.count ||
+                  set->circles.count || set->arcs.count));
+}
+
+/* The plain translation takes one block, the drawing's own entities: every other block the
+   drawing places by an INSERT and that holds outlines is named, once; so is the block taken
+   when its reading passed over some of its outlines. */
+void warnInsertedBlocksLeftOut(const DxfBlock *translated) {
+  if (translated->outlinesPassedOver > 0) dxfWarn(translated, kDxfMsgInsertedBlockLeftOut);
+  std::unordered_set<std::string> said;
+  for (int32_t i = 0; i < gDxfModel->inserts.count; i++) {
+    const DxfInsert *ins = at<DxfInsert>(gDxfModel->inserts, i);
+    if (!ins->blockName || !said.insert(ins->blockName).second) continue;
+    for (int32_t b = 0; b < gDxfModel->blocks.count; b++) {
+      const DxfBlock *block = at<DxfBlock>(gDxfModel->blocks, b);
+      if (block == translated || !block->name || strcmp(block->name, ins->blockName) != 0) continue;
+      if (holdsOutlines(block)) dxfWarn(block, kDxfMsgInsertedBlockLeftOut);
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 int translatePlainDXFModel(void) {
@@ -1703,13 +1792,14 @@ int translatePlainDXFModel(void) {
   for (int32_t i = 0; ok && i < set->splines.count; i++)
     ok = step(plainSpline(at<DxfSpline>(set->splines, i)));
   for (int32_t i = 0; ok && i < set->lwPolylines.count; i++)
-    ok = step(plainLwPolyline(at<DxfLwPolyline>(set->lwPolylines, i)));
+    ok = step(plainLwPolyline(at<DxfLwPolyline>(set->lwPolylines, i), block));
   for (int32_t i = 0; ok && i < set->circles.count; i++)
     ok = step(plainCircle(at<DxfCircle>(set->circles, i)));
   for (int32_t i = 0; ok && i < set->arcs.count; i++) ok = step(plainArc(at<DxfArc>(set->arcs, i)));
   if (ok) textsToAnnots(block, nullptr, true);
   closeProgressDlog();
   if (gDxfMemFailed) return 0;
+  warnInsertedBlocksLeftOut(block);
   warnWhenNoPatternMade();
   for (PatRec **p = firstPat(); p; p = (*p)->next) {
     if ((*p)->id < gDxfImport.firstNewPatId) break;

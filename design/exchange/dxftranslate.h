@@ -27,6 +27,7 @@
 #include "geometry/dpoint.h"
 
 struct EdgeRec;
+struct GRuleRec;
 struct AnnotRec;
 struct PatRec;
 struct VertexRec;
@@ -47,7 +48,9 @@ enum {
   kDxfMsgManyGrainLines = 27,
   kDxfMsgMirrorOffVertices = 28,
   kDxfMsgBlockFailed = 32,
-  kDxfMsgNotchOffBoundary = 48
+  kDxfMsgNotchOffBoundary = 48,
+  kDxfMsgPieceLeftOut = 50,
+  kDxfMsgInsertedBlockLeftOut = 51
 };
 
 /* The kind of notch the file gave, kept on the notch vertex for the export: a point of layer 4
@@ -108,7 +111,16 @@ struct DxfPatInfo {
   double fileScale;                         /* the file's import scale */
   int32_t fileRulResult;                    /* rules read from the file's grade-rule table */
   int32_t fileOrigin;                       /* the file's authoring system (kDxfOrigin...) */
+  /* What the block's INSERT did to the piece (placeAsInserted): its scale and its turn, in the
+     system's coordinates; grade rules read later in the block's coordinates take them too. */
+  uint8_t inserted;                         /* 1 once the four below are set */
+  double insertScaleX, insertScaleY;        /* 1 when not scaled */
+  double insertCos, insertSin;              /* 1, 0 when not turned */
 };
+
+/* A grade rule given in the block's coordinates turned and scaled as the block's INSERT placed
+   the pattern (nothing for a pattern that no INSERT scaled or turned). */
+void placeGRuleAsInserted(PatRec **pat, GRuleRec **rule);
 
 /* The file's scale, rule result and authoring system into every pattern of the document that
    has import information without them (those of the file just translated). */

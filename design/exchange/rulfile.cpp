@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "design/exchange/dxfmessages.h"
+#include "design/exchange/dxftranslate.h"
 #include "design/exchange/importstate.h"
 #include "geometry/vertex.h"
 #include "patmodel/current.h"
@@ -533,6 +534,7 @@ int applyRulRules(int32_t count, const RulEntry *entries) {
         return;
       }
       if (!giveRule(v, e->rule)) ok = false;
+      else placeGRuleAsInserted(pat, v->gRule);
       graded = true;
     });
     if (!ok) break;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "dxftranslatetest.h"
+#include "geometry/spline.h"
 #include "design/exchange/dxffinish.h"
 #include "design/exchange/dxfgrade.h"
 #include "patmodel/garment.h"
@@ -319,6 +320,46 @@ TEST_F(DxfFinishTest, APlainDrawingsSmallCircleIsADrillHoleAndAnInnerOutlineAnIn
   EXPECT_EQ(points, 1);
 }
 
+/* A plain drawing's boundary with a bulge on its top edge (200 by 300 mm, the arc 40 mm high),
+   as a polyline and as a light polyline: both come in with the arc. */
+TEST_F(DxfFinishTest, APlainDrawingsBulgeIsAnArcInEveryPolylineForm) {
+  const std::vector<DPoint> pts = box(200, 300);
+  const double bulges[] = {0, 0, 0.4, 0};
+  for (bool light : {false, true}) {
+    SCOPED_TRACE(light ? "light polyline" : "polyline");
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = newPatDoc();
+    std::vector<std::string> g = {"0", "SECTION", "2", "ENTITIES"};
+    if (light) add(g, {"0", "LWPOLYLINE", "8", "0", "90", "4", "70", "1"});
+    else add(g, {"0", "POLYLINE", "8", "0", "66", "1", "70", "1"});
+    for (size_t i = 0; i < pts.size(); i++) {
+      if (!light) add(g, {"0", "VERTEX", "8", "0"});
+      add(g, {"10", num(pts[i].x), "20", num(pts[i].y)});
+      if (bulges[i] != 0) add(g, {"42", num(bulges[i])});
+    }
+    if (!light) add(g, {"0", "SEQEND"});
+    add(g, {"0", "ENDSEC", "0", "EOF"});
+    std::string text;
+    for (const std::string &z : g) text += z + "\n";
+    ASSERT_EQ(import(text, true), 1);
+    finishDXFImport(0, 0);
+    const std::vector<PatRec **> shown = visible();
+    ASSERT_EQ(shown.size(), 1u);
+    /* The height over the vertices and the points of the curves between them. */
+    double y0 = 1e300, y1 = -1e300;
+    for (VertexRec *v : ring((*shown[0])->outline)) {
+      y0 = std::min(y0, v->pos.y), y1 = std::max(y1, v->pos.y);
+      if (!v->outEdge || v->outEdge->curveType != kCurveSpline) continue;
+      const SplineRec *sp = v->outEdge->spline;
+      const DPoint *cp = (const DPoint *)*sp->pts;
+      for (long i = 0, m = splinePtCount(sp); i < m; i++) y0 = std::min(y0, cp[i].y), y1 = std::max(y1, cp[i].y);
+    }
+    EXPECT_NEAR(width(shown[0]), 100, 1e-6);  // millimetres: half a model unit each
+    EXPECT_NEAR(y1 - y0, 170, 0.25);
+    endDXFImport();
+  }
+}
+
 TEST_F(DxfFinishTest, AVerticalGrainOnEveryBlockSetsTheVerticalGrainModeAndResetsRotations) {
   for (bool all : {true, false}) {
     SCOPED_TRACE(all);
@@ -456,6 +497,41 @@ TEST_F(DxfFinishTest, EachPlainFileOfAFolderIsFinishedOnceAfterItselfAndOnItsOwn
   ASSERT_EQ(widths.size(), 2u);
   EXPECT_NEAR(widths[0], 30, 1e-9);  // millimetres to model units, once each
   EXPECT_NEAR(widths[1], 50, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+/* A plain drawing whose pieces are blocks placed by INSERTs: the import reads the drawing's own
+   entities only, and names each inserted block whose outlines it leaves out. */
+TEST_F(DxfFinishTest, APlainDrawingNamesTheInsertedBlocksItLeavesOut) {
+  std::vector<std::string> g = {"0", "SECTION", "2", "BLOCKS"};
+  add(g, {"0", "BLOCK", "8", "0", "2", "*Model_Space", "70", "0", "10", "0", "20", "0", "0", "ENDBLK"});
+  add(g, {"0", "BLOCK", "8", "0", "2", "POCKET", "70", "0", "10", "0", "20", "0"});
+  add(g, {"0", "LWPOLYLINE", "8", "0", "90", "4", "70", "1"});
+  for (DPoint v : box(50, 60)) add(g, {"10", num(v.x), "20", num(v.y)});
+  add(g, {"0", "ENDBLK"});
+  add(g, {"0", "BLOCK", "8", "0", "2", "LOGO", "70", "0", "10", "0", "20", "0"});
+  addText(g, "VESTA");  // a block of texts only holds no outline to leave out
+  add(g, {"0", "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"});
+  add(g, {"0", "LWPOLYLINE", "8", "0", "90", "4", "70", "1"});
+  for (DPoint v : box(100, 80)) add(g, {"10", num(v.x), "20", num(v.y)});
+  for (const char *name : {"POCKET", "POCKET", "LOGO"})
+    add(g, {"0", "INSERT", "8", "0", "2", name, "10", "300", "20", "0"});
+  add(g, {"0", "ENDSEC", "0", "EOF"});
+  std::string text;
+  for (const std::string &z : g) text += z + "\n";
+  alertLogClear();
+  ASSERT_EQ(import(text, true), 1);
+  finishDXFImport(0, 0);
+  EXPECT_EQ(visible().size(), 1u);
+  std::vector<std::string> shown;
+  for (long i = 0; i < alertLogCount(); i++) {
+    AlertLogRec r;
+    if (alertLogGet(i, &r)) shown.emplace_back((const char *)r.text + 1, r.text[0]);
+  }
+  EXPECT_EQ(shown, std::vector<std::string>{"WARNING: Some pieces could not be read and were left out! POCKET"});
 }
 
 }  // namespace

@@ -4,20 +4,28 @@
 // systems write.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "aamabuilder.h"
 #include "dxftranslatetest.h"
 #include "design/exchange/dxffinish.h"
 #include "design/exchange/dxfmessages.h"
 #include "patmodel/garment.h"
+#include "patmodel/grule.h"
 #include "patmodel/importnums.h"
 #include "patmodel/mirrorline.h"
 #include "patmodel/notches.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/patattrs.h"
+#include "patmodel/patwalk.h"
 #include "patmodel/sizelists.h"
+#include "platform/toolbox/files.h"
+#include "platform/toolbox/pstrings.h"
 
 namespace {
 
@@ -286,6 +294,68 @@ TEST_F(DxfKeepTest, AnInsertTurnedOrScaledPlacesItsPieceSo) {
   }
 }
 
+/* The grade rules of a RUL table are in the block's own coordinates: a piece its INSERT turns or
+   scales takes them turned and scaled with it, at the outline's points and at a drill hole. */
+TEST_F(DxfKeepTest, AnInsertTurnedOrScaledTurnsAndScalesTheTablesRulesWithItsPiece) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vestamo_insrul_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  /* Rule 2 grows the piece's right side 10 mm a size along the block's x; rule 1 holds. */
+  std::ofstream(dir / "T.RUL") << "NUMBER OF SIZES: 3\nSIZE LIST: S M L\nSAMPLE SIZE: M\n"
+                                  "RULE: DELTA 1 0,0 0,0 0,0\nRULE: DELTA 2 -10,0 0,0 10,0\nEND\n";
+  int16_t vol = 0;
+  int32_t dirID = 0;
+  ASSERT_EQ(PathToDirID(dir.c_str(), &vol, &dirID), noErr);
+  struct Case {
+    double rotation, sx, sy;
+    double dx, dy; /* rule 2's delta of size L as the import holds it (cm, y reversed) */
+  } cases[] = {
+      {0, 1, 1, 1, 0},   {90, 1, 1, 0, -1}, {180, 1, 1, -1, 0}, {270, 1, 1, 0, 1},
+      {0, 2, 2, 2, 0},   {90, 2, 1, 0, -2},
+      {0, -1, 1, 1, 0},  // a mirroring scale is not taken, by the rules neither
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rotation << " " << c.sx << " " << c.sy);
+    AamaBuilder b;
+    b.header("Units: Metric");
+    b.header("Grade Rule Table: T");
+    b.beginBlock("B");
+    b.polyline("1", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true);
+    for (AamaPt q : {AamaPt{0, 0}, AamaPt{0, 50}}) b.text("1", q, "# 1");
+    for (AamaPt q : {AamaPt{100, 0}, AamaPt{100, 50}}) b.text("1", q, "# 2");
+    b.point("13", {100, 25});
+    b.text("13", {100, 25}, "# 2");
+    b.text("1", {10, 10}, "Piece Name: B");
+    b.endBlock();
+    b.insert("B", {0, 0}, c.rotation, c.sx, c.sy);
+    const std::string text = b.text();
+    Ptr data = NewPtr((Size)text.size());
+    memcpy(data, text.data(), text.size());
+    Str255 name;
+    CopyCStringToPascal("piece.dxf", name);
+    ASSERT_EQ(importDXFText(data, (long)text.size(), name, vol, dirID, 1), 1);
+    PatRec **p = pat("B");
+    ASSERT_NE(p, nullptr);
+    int growing = 0;
+    std::vector<VertexRec *> nodes = ring((*p)->outline);
+    for (VertexRec *q = (*p)->innerPoints; q; q = nextPatPoint(q, p)) nodes.push_back(q);
+    for (VertexRec *v : nodes) {
+      if (v == (*p)->refPoint || vertexRuleLabel(v) != 2) continue;
+      ASSERT_NE(v->gRule, nullptr);
+      EXPECT_NEAR((*v->gRule)->deltas[2].x, c.dx, 1e-9);
+      EXPECT_NEAR((*v->gRule)->deltas[2].y, c.dy, 1e-9);
+      EXPECT_NEAR((*v->gRule)->deltas[0].x, -c.dx, 1e-9);
+      EXPECT_NEAR((*v->gRule)->deltas[0].y, -c.dy, 1e-9);
+      growing++;
+    }
+    EXPECT_EQ(growing, 3);
+    endDXFImport();
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = newPatDoc();
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 
 namespace {
@@ -485,6 +555,61 @@ TEST_F(DxfKeepTest, TheImportSaysWhatItLeftOutNamingThePiece) {
   }
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "WARNING: Some notches lie too far from their piece's boundary and were not imported! BOX");
+}
+
+}  // namespace
+
+namespace {
+
+/* A piece whose block cannot be read (a number that is no number, a boundary without points or
+   none at all) is left out, and the import says so, naming it; the other pieces come in. */
+TEST_F(DxfKeepTest, APieceLeftOutForADamagedBlockIsNamed) {
+  struct Case {
+    const char *what;
+    const char *from, *to; /* the damage, in B's boundary */
+    bool boundary;
+  } cases[] = {
+      {"a coordinate not a number", "10\n77.777000\n", "10\nnan\n", true},
+      {"a coordinate out of range", "10\n77.777000\n", "10\n1e308\n", true},
+      {"a bulge not a number", "20\n55.555000\n", "20\n55.555000\n42\nnan\n", true},
+      {"a boundary without points", nullptr, nullptr, true},
+      {"no boundary", nullptr, nullptr, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    AamaBuilder b;
+    b.header("Units: Metric");
+    b.beginBlock("A");
+    b.polyline("1", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true);
+    b.text("1", {10, 10}, "Piece Name: A");
+    b.endBlock();
+    b.beginBlock("B");
+    if (c.boundary && c.from) b.polyline("1", {{0, 0}, {77.777, 0}, {77.777, 55.555}, {0, 55.555}}, true);
+    else if (c.boundary) b.polyline("1", {}, true);
+    b.text("1", {10, 10}, "Piece Name: B");
+    b.endBlock();
+    b.insert("A", {0, 0});
+    b.insert("B", {200, 0});
+    std::string text = b.text();
+    if (c.from) {
+      size_t at = text.find(c.from);
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, strlen(c.from), c.to);
+    }
+    alertLogClear();
+    ASSERT_NE(importAndFinish(text), nullptr);
+    EXPECT_NE(pat("A"), nullptr);
+    EXPECT_EQ(pat("B"), nullptr);
+    std::vector<std::string> shown;
+    for (long i = 0; i < alertLogCount(); i++) {
+      AlertLogRec r;
+      if (alertLogGet(i, &r)) shown.emplace_back((const char *)r.text + 1, r.text[0]);
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{"WARNING: Some pieces could not be read and were left out! B"});
+    endDXFImport();
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = newPatDoc();
+  }
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ TEST(DxfMessages, TextsAndSlotsByCode) {
       {0, "", -1},
       {48, "Translation: Notch too far from the boundary", 10},
       {49, "RUL: The DXF file's sample size is not in the RUL file.", 2},
-      {50, "", -1},
+      {50, "Translation: A block gave no piece", 11},
+      {51, "Translation: Outlines of a plain drawing's block are not read", 11},
+      {52, "", -1},
       {-3, "", -1},
   };
   for (const auto &c : cases) {
