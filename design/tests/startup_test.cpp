@@ -800,6 +800,54 @@ TEST(DesignFiles, SigtermKeepsChangedWorkForTheNextOpen) {
   }
 }
 
+// An untitled document has no folder for an autosave file: at a termination request a changed
+// one is kept in the Autosave folder of the preferences, and the next start offers it back
+// (message 98). Recover asks for a garment, as any pattern opened without one does, and opens
+// the document untitled and changed: Save asks for its name. The kept file is then gone.
+TEST(DesignFiles, SigtermKeepsAChangedUntitledDocumentForTheNextStart) {
+  RunFolder folder("sigterm_untitled");
+  copyFixture(folder, "coat.PAT");
+  const std::string keptFolder = folder.path("config/Vestamo/Autosave");
+  auto keptFiles = [&] {
+    std::vector<std::string> names;
+    if (DIR *d = opendir(keptFolder.c_str())) {
+      while (dirent *e = readdir(d))
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+      closedir(d);
+    }
+    return names;
+  };
+  /* The garment and its first pattern saved; then File > New Pattern, changed by a state
+     imported into it. */
+  folder.write("script1.txt", "click 5 740\n" + newGarmentAndChangedPattern("coat.PAT") + "key s cmd\nkey n cmd\n" +
+                                  menuChoice(kStatesLeft, kImportStateMiddle) + "text \"coat.PAT\"\nkey return\nshot " +
+                                  folder.path("ready.png") + "\nwait forever\n");
+  Started run = start(folder, folder.path("script1.txt"), {}, "headless", folder.root);
+  Image ready;
+  ASSERT_TRUE(eventually([&] { return readPng(folder.path("ready.png"), ready); }));
+  kill(run.pid, SIGTERM);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath), "");
+  const std::vector<std::string> kept = keptFiles();
+  ASSERT_EQ(kept.size(), 1u) << "the untitled document is kept; the saved one is not";
+  EXPECT_EQ(kept[0].substr(kept[0].size() - 4), ".PAT");
+  const std::string keptBytes = readFile(keptFolder + "/" + kept[0]);
+  ASSERT_NE(keptBytes.find("Front bodice"), std::string::npos) << "it holds the imported state";
+
+  folder.write("script2.txt", "wait message 98\n"
+                              "key return\n" /* Recover: the garment's open dialog */
+                              "text \"" + folder.path("shirt.GAR") + "\"\n"
+                              "key return\n"
+                              "key s cmd\n" /* untitled: the save dialog */
+                              "text \"" + folder.path("back.PAT") + "\"\n"
+                              "key return\n");
+  Started again = start(folder, folder.path("script2.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(again), 0) << readFile(again.errPath);
+  EXPECT_EQ(readFile(again.errPath).find("event script"), std::string::npos) << readFile(again.errPath);
+  EXPECT_TRUE(keptFiles().empty()) << "the recovered file is deleted";
+  EXPECT_NE(readFile(folder.path("back.PAT")).find("Front bodice"), std::string::npos) << "the recovered document saved";
+}
+
 /* ---- The edit commands, end to end ---- */
 
 /* The Edit menu's title follows File's: 7 pixels a character plus 16. */

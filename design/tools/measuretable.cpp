@@ -419,6 +419,8 @@ void measureTableDialogProc(DialogPtr dialog) {
   setupPopupItems(dialog, sKindPopup);
   sShownKind = kMeasureAbsolute;
   setupMeasurePage(dialog, 1, kMeasureAbsolute);
+  /* The table has no Cancel (its item 2 turns the page back): OK ends it when nobody can. */
+  SetDialogUnattendedItem(dialog, kMeasureItemOK);
   showDialogWindow(dialog);
   for (;;) {
     short item = 0;

@@ -30,6 +30,7 @@
 #include "services/ui/questions.h"
 #include "services/util/chartables.h"
 #include "services/util/progtext.h"
+#include "shell/windows/docwindows.h"
 #include "storage/commands/autosave.h"
 #include "storage/files/fileerrors.h"
 #include "storage/commands/cmdmessages.h"
@@ -397,6 +398,53 @@ int autosaveMarker(MrkDoc **doc) {
   return ok;
 }
 
+int keepUntitledMarker(MrkDoc **doc, WindowPtr window) {
+  if (!doc || !window || !isMarkerUntitled(doc)) return 0;
+  traceCmd("keepUntitledMarker", 0, 0, 0, 0);
+  Str255 title;
+  GetWTitle(window, title);
+  MrkDoc **previous = gCurMarker;
+  gCurMarker = doc;
+  const uint8_t state = (*(*doc)->options)->outlineState;
+  const int ok = keepUntitledDoc(title, ".MRK", kMrkFileKind, kBufWrite4, writeMarkerDoc);
+  (*(*doc)->options)->outlineState = state;
+  gCurMarker = previous;
+  return ok;
+}
+
+namespace {
+
+/* The kept file opened, then made an untitled marker with unsaved changes: the file is let go
+   (it is deleted next) and the window takes the next untitled title. */
+int openKeptMarker(ConstStringPtr name, short vol, long dirID) {
+  FileInfo info;
+  memset(&info, 0, sizeof info);
+  setFileInfo(&info, name, vol, dirID);
+  if (!openMarkerDoc(name, vol, dirID, &info)) return 0;
+  WindowPtr w = gMarkerWindow;
+  MrkDoc **doc = gCurMarker;
+  const FileInfo held = locationOf(doc);
+  if (held.fileRef) closeDocFile((short)held.fileRef, vol);
+  FileInfo none;
+  memset(&none, 0, sizeof none);
+  setLocation(doc, none);
+  gMrkWindowServices.removeWindowMenuItem(w);
+  Str255 title;
+  nextUntitledTitle(title);
+  gUntitledCount++;
+  SetWTitle(w, title);
+  gMrkWindowServices.addWindowMenuItem(w);
+  MrkStateRec **st = (*(*doc)->patDoc)->state;
+  if (st) (*st)->flags = (uint8_t)((*st)->flags | kMrkStateDirty);
+  ShowWindow(w);
+  SelectWindow(w);
+  return 1;
+}
+
+}  // namespace
+
+int offerKeptMarkers(void) { return offerKeptUntitledDocs(".MRK", openKeptMarker); }
+
 /* ---------------------------------------------------------------- revert */
 
 long revertMarkerCmd(WindowPtr window) {
@@ -546,6 +594,8 @@ void installMarkerFileCmds(void) {
   gMrkAppHooks.isMarkerFileOpen = markerFileOpen;
   gMrkAppHooks.closeAllMrkWindows = closeAllMrkWindows;
   gMrkAppHooks.autosaveMarker = autosaveMarker;
+  gMrkAppHooks.keepUntitledMarker = keepUntitledMarker;
+  gMrkAppHooks.offerKeptMarkers = offerKeptMarkers;
   gMarkerDocCmds.save = saveMarkerCmd;
   gMarkerDocCmds.closeWindow = closeWindowCmd;
   gMarkerDocCmds.closeWindowsFrom = closeAllMrkWindows;

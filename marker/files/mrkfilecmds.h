@@ -104,6 +104,13 @@ int openMarkerInFolder(const FileInfo *info, ConstStringPtr name);
 /* Writes the marker into its autosave file beside its own (quietly): 1 when written. */
 int autosaveMarker(MrkDoc **doc);
 
+/* An untitled marker written into the folder of kept untitled documents under its window's
+   title (autosave.h): 1 when written; 0 also for a marker with a file. */
+int keepUntitledMarker(MrkDoc **doc, WindowPtr window);
+/* The kept untitled markers offered back, each Recovered one opened in a window of its own
+   as an untitled, changed marker; the number opened. */
+int offerKeptMarkers(void);
+
 int isMarkerDirty(MrkDoc **doc);
 void clearMarkerDirty(MrkDoc **doc);
 

@@ -3,6 +3,8 @@
  */
 #include "marker/nesting/piecetable.h"
 
+#include <stdint.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -289,6 +291,8 @@ void applyPieceTable(Handle cells, int32_t cols) {
     long group = tableCellNumber(r + 5 * kCell);
     if (group == 0) group = 1;
     if (group < 0) group = -group;
+    /* The group is a 16-bit number: a larger one is the largest group, not a wrapped one. */
+    if (group > INT16_MAX) group = INT16_MAX;
     ng->piecePlaceGroup[i] = (int16_t)group;
     if (l.colZones >= 0) {
       const std::string zones = textOf(r + kCell * (size_t)l.colZones);

@@ -216,3 +216,65 @@ TEST(MarkerFileRun, SigtermKeepsTheChangedMarkerForTheNextOpen) {
     EXPECT_TRUE(markerrun::contents(path) == autosaved) << "Recover took the kept version";
   }
 }
+
+// An untitled marker has no folder for an autosave file: at a termination request a changed
+// one is kept in the Autosave folder of the preferences, and the next start offers it
+// (message 98). Later leaves it for another start; Recover opens it as an untitled, changed
+// marker (its close asks to save) and the kept file goes; an unchanged untitled marker leaves
+// nothing.
+TEST(MarkerFileRun, SigtermKeepsAChangedUntitledMarkerForTheNextStart) {
+  struct Case {
+    const char *zName;
+    const char *zSteps;  /* script lines between the start and the signal */
+    bool bKept;
+  };
+  RunFolder run("sigterm_untitled");
+  /* Marker > Add Garment... (item 6) with the shirt's garment file: the untitled marker
+     changes. */
+  const std::string addShirt = "menu 1004 6\nwait asleep\ntext \"" + run.at("SHIRT.GAR") + "\"\nkey return\nwait asleep\n";
+  /* The files of the Autosave folder. */
+  auto keptFiles = [&] {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto &e : std::filesystem::directory_iterator(run.at("config/Vestamo/Autosave"), ec))
+      names.push_back(e.path().filename().string());
+    return names;
+  };
+  const Case aCase[] = {{"unchanged", "", false}, {"changed", addShirt.c_str(), true}};
+  for (const Case &c : aCase) {
+    SCOPED_TRACE(c.zName);
+    run.put("script1.txt", std::string("click 5 740\nwait asleep\n") + c.zSteps + "shot " + run.at("ready.png") +
+                               "\nwait forever\n");
+    unlink(run.at("ready.png").c_str());
+    pid_t pid = run.start(run.at("script1.txt"), {});
+    Picture ready;
+    ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("ready.png"), ready); }));
+    kill(pid, SIGTERM);
+    ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+    EXPECT_EQ(run.errors(pid), "");
+    EXPECT_EQ(keptFiles().size(), c.bKept ? 1u : 0u);
+  }
+  ASSERT_EQ(keptFiles().size(), 1u);
+  const std::string kept = run.at("config/Vestamo/Autosave/" + keptFiles()[0]);
+  EXPECT_EQ(kept.substr(kept.size() - 4), ".MRK");
+  const std::string keptBytes = markerrun::contents(kept);
+  ASSERT_NE(keptBytes.find("\x06SLEEVE"), std::string::npos) << "the kept marker holds the garment";
+
+  /* Later: the file stays, and the start's empty marker is there as always. */
+  run.put("later.txt", "wait message 98\nkey escape\nwait asleep\n");
+  pid_t pid = run.start(run.at("later.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid).find("event script"), std::string::npos) << run.errors(pid);
+  EXPECT_TRUE(markerrun::contents(kept) == keptBytes) << "Later leaves the kept file";
+
+  /* Recover: the marker is back, untitled and changed (Close asks to save: message of alert
+     501, Save, then the Save As name), and the kept file is gone. */
+  run.put("recover.txt", "wait message 98\nkey return\nwait asleep\nkey w cmd\nwait asleep\nkey return\nwait asleep\ntext \"" +
+                             run.at("R.MRK") + "\"\nkey return\nwait asleep\n");
+  pid = run.start(run.at("recover.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid).find("event script"), std::string::npos) << run.errors(pid);
+  EXPECT_NE(access(kept.c_str(), F_OK), 0) << "the recovered file is deleted";
+  const std::string saved = markerrun::contents(run.at("R.MRK"));
+  EXPECT_NE(saved.find("\x06SLEEVE"), std::string::npos) << "the recovered marker saved";
+}

@@ -367,8 +367,11 @@ void ModalDialog(ModalFilterProcPtr filterProc, short *itemHit) {
   DialogPtr d = FrontWindow();
   DialogData *p = dataOf(d);
   if (!p) return;
-  /* With no input left the button that changes nothing answers: item 2 when it is a button. */
-  const short itemWithoutInput = p->aItem.size() >= 2 && base(p->aItem[1]) == btnCtrl ? 2 : 1;
+  /* With no input left the button that changes nothing answers: the dialog's own choice, else
+     item 2 when it is a button. */
+  const short itemWithoutInput = p->unattendedItem > 0                                 ? p->unattendedItem
+                                 : p->aItem.size() >= 2 && base(p->aItem[1]) == btnCtrl ? 2
+                                                                                        : 1;
   /* An update of a window behind the dialog that nobody draws stays pending: asked for again
      at once it would come back at once, and the dialog would never wait. Such updates are left
      for later (the window is drawn once the dialog is gone) until other input comes. */
@@ -412,6 +415,10 @@ void ModalDialog(ModalFilterProcPtr filterProc, short *itemHit) {
       bBehindPending = true;
     }
   }
+}
+
+void SetDialogUnattendedItem(DialogPtr theDialog, short itemNo) {
+  if (DialogData *p = dataOf(theDialog)) p->unattendedItem = itemNo;
 }
 
 Boolean StdFilterProc(DialogPtr theDialog, EventRecord *theEvent, short *itemHit) {

@@ -59,8 +59,13 @@ Boolean IsDialog(WindowPtr window);
 
 /* The modal loop */
 void ModalDialog(ModalFilterProcPtr filterProc, short *itemHit); /* nil filter: the standard one.
-                                      When no more input can come (headless), answers item 2 when it
-                                      is a button, else 1, so that scripts cannot hang */
+                                      When no more input can come (headless), and when the frame's
+                                      close (its close box, a termination request) ends the dialog,
+                                      answers the dialog's unattended item: the one set below, else
+                                      item 2 when it is a button, else 1 */
+void SetDialogUnattendedItem(DialogPtr theDialog, short itemNo);
+                                   /* the item that changes nothing, for a dialog whose item 2 is a
+                                      button that does something (keys are not affected) */
 Boolean StdFilterProc(DialogPtr theDialog, struct EventRecord *theEvent, short *itemHit);
                                    /* Return/Enter: 1; Escape and Command-period: 2 */
 

@@ -28,6 +28,7 @@ struct DialogData {
   std::vector<DialogItem> aItem;
   short iFocus = 0;          /* edit text item with the keyboard focus, 0 none */
   short alertKind = 0;       /* kAlert..., 0 for a dialog */
+  short unattendedItem = 0;  /* what answers when nobody can (SetDialogUnattendedItem), 0 none */
 };
 
 void tbDisposeDialogData(WindowPtr window);

@@ -27,6 +27,8 @@ int ask(ConstStringPtr text, short style, short alertId, short yesItem) {
   ParamText(text ? text : kEmpty, kEmpty, kEmpty, kEmpty);
   short item = showAlertKind(alertId, style);
   if (bUnattended) return gQuestionAnswer ? 1 : 0;
+  /* Ended by a termination request's close: nobody answered, which is no. */
+  if (tbTerminationRequested()) return 0;
   return item == yesItem ? 1 : 0;
 }
 

@@ -4,7 +4,8 @@
  * A question is alert 503 (button 1 is the affirmative one) or alert 504 (button 2 is), in one
  * of the four alert styles, with alertFilter. When no input can come any more (headless, the
  * queue empty) or no resource file is open, nobody can answer: the question answers
- * gQuestionAnswer, which starts as "no", the button that changes nothing. Each question is also
+ * gQuestionAnswer, which starts as "no", the button that changes nothing; a question ended by a
+ * termination request's close answers no. Each question is also
  * counted in a small log that tests read.
  *
  * Owns the unattended answer and the question log.

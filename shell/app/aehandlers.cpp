@@ -11,6 +11,8 @@
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/sysenv.h"
 #include "platform/toolbox/windows.h"
+#include "patmodel/current.h"
+#include "patmodel/patdoc.h"
 #include "patmodel/windowinfo.h"
 #include "shell/app/apphooks.h"
 #include "shell/app/eventloop.h"
@@ -19,8 +21,11 @@
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/alerts.h"
 #include "services/ui/messages.h"
+#include "shell/windows/docwindows.h"
+#include "storage/commands/autosave.h"
 #include "storage/commands/doccommands.h"
 #include "storage/commands/garmentcmds.h"
+#include "storage/files/docfiles.h"
 #include "storage/files/fileinfo.h"
 
 namespace {
@@ -91,6 +96,44 @@ void reportFile(short message) {
   doMessage(message);
 }
 
+/* A kept untitled pattern document opened in a window of its own (with a garment: the user
+   is asked for one first when none is open) and made an untitled document with unsaved
+   changes; its file is let go, for the caller deletes it. */
+int openKeptPattern(ConstStringPtr name, short vol, long dirID) {
+  if (!isGarmentOpen()) {
+    HiliteMenu(kGarmentMenu);
+    openGarmentCmd();
+    HiliteMenu(0);
+    if (!isGarmentOpen()) return 0;
+  }
+  FileInfo info = {};
+  setFileInfo(&info, name, vol, dirID);
+  if (!openPatternFile(name, vol, dirID, &info)) return 0;
+  WindowPtr window = gCurPatWindow;
+  PatDoc **doc = gCurPatDoc;
+  if ((*doc)->fileInfo.fileRef) closeDocFile((short)(*doc)->fileInfo.fileRef, vol);
+  (*doc)->fileInfo = FileInfo{};
+  removeWindowMenuItem(window);
+  Str255 title;
+  nextUntitledTitle(title);
+  gUntitledCount++;
+  SetWTitle(window, title);
+  addPWindowMenuItem(window);
+  if ((*doc)->state) (*(*doc)->state)->dispA |= kDispAModified;
+  setNeedsAutosave(doc, 1);
+  SelectWindow(window);
+  ShowWindow(window);
+  return 1;
+}
+
+/* The untitled pattern documents the last session kept at its end, offered once a run. */
+void offerKeptPatternsOnce(void) {
+  static Boolean bOffered = 0;
+  if (bOffered) return;
+  bOffered = 1;
+  offerKeptUntitledDocs(".PAT", openKeptPattern);
+}
+
 } // namespace
 
 OSErr checkRequiredParams(const AppleEvent *event) {
@@ -127,6 +170,7 @@ OSErr handleOpenApp(const AppleEvent *, AppleEvent *, long) {
   /* The program starts without a garment: the Garment menu makes or opens one, and opening
      pattern files asks for one first. */
   dismissSplash();
+  offerKeptPatternsOnce();
   return noErr;
 }
 
@@ -145,7 +189,10 @@ OSErr handleOpenDocs(const AppleEvent *event, AppleEvent *, long) {
   if (garment) {
     itemSpec(&list, garment, &spec);
     openFoundGarment(spec, garment);
-    if (count == 1) return AEDisposeDesc(&list);
+    if (count == 1) {
+      offerKeptPatternsOnce();
+      return AEDisposeDesc(&list);
+    }
   } else if (!isGarmentOpen()) {
     HiliteMenu(kGarmentMenu);
     int opened = openGarmentCmd();
@@ -167,6 +214,8 @@ OSErr handleOpenDocs(const AppleEvent *event, AppleEvent *, long) {
       }
     }
   }
+  /* After the request's garment, so that a recovered pattern needs no question for one. */
+  offerKeptPatternsOnce();
   return AEDisposeDesc(&list);
 }
 

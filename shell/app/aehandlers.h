@@ -1,14 +1,16 @@
 /*
  * aehandlers.h: the handlers of the system's requests (high-level events of class 'aevt').
  *
- * Open application dismisses the splash. Open documents dismisses it and opens the files of
+ * Open application dismisses the splash and offers back the untitled pattern documents the
+ * last session kept at its end (autosave.h; once a run, a recovered one asks for a garment
+ * when none is open). Open documents dismisses it and opens the files of
  * the request garment first: the first garment file (".GAR") of the list closes the current
  * garment (the user may cancel, which opens no garment) and opens in its place; without a
  * garment file and without an open garment the open-garment command asks for one. With a
  * garment open, every pattern document (".PAT") of the list opens in its own window, unless it
  * is open already; a further garment file gives message 15, a grade-rule file (".GRL")
  * message 16, any other file with a file type message 17, and files without a type are
- * passed over. Print documents is accepted and does nothing. Quit runs doQuit with its save
+ * passed over; then the kept untitled documents are offered as above. Print documents is accepted and does nothing. Quit runs doQuit with its save
  * questions and answers 0 whether or not the user cancelled.
  *
  * Owns nothing.

@@ -29,6 +29,10 @@
 #include "storage/commands/autosave.h"
 #include "storage/commands/doccommands.h"
 #include "storage/commands/garmentcmds.h"
+#include "storage/files/docfiles.h"
+#include "storage/files/fileinfo.h"
+#include "storage/garfile/garfile.h"
+#include "storage/patfile/patdocfile.h"
 
 unsigned char gQuitting = 0;
 uint32_t gSleepTicks = 0;
@@ -282,6 +286,16 @@ void keepDesignDocuments(void) {
     PatDoc **doc = (*info)->doc;
     if (!doc || (*doc)->fileInfo.noSaveAsk || !patDocModified(doc)) continue;
     gCurPatDoc = doc;
+    if (docHasNoFile(doc)) {
+      /* No folder for an autosave file: kept with the untitled documents the next start
+         offers back. */
+      Str255 title;
+      GetWTitle(window, title);
+      gAutosaving = 1;
+      keepUntitledDoc(title, ".PAT", kPatFileKind, kBufWrite4, writePatDoc);
+      gAutosaving = 0;
+      continue;
+    }
     /* Not autosavePatDoc: the File menu follows the front window, which may be another. */
     writePatDocAutosave(doc);
   }

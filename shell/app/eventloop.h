@@ -50,7 +50,7 @@ int fatalQuit(void);  /* the program's fatal quit (gAppHooks.fatalQuit) */
    pattern windows, the garment and the scrap (0 when the user cancelled); the preferences and
    the image library after quit; and the fatal quit, 0 when the user cancelled, else the end
    with exit code 1. At a termination request every changed pattern document with a file is
-   written into its autosave file. */
+   written into its autosave file, and an untitled one kept for the next start (autosave.h). */
 void idlePatternWindow(void);
 int closeDesignDocuments(void);
 void keepDesignDocuments(void);

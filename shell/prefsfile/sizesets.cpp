@@ -301,6 +301,8 @@ short askSizeSetDialog(short dialogId, const SizeSetRec *set) {
   Str255 name;
   cStrToPStr(set && set->setName ? set->setName : "", name);
   SetDialogItemText(d, 4, name);
+  /* Item 2 replaces or deletes the set: unanswered, the dialog keeps it. */
+  SetDialogUnattendedItem(d, 1);
   showDialogWindow(d);
   short item = 0;
   do {

@@ -263,11 +263,16 @@ void setupPWindowScroll(WindowPtr window) {
   (*info)->scrollInfo = scroll;
 }
 
-long newUntitledPWindow(void) {
-  traceCmd("newUntitledPWindow", 0, 0, 0, 0);
-  Str255 number, title;
+void nextUntitledTitle(StringPtr title) {
+  Str255 number;
   numText(gUntitledCount, number);
   concatPStrMax(gUntitledPrefix, number, title);
+}
+
+long newUntitledPWindow(void) {
+  traceCmd("newUntitledPWindow", 0, 0, 0, 0);
+  Str255 title;
+  nextUntitledTitle(title);
   if (!newPWindow(title)) return 0;
   WindowPtr window = gCurPatWindow;
   setupPWindowScroll(window);

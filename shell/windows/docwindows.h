@@ -44,6 +44,8 @@ extern short gGarmentWinWidth;       /* the garment window's width (kept in the 
 extern short gGarmentWinLeft;        /*   and its screen left edge */
 extern Str255 gUntitledPrefix;       /* title of new documents before their number */
 extern int32_t gUntitledCount;       /* number of the next untitled document, from 1 */
+/* The title of the next untitled document: the prefix and gUntitledCount (not counted on). */
+void nextUntitledTitle(StringPtr title);
 
 struct WindowHooks {
   void (*updateGarmentWindow)(WindowPtr window);

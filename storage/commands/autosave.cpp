@@ -4,6 +4,10 @@
 #include "storage/commands/autosave.h"
 
 #include <string.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
 
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
@@ -35,6 +39,47 @@ struct AutosaveWriter {
 };
 
 int runAutosaveWriter(short ref, void *ctx) { return static_cast<AutosaveWriter *>(ctx)->writer(ref); }
+
+/* The folder of the untitled documents kept at a termination request, made when make is set
+   (readable by this user alone: it holds unsaved work). 1 with its volume and id. */
+int keptFolder(Boolean make, short *vol, long *dirID) {
+  char zPrefs[1024];
+  int16_t prefsVol = 0;
+  int32_t prefsDir = 0;
+  const OSErr err = FindPrefsFolder(zPrefs, sizeof zPrefs, &prefsVol, &prefsDir);
+  if (err != noErr && (err != fnfErr || !make || zPrefs[0] != '/')) return 0;
+  const std::string folder = std::string(zPrefs) + "/Autosave";
+  if (make) {
+    mkdir(zPrefs, 0700);
+    mkdir(folder.c_str(), 0700);
+  }
+  int16_t v = 0;
+  int32_t d = 0;
+  if (PathToDirID(folder.c_str(), &v, &d) != noErr) return 0;
+  *vol = v;
+  *dirID = d;
+  return 1;
+}
+
+/* title and zExt as one name of at most 255 characters; n > 1 adds " n" before the
+   extension. A '/' (which no file name holds) becomes '-'. */
+void keptName(ConstStringPtr title, const char *zExt, int n, StringPtr out) {
+  std::string base((const char *)title + 1, title[0]);
+  for (char &c : base)
+    if (c == '/') c = '-';
+  std::string tail = n > 1 ? " " + std::to_string(n) : std::string();
+  tail += zExt;
+  if (base.size() + tail.size() > 255) base.resize(255 - tail.size());
+  const std::string name = base + tail;
+  out[0] = (unsigned char)name.size();
+  memcpy(out + 1, name.data(), name.size());
+}
+
+struct KeptWriter {
+  int (*writer)(short ref);
+};
+
+int runKeptWriter(short ref, void *ctx) { return static_cast<KeptWriter *>(ctx)->writer(ref); }
 
 } // namespace
 
@@ -211,4 +256,64 @@ int checkAutosaveRecovery(const FileInfo *info) {
   setFileInvisible(autoName, autoVol, autoDir, 1);
   setFileInvisible(name, vol, dirID, 0);
   return 1;
+}
+
+int keepUntitledDoc(ConstStringPtr title, const char *zExt, int kind, int bufMode,
+                    int (*writer)(short ref)) {
+  short vol = 0;
+  long dirID = 0;
+  if (!title || title[0] == 0 || !keptFolder(1, &vol, &dirID)) return 0;
+  Str255 name;
+  int n = 1;
+  do keptName(title, zExt, n++, name);
+  while (fileExists(name, vol, dirID) == noErr && n < 1000);
+  KeptWriter w{writer};
+  OSErr err = noErr;
+  gQuietFileErrors = 1;
+  gQuietDeleteErrors = 1;
+  const int ok = writeFileThroughTemp(name, vol, dirID, kind, bufMode, runKeptWriter, &w, &err);
+  gQuietFileErrors = 0;
+  gQuietDeleteErrors = 0;
+  return ok;
+}
+
+int offerKeptUntitledDocs(const char *zExt, int (*openKept)(ConstStringPtr name, short vol, long dirID)) {
+  short vol = 0;
+  long dirID = 0;
+  if (!keptFolder(0, &vol, &dirID)) return 0;
+  /* The names first: opening and deleting change the folder's index. */
+  const size_t extLen = strlen(zExt);
+  std::vector<std::string> names;
+  CatInfo entry;
+  for (int16_t i = 1; GetCatInfoByIndex(vol, (int32_t)dirID, i, &entry) == noErr; i++) {
+    const std::string name((const char *)entry.name + 1, entry.name[0]);
+    if ((entry.attributes & kioFlAttribDirMask) || name.size() <= extLen ||
+        name.compare(name.size() - extLen, extLen, zExt) != 0)
+      continue;
+    names.push_back(name);
+  }
+  int opened = 0;
+  for (const std::string &s : names) {
+    Str255 name;
+    name[0] = (unsigned char)s.size();
+    memcpy(name + 1, s.data(), s.size());
+    /* Only this user's own file is offered, as with any autosave. */
+    FSSpec spec;
+    uint16_t mode = 0;
+    Boolean own = 0;
+    if (FSMakeFSSpec(vol, (int32_t)dirID, name, &spec) != noErr ||
+        FSpGetPermissions(&spec, &mode, &own) != noErr || !own)
+      continue;
+    const short item = runCmdAlert(kKeptAlertId, kMsgKeptUntitled, name, 2, alertFilter, kKeptLater);
+    if (item == kKeptRecover) {
+      if (!openKept(name, vol, dirID)) continue;
+      opened++;
+    } else if (item != kKeptDelete) {
+      continue;
+    }
+    gQuietDeleteErrors = 1;
+    deleteDocFile(name, vol, dirID);
+    gQuietDeleteErrors = 0;
+  }
+  return opened;
 }

@@ -61,6 +61,27 @@ void deleteAutosaveFile(PatDoc **doc);
 int checkAutosaveRecovery(const FileInfo *info);
 short askUseAutosave(void);                   /* the item of alert 511 */
 
+/* ---- Untitled documents at a termination request ----
+   An untitled document has no folder for an autosave file. When the session ends, a changed
+   one is written into the folder "Autosave" of the user's preferences folder (made, private,
+   when missing), under its window's title with the program's extension (".PAT", ".MRK"), a
+   number added when that name is taken. The next start offers every such file of the
+   program's extension back (alert 515, message 98 with the file's name as ^1): Recover hands
+   the file to openKept, which opens it as an untitled, changed document (1 when open), and the
+   file is deleted once it is open; Later leaves it for the next start; Delete deletes it. */
+enum {
+  kKeptAlertId = 515,
+  kMsgKeptUntitled = 98,
+  kKeptRecover = 1, /* items of alert 515 */
+  kKeptLater = 2,
+  kKeptDelete = 3
+};
+/* 1 when written (quietly: nothing is shown, as for any autosave). */
+int keepUntitledDoc(ConstStringPtr title, const char *zExt, int kind, int bufMode,
+                    int (*writer)(short ref));
+/* The number of documents opened. */
+int offerKeptUntitledDocs(const char *zExt, int (*openKept)(ConstStringPtr name, short vol, long dirID));
+
 extern long gAutosaveCount;    /* calls of autosavePatDoc that wrote a file */
 
 #endif

@@ -25,7 +25,8 @@ short showWith(short alertId, ConstStringPtr text0, ConstStringPtr param, short 
   ParamText(text0 ? text0 : kEmpty, param ? param : kEmpty, kEmpty, kEmpty);
   short item = styledAlert(alertId, style, filter);
   restorePortAfterAlert(&state);
-  return bUnattended || item < 1 ? unattended : item;
+  /* A termination request's close ends the alert without an answer too. */
+  return bUnattended || item < 1 || tbTerminationRequested() ? unattended : item;
 }
 
 } // namespace

@@ -2,8 +2,9 @@
  * cmdmessages.h: the alerts of the document commands: a message of string list 1001 in an
  * alert template, and the answer when nobody can give one.
  *
- * Where nobody can answer (no resource file, or no input left to read), an alert answers the
- * item the caller names as its unattended answer, the one that loses nothing. Each message is
+ * Where nobody can answer (no resource file, no input left to read, or a termination request's
+ * close ended the alert), an alert answers the item the caller names as its unattended answer,
+ * the one that loses nothing. Each message is
  * counted in the message log of services/ui/messages.h.
  *
  * Owns nothing.

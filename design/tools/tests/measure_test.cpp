@@ -17,6 +17,9 @@
 #include "patmodel/grule.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/ringutil.h"
+#include "platform/toolbox/dialogs.h"
+#include "platform/toolbox/events.h"
+#include "platform/toolbox/highlevel.h"
 #include "platform/toolbox/scrap.h"
 #include "services/menubar/menubar.h"
 #include "services/prefs/newdocprefs.h"
@@ -103,6 +106,23 @@ TEST_F(MeasureTest, ToolSevenBetweenGradedVerticesShowsTheTableInsteadOfTheReado
   EXPECT_EQ(gMeasureArrays[0][0], nullptr);  /* the table's arrays are gone again */
   EXPECT_EQ(state()->pointList, nullptr);    /* and so are its marks */
   EXPECT_EQ(state()->editMode, 0);
+}
+
+// A termination request while the table is up: the frame's close ends the table (it has no
+// Cancel; its second button turns the page back) instead of turning it for ever, and stays
+// queued for the program.
+TEST_F(MeasureTest, ATerminationRequestEndsTheGradedTable) {
+  PatRec **p = square();
+  ASSERT_EQ(gradePat(p, [](int v, int s) { return makeDPt(v * (s - 2) * 0.5, 0); }), 1);
+  click(makeDPt(120, 120));
+  tbNoteTerminationSignal();
+  EXPECT_EQ(measureDistanceTool(makeDPt(20, 20)), 1);
+  EXPECT_EQ(state()->editMode, 0);
+  EXPECT_FALSE(IsDialog(FrontWindow())) << "the table is gone";
+  EventRecord e;
+  EXPECT_TRUE(EventAvail(highLevelEventMask, &e) && e.message == (uint32_t)kAECloseFrame) << "the close waits";
+  tbTerminationAnswered();
+  FlushEvents(everyEvent, 0);
 }
 
 TEST_F(MeasureTest, ImperialDocumentsShowInchesWithFractions) {

@@ -95,7 +95,10 @@ void mrkKeepForTermination(void) {
     MrkDoc **doc = gMrkAppHooks.frontMarker(window);
     /* A marker the nesting driver is laying out would be written half done: left alone. */
     if (!doc || gMrkAppHooks.isMarkerBusy(doc) || !gMrkAppHooks.markerNeedsAutosave(doc)) continue;
-    gMrkAppHooks.autosaveMarker(doc);
+    /* An untitled marker has no folder for an autosave file: it goes with the other kept
+       untitled documents, offered at the next start (keepUntitledMarker leaves a marker with
+       a file alone). */
+    if (!gMrkAppHooks.keepUntitledMarker(doc, window)) gMrkAppHooks.autosaveMarker(doc);
   }
 }
 

@@ -33,7 +33,8 @@ int mrkMayQuit(void);
 int mrkCloseForQuit(void);
 void mrkAfterQuit(void);
 /* At a termination request: every changed marker with a file (and not being nested) written
-   into its autosave file, nothing asked. */
+   into its autosave file, an untitled one kept for the next start (keepUntitledMarker),
+   nothing asked. */
 void mrkKeepForTermination(void);
 /* Closes every marker window, then ends the program with exit code 1. */
 int doFatalQuit(void);

@@ -88,12 +88,21 @@ int noQueuedJob(MrkDoc **) {
 void noSettings(void) {
   traceHookDefault("gMrkAppHooks.noSettings");
 }
+int noKeep(MrkDoc **, WindowPtr) {
+  traceHookDefault("gMrkAppHooks.noKeep");
+  return 0;
+}
+int noKeptMarkers(void) {
+  traceHookDefault("gMrkAppHooks.noKeptMarkers");
+  return 0;
+}
 
 } // namespace
 
 MrkAppHooks gMrkAppHooks = {
     recordOpenRequest, noFileOpen, nothingToClose, noWindow, noMarker, noReadout, changedFlag,
     recordAutosave, noJobs, noThreads, quitAllowed, busyByte, noQueuedJob, noSettings,
+    noKeep, noKeptMarkers,
 };
 
 long mrkOpenLogCount(void) { return gnOpenLog; }

@@ -16,7 +16,8 @@
  *   - confirmQuitNesting: no job runs, so quitting is allowed (1);
  *   - isMarkerBusy: the marker's own busy byte, which only the nesting driver sets;
  *   - findQueuedNestJob: no job is queued (0);
- *   - readNestSettingsFile: nothing read.
+ *   - readNestSettingsFile: nothing read;
+ *   - keepUntitledMarker: nothing kept (0); offerKeptMarkers: nothing offered (0).
  *
  * Owns gMrkAppHooks, gMarkerWindow, the open log and gMrkAutosaveCount.
  */
@@ -44,6 +45,11 @@ struct MrkAppHooks {
   int (*isMarkerBusy)(MrkDoc **doc);
   int (*findQueuedNestJob)(MrkDoc **doc);         /* nonzero when a job for it waits */
   void (*readNestSettingsFile)(void);
+  /* An untitled marker written into the folder of kept untitled documents (autosave.h) at a
+     termination request: 1 when written. */
+  int (*keepUntitledMarker)(MrkDoc **doc, WindowPtr window);
+  /* At start: the kept untitled markers offered back; the number opened. */
+  int (*offerKeptMarkers)(void);
 };
 
 extern MrkAppHooks gMrkAppHooks;

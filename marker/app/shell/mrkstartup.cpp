@@ -237,18 +237,35 @@ int isOtherRegularFile(const char *path) {
   return stat(z, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+
+/* The untitled markers the last session kept at its end are offered once, at the first
+   request of the run; the number opened. */
+int offerKeptMarkersOnce(void) {
+  static Boolean bOffered = 0;
+  if (bOffered) return 0;
+  bOffered = 1;
+  return gMrkAppHooks.offerKeptMarkers();
+}
+
+}  // namespace
+
 OSErr handleOpenAppEvent(const AppleEvent *, AppleEvent *, long) {
   if (gAppEventSeen) return noErr;
   dismissSplash();
-  HiliteMenu(kMrkFileMenu);
-  gMrkAppHooks.newUntitledMrkWindow();
-  HiliteMenu(0);
+  /* A recovered marker takes the place of the empty one. */
+  if (offerKeptMarkersOnce() == 0) {
+    HiliteMenu(kMrkFileMenu);
+    gMrkAppHooks.newUntitledMrkWindow();
+    HiliteMenu(0);
+  }
   gAppEventSeen = 1;
   return noErr;
 }
 
 OSErr handleOpenDocsEvent(const AppleEvent *event, AppleEvent *, long) {
   dismissSplash();
+  offerKeptMarkersOnce();
   AEDescList list;
   long count = 0;
   OSErr err = getRequestDocList(event, &list, &count);

@@ -12,10 +12,12 @@
  * stroke font the automatic-nesting settings.
  *
  * Open commands and files dropped on the frame reach openDocByPath; only names ending in ".MRK"
- * (in any case) are opened, others are passed over without a word. Open application closes
- * the splash and opens an untitled marker window, once per run; open documents closes the
- * splash and opens each ".MRK" of its list in turn; print documents says it cannot print;
- * quit runs doQuit.
+ * (in any case) are opened, others are passed over without a word. The first of open
+ * application and open documents offers back the untitled markers the last session kept at
+ * its end (gMrkAppHooks.offerKeptMarkers). Open application closes the splash and opens an
+ * untitled marker window, once per run, unless a kept marker was recovered; open documents
+ * closes the splash and opens each ".MRK" of its list in turn; print documents says it cannot
+ * print; quit runs doQuit.
  *
  * Owns gStartTicks, gAppEventSeen, gMrkTextFont and gMrkTextSize and the layer's option values.
  * The window places and limits are the shared ones (shell/windows/docwindows.h).

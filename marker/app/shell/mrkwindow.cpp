@@ -667,12 +667,8 @@ void removeMarkerWindowMenuItem(WindowPtr window) {
 long newUntitledMarkerWindow(void) {
   WindowPtr window = newMarkerWindow();
   if (!window) return 0;
-  char digits[16];
-  snprintf(digits, sizeof digits, "%ld", (long)gUntitledCount);
-  Str255 number, title;
-  number[0] = (unsigned char)strlen(digits);
-  memcpy(number + 1, digits, number[0]);
-  concatPStrMax(gUntitledPrefix, number, title);
+  Str255 title;
+  nextUntitledTitle(title);
   SetWTitle(window, title);
   MrkDoc **doc = windowMarker(window);
   /* The marker was made before its window had its title, so it took the title of the window

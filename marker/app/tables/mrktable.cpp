@@ -3,6 +3,7 @@
  */
 #include "marker/app/tables/mrktable.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -276,7 +277,8 @@ long tableCellNumber(const unsigned char *cell) {
   char text[kCell];
   memcpy(text, cell + 1, cell[0]);
   text[cell[0]] = 0;
-  return strtol(text, nullptr, 10);
+  const long long n = strtoll(text, nullptr, 10);
+  return (long)(n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : n);
 }
 
 void tableCellText(const TableModelRec *model, int32_t row, int32_t col, char *out, size_t size) {

@@ -147,7 +147,9 @@ bool isRowSumOk(int32_t row, int32_t column);
 bool isCellSumBad(int32_t row, int32_t column);
 bool checkTableSums(void);
 
-/* The number a cell text holds (decimal, optional sign; 0 for none). */
+/* The number a cell text holds (decimal, optional sign; 0 for none), held to the 32-bit range
+   the cells' fields store: more digits than that give the nearest 32-bit number, never one
+   of the other sign. */
 long tableCellNumber(const unsigned char *cell);
 /* A 256-byte cell set to the text (cut to 255 bytes) or to the number in decimal. */
 void putTableCellText(unsigned char *cell, const char *text);

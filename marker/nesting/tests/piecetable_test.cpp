@@ -181,6 +181,36 @@ TEST_F(FoldedPieceTable, ReadingBackStoresGroupsZonesAndCountsAndKeepsPartnersEq
   EXPECT_EQ(sizeCountsChanged(cells, cols), 0);
 }
 
+// Numbers typed beyond what the fields hold are not wrapped around past the table's rules: a
+// count stays a count (never negative), a group stays a group of 1 or more, and rotation and
+// tolerance keep their sign.
+TEST_F(PieceTable, NumbersBeyondTheFieldsRangeKeepTheirSign) {
+  MGarmentRec **g = fx.garment;
+  (*g)->sizeQty[0] = 1;
+  MPieceRec **e = entryIn(g, 0, 0);
+  struct Case {
+    const char *zRotation, *zTolerance, *zGroup, *zCount;
+  };
+  const Case aCase[] = {
+      {"4294967476", "3000000000", "65536", "3000000000"},
+      {"-4294967476", "-3000000000", "-32768", "99999999999999999999"},
+      {"99999999999999999999", "-99999999999999999999", "40000", "4294967296"},
+  };
+  for (const Case &c : aCase) {
+    SCOPED_TRACE(c.zCount);
+    ASSERT_EQ(build(), 1);
+    set(0, 3, c.zRotation);
+    set(0, 4, c.zTolerance);
+    set(0, 5, c.zGroup);
+    set(0, 6, c.zCount);
+    applyPieceTable(cells, cols);
+    EXPECT_EQ((*g)->rotationStep[0] > 0, c.zRotation[0] != '-');
+    EXPECT_EQ(ng().pieceRotTolerance[0] > 0, c.zTolerance[0] != '-');
+    EXPECT_GE(ng().piecePlaceGroup[0], 1);
+    EXPECT_GT((*e)->requested, 0) << "a large count is not a negative one";
+  }
+}
+
 TEST_F(PieceTable, WithoutAFoldColumnAPartnerKeepsItsFoldFlag) {
   MGarmentRec **g = fx.garment;
   (*g)->sizeQty[0] = 1;

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/display/display.h"
+#include "platform/toolbox/events.h"
+#include "platform/toolbox/highlevel.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pngout.h"
 #include "platform/toolbox/pstrings.h"
@@ -173,6 +175,20 @@ TEST_F(AlertDialogs, ReturnAndEnterChooseItem1EscapeAndCommandPeriodItem2) {
   postKey('.', 0x2F);
   EXPECT_EQ(askByIndex(41, 2), 0);
   EXPECT_EQ(GetWindowList(), nullptr);
+}
+
+// A question that a termination request's close ends was answered by nobody: it says no,
+// whichever of its buttons is the affirmative one, and the close stays queued.
+TEST_F(AlertDialogs, ATerminationRequestAnswersAQuestionNo) {
+  for (bool bReverse : {false, true}) {
+    SCOPED_TRACE(bReverse ? "affirmative second" : "affirmative first");
+    tbNoteTerminationSignal();
+    EXPECT_EQ(bReverse ? askByIndexReverse(41, 2) : askByIndex(41, 2), 0);
+    EventRecord e;
+    EXPECT_TRUE(EventAvail(highLevelEventMask, &e) && e.message == (uint32_t)kAECloseFrame);
+    tbTerminationAnswered();
+    FlushEvents(everyEvent, 0);
+  }
 }
 
 short gChosen = 0;

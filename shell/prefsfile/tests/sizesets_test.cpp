@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "services/ui/strutils.h"
@@ -112,6 +113,21 @@ TEST_F(SizeSets, SetsStandInNameOrderInTheListAndTheFile) {
   head = removeSizeSet(head, 1);
   EXPECT_EQ(names(head), (std::vector<std::string>{"A1", "S2"}));
   disposeSizeSets(head);
+}
+
+// Dialogs 425 and 426 answer "keep" when nobody answers them: with no input left, and when a
+// termination request's close ends them (the close stays queued for the program).
+TEST_F(SizeSets, UnansweredReplaceAndDeleteKeepTheSet) {
+  SizeSetRec *set = makeSet("M3", {"x"}, 0);
+  for (bool bTerminating : {false, true}) {
+    SCOPED_TRACE(bTerminating ? "termination" : "no input");
+    if (bTerminating) tbNoteTerminationSignal();
+    EXPECT_EQ(askDeleteSizeSet(set), 0);
+    EXPECT_EQ(askReplaceSizeSet(set), 0);
+    tbTerminationAnswered();
+    FlushEvents(everyEvent, 0);
+  }
+  disposeSizeSet(set);
 }
 
 TEST_F(SizeSets, AVersion1FileReadsTheOldBlockAndIsRewrittenAsVersion2) {

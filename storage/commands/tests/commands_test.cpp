@@ -426,6 +426,15 @@ TEST_F(DocCommands, AutosaveAndRecovery) {
   EXPECT_FALSE(fs::exists(autoPath));
 }
 
+// An alert that a termination request's close ends gives the answer its caller names for
+// nobody answering (the offer of an autosave: open the saved document), not its second button.
+TEST_F(DocCommands, ATerminationRequestGivesTheAlertsUnattendedAnswer) {
+  tbNoteTerminationSignal();
+  EXPECT_EQ(askUseAutosave(), kRecoveryUseSaved);
+  tbTerminationAnswered();
+  FlushEvents(everyEvent, 0);
+}
+
 // An autosave file no newer than the document is not offered.
 TEST_F(DocCommands, AnAutosaveFileOfTheSameDateIsNotOffered) {
   WindowPtr w = savedWindow("cape.PAT");
