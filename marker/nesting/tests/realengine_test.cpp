@@ -470,7 +470,7 @@ TEST_F(RealEngine, FoldedShirtLaysEachOrderedPieceOnce) {
   ThreadID t;
   ASSERT_EQ(NewThread(kCooperativeThread, nestThreadEntry, runId, 0, 4, nullptr, &t), noErr);
   ThreadState st;
-  int32_t shown = 0;
+  int32_t shown = 0, turned = 0;
   for (int turn = 0; GetThreadState(t, &st) == noErr && turn < 1000; turn++) {
     YieldToThread(t);
     if (shown < 3 && showNewSolutions(nullptr)) {
@@ -481,24 +481,29 @@ TEST_F(RealEngine, FoldedShirtLaysEachOrderedPieceOnce) {
       const LayoutReport r = checkMarkerLayout(doc);
       EXPECT_TRUE(r.legal());
       for (const std::string &line : r.findings) ADD_FAILURE() << line;
+      /* A sleeve turned for the fold and kept below it lies on its polygon as laid. */
+      MrkVersionRec *v = nestBestVersion(doc);
+      ASSERT_NE(v, nullptr);
+      NestRequest laid = *req;
+      laid.outPlaced = v->pieceInts;
+      laid.outX = v->pieceX;
+      laid.outY = v->pieceY;
+      laid.outRot = v->pieceAngle;
+      laid.outFlip = nullptr;
+      NestMarkerRec *m = nestMarkerRec(doc);
+      for (int32_t i = 0; i < req->polyCount; i++) {
+        PatInstance **p = m->nestPieceInsts[i];
+        if (m->nestPieceKinds[i] != 4 || !v->pieceInts[i] || ((*p)->flags & kInstHidden))
+          continue;
+        SCOPED_TRACE(i);
+        turned++;
+        expectOnPolygon(p, &laid, i);
+      }
     }
     tbAdvanceTestClock(shown >= 3 ? 600 : 15);
   }
   ASSERT_EQ(GetThreadState(t, &st), threadNotFoundErr);
   EXPECT_GE(shown, 1);
-  /* The engine's last layout laid: a sleeve turned for the fold and kept below it lies on its
-     polygon. */
-  ASSERT_NE(req->outPlaced, nullptr);
-  applyNestSolution(doc, req->outPlaced, req->outX, req->outY, req->outRot, nullptr, 0);
-  NestMarkerRec *m = nestMarkerRec(doc);
-  int32_t turned = 0;
-  for (int32_t i = 0; i < req->polyCount; i++) {
-    PatInstance **p = m->nestPieceInsts[i];
-    if (m->nestPieceKinds[i] != 4 || !req->outPlaced[i] || ((*p)->flags & kInstHidden)) continue;
-    SCOPED_TRACE(i);
-    turned++;
-    expectOnPolygon(p, req, i);
-  }
   EXPECT_GE(turned, 1);
   while (gNestRequests) disposeNestRequest(gNestRequests->runId);
   forgetNestRunRec(doc);
