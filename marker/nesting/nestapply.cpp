@@ -151,10 +151,15 @@ static void placeNestPiece(PatInstance **p, int32_t kind, MrkDoc **doc, double x
   }
   /* The kind the polygon was made in: a half turn (1), a half turn and a flip (2; the flip of
      the build is repeated too, else the piece would lie mirrored against its polygon), or a
-     flip about axis 0 (3). */
+     flip about axis 0 (3), or the turn onto the mirror of its partner (4). */
   if (kind == 1 || kind == 2) rotatePatInstance(p, -1.0, 0.0);
   if (kind == 2 || kind == 3) {
     flipPatInstance(p, 0, 0);
+    moveTo(p, 0, 0);
+  }
+  double turnCos, turnSin;
+  if (kind == 4 && foldMirrorTurn(e, &turnCos, &turnSin)) {
+    rotatePatInstance(p, turnCos, turnSin);
     moveTo(p, 0, 0);
   }
   const double a = rot * M_PI / 180.0;

@@ -154,6 +154,27 @@ void clearNestMarks(MrkDoc **doc) {
     (*p)->flipParity &= (uint8_t)~(kNestKept | kNestMade);
 }
 
+int foldMirrorTurn(MPieceRec **entry, double *cosA, double *sinA) {
+  *cosA = 1;
+  *sinA = 0;
+  MPieceRec **first = entry ? (*entry)->partner : nullptr;
+  if (!first || (*first)->next != entry || (*first)->partner != entry) return 0;
+  PieceOutlineRec **own = (*entry)->outline, **other = (*first)->outline;
+  if (!outlineHoldsData(own) || !outlineHoldsData(other)) return 0;
+  const DPoint *a = (*own)->grain, *b = (*other)->grain;
+  /* The grain of the partner's mirror across the length: y negated. */
+  const double ax = a[1].x - a[0].x, ay = a[1].y - a[0].y;
+  const double bx = b[1].x - b[0].x, by = -(b[1].y - b[0].y);
+  const double la = hypot(ax, ay), lb = hypot(bx, by);
+  if (la < 1e-9 || lb < 1e-9) return 0;
+  const double c = (ax * bx + ay * by) / (la * lb), s = (ax * by - ay * bx) / (la * lb);
+  if (fabs(s) < 1e-6 && c > 0) return 0;
+  const double r = hypot(c, s);
+  *cosA = c / r;
+  *sinA = s / r;
+  return 1;
+}
+
 int buildNestPolygons(NestRequest *req) {
   MrkDoc **doc = req ? req->marker : gCurMarker;
   if (!doc) return 0;
@@ -207,6 +228,7 @@ int buildNestPolygons(NestRequest *req) {
     if (count < 0) count = 0;
     if (count > n - i0) count = n - i0;  /* never past the arrays */
     PatInstance **p = nullptr;
+    DPoint turn{1, 0};
     for (int32_t j = 0; j < count; j++) {
       const int32_t i = i0 + j;
       int32_t kind = 0;
@@ -238,6 +260,10 @@ int buildNestPolygons(NestRequest *req) {
           moveToOrigin(p);
           flipPatInstance(p, 1, 0);
           moveToOrigin(p);
+        } else if (fold && kind == 0 && foldMirrorTurn(e, &turn.x, &turn.y)) {
+          if (!rotatePatInstance(p, turn.x, turn.y)) return 0;
+          moveToOrigin(p);
+          kind = 4;
         }
         (*p)->flipParity &= (uint8_t)~kNestKept;
         stopKeeping = false;

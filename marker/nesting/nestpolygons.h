@@ -6,7 +6,8 @@
  *
  * Kinds of a polygon's piece: 0 laid as it is, 1 turned by a half turn (the one-way rule gave
  * the new piece orientation 1), 2 turned and flipped about axis 0, 3 flipped about axis 0 (the
- * second piece of a pair cut on folded fabric); a kept piece's kind is its orientation code.
+ * second piece of a pair cut on folded fabric), 4 turned by foldMirrorTurn (the second entry of
+ * a mirrored pair on folded fabric); a kept piece's kind is its orientation code.
  *
  * The rotation argument is computed for the request only: a garment's rotation table is never
  * changed by building a request.
@@ -33,6 +34,13 @@ int buildNestPolygons(NestRequest *req);
 PatInstance **findReusableInstance(MPieceRec **entry);
 /* Visible placed pieces of the entry with the kept mark; foldedOnly: only orientation 6 or 8. */
 int32_t countKeptInstances(MPieceRec **entry, uint8_t foldedOnly);
+/* On folded fabric the second entry of a mirrored pair (its partner comes right before it) is
+   cut as the first one's mirror image across the fold, a line along the length. The entry's
+   own outline is its partner's mirror in the pattern's frame, which differs from that by a turn
+   when the article turns the piece or the marker turns its grain: (*cosA, *sinA) get the turn
+   that takes the entry's outline onto the mirror of its partner's, found from their grain
+   lines. 1 when the entry is such a second entry and the turn is not nil, else 0. */
+int foldMirrorTurn(MPieceRec **entry, double *cosA, double *sinA);
 /* Polygon at gets the piece's outline in engine units, at+1 .. at+n-1 copies of it; 1, or 0
    when memory is short. */
 int addPiecePolygons(NestRequest *req, PatInstance **piece, int32_t n, int32_t at);

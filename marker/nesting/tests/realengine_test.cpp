@@ -28,6 +28,7 @@
 #include "onpolygon.h"
 #include "marker/files/tests/mrkfixture.h"
 #include "marker/files/tests/shirtfixture.h"
+#include "marker/app/palette/mrkstatus.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/model/pieceoutline.h"
 #include "marker/model/piecepoly.h"
@@ -285,9 +286,10 @@ void RealEngine::nestShirt(bool folded) {
     }
     return true;
   };
-  int32_t pairs = 0;
+  int32_t pairs = 0, sent = 0;
   for (int32_t k = 0; k < req->constraintCount; k++) {
     if (req->constraints[k].type != LEFT_RIGHT) continue;
+    sent++;
     const LeftRightData *d = (const LeftRightData *)req->constraints[k].data;
     SCOPED_TRACE(::testing::Message() << "pair " << d->left << ", " << d->right);
     /* The pair as sent, the right one mirrored and moved onto the left one's box. */
@@ -300,7 +302,12 @@ void RealEngine::nestShirt(bool folded) {
     };
     const double dx = low(l, 0) - low(r, 0), dy = low(l, 1) + top(r);
     for (size_t q = 0; q < r.size(); q += 2) r[q] += dx, r[q + 1] = dy - r[q + 1];
-    if (!same(l, r)) continue;
+    /* The sleeves too, which the article turns: their partner is a mirror image in the
+       pattern's frame, which is not the fold's. */
+    if (!same(l, r)) {
+      ADD_FAILURE() << "not sent as mirror images across the fold";
+      continue;
+    }
     pairs++;
     std::vector<double> a = placedLayoutPolygon(in, d->left), b = placedLayoutPolygon(in, d->right);
     if (top(a) > top(b)) std::swap(a, b);
@@ -309,6 +316,7 @@ void RealEngine::nestShirt(bool folded) {
     EXPECT_TRUE(same(a, b)) << "the upper one the mirror image of the lower one";
   }
   EXPECT_GE(pairs, 8);
+  EXPECT_EQ(pairs, sent);
 }
 
 TEST_F(RealEngine, ShirtInFourSizesNestsLegallyAroundKeptPieces) { nestShirt(false); }
@@ -435,6 +443,73 @@ TEST_F(RealEngine, TheSolutionLiesOnTheEnginesPolygonsAndReadsBack) {
   EXPECT_TRUE(checkMarkerLayout(gCurMarker).legal());
 }
 
+// The folded shirt nested on the worker, its run ended by the test clock, each solution laid
+// on the marker: the two plies cut each ordered piece once (never a second pair of sleeves,
+// never a pair of the order left out) and the layout is legal.
+TEST_F(RealEngine, FoldedShirtLaysEachOrderedPieceOnce) {
+  (*(*gCurMarker)->params)->fabricLayout = kFabricFolded;
+  addShirt();
+  if (HasFatalFailure()) return;
+  MrkDoc **doc = gCurMarker;
+  /* Pieces across the fold folded as the program folds them. */
+  struct KeepFoldHook {
+    int (*saved)(PatInstance **, int) = gNestFoldPiece;
+    ~KeepFoldHook() { gNestFoldPiece = saved; }
+  } keepFold;
+  gNestFoldPiece = foldNestPiece;
+  const int32_t runId = buildNestRequest(1, 0.0, 15, 0, 100, nestMarkerRec(doc)->combiType, 0,
+                                         nullptr, 1);
+  ASSERT_GE(runId, 0);
+  NestRequest *req = findNestRequestById(runId);
+  ASSERT_NE(req, nullptr);
+  ASSERT_TRUE(addNestSeed(req, 5));
+  (*doc)->busy = 1;
+  installNestEngine();
+  tbAdvanceTestClock(0);
+  gNestQueueRunning = 1;
+  ThreadID t;
+  ASSERT_EQ(NewThread(kCooperativeThread, nestThreadEntry, runId, 0, 4, nullptr, &t), noErr);
+  ThreadState st;
+  int32_t shown = 0, turned = 0;
+  for (int turn = 0; GetThreadState(t, &st) == noErr && turn < 1000; turn++) {
+    YieldToThread(t);
+    if (shown < 3 && showNewSolutions(nullptr)) {
+      SCOPED_TRACE(::testing::Message() << "solution " << ++shown);
+      int32_t placed = 0, ordered = 0;
+      countPlacedAndRequired(doc, &placed, &ordered);
+      EXPECT_EQ(placed, ordered);
+      const LayoutReport r = checkMarkerLayout(doc);
+      EXPECT_TRUE(r.legal());
+      for (const std::string &line : r.findings) ADD_FAILURE() << line;
+      /* A sleeve turned for the fold and kept below it lies on its polygon as laid. */
+      MrkVersionRec *v = nestBestVersion(doc);
+      ASSERT_NE(v, nullptr);
+      NestRequest laid = *req;
+      laid.outPlaced = v->pieceInts;
+      laid.outX = v->pieceX;
+      laid.outY = v->pieceY;
+      laid.outRot = v->pieceAngle;
+      laid.outFlip = nullptr;
+      NestMarkerRec *m = nestMarkerRec(doc);
+      for (int32_t i = 0; i < req->polyCount; i++) {
+        PatInstance **p = m->nestPieceInsts[i];
+        if (m->nestPieceKinds[i] != 4 || !v->pieceInts[i] || ((*p)->flags & kInstHidden))
+          continue;
+        SCOPED_TRACE(i);
+        turned++;
+        expectOnPolygon(p, &laid, i);
+      }
+    }
+    tbAdvanceTestClock(shown >= 3 ? 600 : 15);
+  }
+  ASSERT_EQ(GetThreadState(t, &st), threadNotFoundErr);
+  EXPECT_GE(shown, 1);
+  EXPECT_GE(turned, 1);
+  while (gNestRequests) disposeNestRequest(gNestRequests->runId);
+  forgetNestRunRec(doc);
+  forgetNestRecords(doc);
+}
+
 // The shirt in four sizes nested by a job on the worker thread, the run ended by the test
 // clock past its one-minute budget: the solutions shown on the way are versions of rising
 // yield, and the best one, applied, is legal and reads back equal.
@@ -552,13 +627,20 @@ TEST_F(RealEngine, PiecesThatNoRunLaysWithinTheLongestMarkerFailNamingTheLength)
   EXPECT_NE(out.find(tail), std::string::npos) << out;
 }
 
-// The shirt on folded fabric, where the engine's layouts lay only part of the order: the
-// command saves the best layout it found but says which pieces are left and exits 1, and
-// --check of the saved marker tells the status strip's count of the order placed.
+// The shirt on folded fabric with one piece of the order left out of nesting (its requested
+// count 0, as a piece marked in a marker of an older format comes in), so that the layouts
+// lay only part of the order: the command saves the best layout it found but says which
+// pieces are left and exits 1, and --check of the saved marker tells the status strip's count
+// of the order placed.
 TEST_F(RealEngine, ANestThatLeavesPiecesUnplacedSaysSoAndFails) {
   (*(*gCurMarker)->params)->fabricLayout = kFabricFolded;
   addShirt();
   if (HasFatalFailure()) return;
+  MPieceRec **out1 = nullptr;
+  for (MPieceRec **e = (*gCurMarker)->pieces; e && !out1; e = (*e)->next)
+    if (!(*e)->partner && (*e)->total > 0) out1 = e;
+  ASSERT_NE(out1, nullptr);
+  (*out1)->requested = 0;
   const Bytes bytes = writeMarkerBytes();
   ASSERT_FALSE(bytes.empty());
   const fs::path file = dir / "FOLDED.MRK", out = dir / "OUT.MRK";
