@@ -67,7 +67,11 @@ void keptName(ConstStringPtr title, const char *zExt, int n, StringPtr out) {
   std::string base((const char *)title + 1, title[0]);
   for (char &c : base)
     if (c == '/') c = '-';
-  std::string tail = n > 1 ? " " + std::to_string(n) : std::string();
+  std::string tail;
+  if (n > 1) {
+    tail += ' ';
+    tail += std::to_string(n);
+  }
   tail += zExt;
   if (base.size() + tail.size() > 255) base.resize(255 - tail.size());
   const std::string name = base + tail;
