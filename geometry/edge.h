@@ -36,13 +36,13 @@ enum {
 
 struct EdgeRec {
   uint16_t flags;          /* kEFlag... bits */
-  uint8_t edgeFlags;       /* kEdgeGap, kEdgeSplitMark (beside flags: no padding of its own) */
   int32_t curveType;       /* kCurveLine or kCurveSpline; a new edge is straight */
   SplineRec *spline;       /* the edge's own spline when curveType is kCurveSpline, else nil */
   VertexRec *end;          /* the vertex the edge runs to */
   VertexRec *start;        /* the vertex the edge runs from */
   EdgeRec *next;           /* the edge that leaves end */
   EdgeRec *prev;           /* the edge that enters start */
+  uint8_t edgeFlags;       /* kEdgeGap, kEdgeSplitMark */
   double seamWidth;        /* seam width the current cut line already reflects */
   double ringSeamWidth;    /* seam width to apply, set by the user's commands */
   PatRec **owner;          /* the owning pattern */
