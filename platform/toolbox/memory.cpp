@@ -1,14 +1,20 @@
 /*
  * memory.cpp: the toolbox memory manager over malloc.
  *
- * Every block, relocatable or not, carries a small header in front of its data:
+ * Every block, relocatable or not, carries a 16-byte header right in front of its data:
  *
  *   OFFSET SIZE DESCRIPTION
- *   0      8    magic: kPtrMagic for a pointer block, kHandleMagic for a handle's data
+ *   0      4    magic: kPtrMagic for a pointer block, kHandleMagic for a handle's data
+ *   4      4    capacity of the data area when the block lies in a pool slot (a pointer block
+ *                cannot grow past it); kOutOfPool for a C library block, whose capacity is
+ *                in the 16 bytes in front of the header (OuterCapacity)
  *   8      8    size the caller asked for (GetHandleSize / GetPtrSize)
- *   16     8    capacity of the data area (pointer blocks cannot grow past it)
- *   24     8    1 when the allocation holding the header came from the small-block pool, else 0
- *                (also the padding that keeps the data at max_align_t alignment)
+ *
+ * A pool slot holds at most kPoolMax bytes, so its capacity fits the header's 32 bits, and
+ * the slot is 16 bytes smaller than with the capacity in a field of its own: a document's
+ * size names (32 bytes of data each), vertices and edges are small, and the fewer lines a read
+ * writes for the first time, the faster it goes. The header keeps the data at max_align_t
+ * alignment either way.
  *
  * A handle is the address of the first field of a MasterRec, whose second field is a magic
  * number: IsHandleValid() can then tell a live handle from a disposed one without a table.
@@ -25,10 +31,9 @@
  * on each free, a quarter of reading a graded document. A chunk is found from a block's
  * address; a freed slot is used again for a block of its size, and a chunk left empty becomes a
  * spare for any size (up to kSpareChunksKept of them, as the C library keeps its heap top, see
- * KeepHeapTop). The header's pooled field tells a slot from a C library block: a pointer
- * block's header, and for a handle the header made with its master record, which stays in
- * place when the data moves out (data of its own lives in a C library block, which may be
- * resized in place).
+ * KeepHeapTop). A pointer block's header tells a slot from a C library block; for a handle
+ * the master record says where its own allocation came from, whatever became of the data
+ * (data of its own lives in a C library block, which may be resized in place).
  *
  * Under AddressSanitizer the pool is off by default, so that the sanitizer sees each block (use
  * after free, overruns, leaks); tbMemSetPooling turns it on for the tests of the pool itself,
@@ -66,21 +71,35 @@
 
 namespace {
 
-constexpr uint64_t kPtrMagic = 0x5654504Fu;      /* "VTPO" */
-constexpr uint64_t kHandleMagic = 0x5654484Eu;   /* "VTHN" */
-constexpr uint64_t kMasterMagic = 0x56544D50u;   /* "VTMP" */
-constexpr uint64_t kDeadMagic = 0xDEADDEADu;
+constexpr uint32_t kPtrMagic = 0x5654504Fu;      /* "VTPO" */
+constexpr uint32_t kHandleMagic = 0x5654484Eu;   /* "VTHN" */
+constexpr uint32_t kMasterMagic = 0x56544D50u;   /* "VTMP" */
+constexpr uint32_t kDeadMagic = 0xDEADDEADu;
 
-struct alignas(std::max_align_t) BlockHeader {
-  uint64_t magic;     /* kPtrMagic or kHandleMagic; kDeadMagic once freed */
-  uint64_t size;      /* logical size */
-  uint64_t capacity;  /* bytes available behind the header */
-  uint64_t pooled;    /* 1: the allocation holding this header is a pool slot */
+constexpr uint32_t kOutOfPool = 0xFFFFFFFFu;     /* BlockHeader.slotCapacity of a C library
+                                                    block */
+
+struct alignas(16) BlockHeader {
+  uint32_t magic;         /* kPtrMagic or kHandleMagic; kDeadMagic once freed */
+  uint32_t slotCapacity;  /* bytes available behind the header in a pool slot; kOutOfPool */
+  uint64_t size;          /* logical size */
 };
+
+/* In front of the header of a C library block: its capacity, which may be any size. */
+struct alignas(16) OuterCapacity {
+  uint64_t capacity;
+  uint64_t unused;
+};
+
+static_assert(sizeof(BlockHeader) == 16 && sizeof(OuterCapacity) == 16 &&
+                  16 % alignof(std::max_align_t) == 0,
+              "a header, with or without the capacity in front, keeps max_align_t alignment");
 
 struct MasterRec {
   Ptr data;           /* the master pointer: must stay first, a Handle points here */
-  uint64_t magic;     /* kMasterMagic while the handle lives */
+  uint32_t magic;     /* kMasterMagic while the handle lives */
+  uint32_t pooled;    /* 1: the allocation of this record (and the data made with it) is a pool
+                         slot */
 };
 
 OSErr gMemErr = noErr;
@@ -110,6 +129,17 @@ const KeepHeapTop gKeepHeapTop;
 
 BlockHeader *headerOf(const void *data) {
   return reinterpret_cast<BlockHeader *>(const_cast<char *>(static_cast<const char *>(data))) - 1;
+}
+
+bool inPoolSlot(const BlockHeader *h) { return h->slotCapacity != kOutOfPool; }
+
+/* The capacity in front of a C library block's header; the start of its allocation. */
+OuterCapacity *outerOf(const BlockHeader *h) {
+  return reinterpret_cast<OuterCapacity *>(const_cast<BlockHeader *>(h)) - 1;
+}
+
+uint64_t capacityOf(const BlockHeader *h) {
+  return inPoolSlot(h) ? h->slotCapacity : outerOf(h)->capacity;
 }
 
 /* True when the injected failure schedule says this allocation must fail. */
@@ -291,29 +321,45 @@ void poolFree(void *p) {
   if (!c->open) linkOpen(cls, c);
 }
 
-/* An allocation of n bytes whose first or second 32 bytes are a BlockHeader (at headerAt), from
-   the pool when it serves n, else from malloc with one retry after giving up the program's
-   reserve block; the header's pooled field says which. */
-void *rawAlloc(size_t n, size_t headerAt) {
-  void *p = nullptr;
+/* An allocation of front bytes (a handle's master record, or none) followed by the header and
+   byteCount bytes of data, from the pool when it serves the whole, else from malloc (with the
+   capacity in front of the header) with one retry after giving up the program's reserve block.
+   The header gets its magic, size and capacity. Gives the data's address, nil when memory is
+   short; *pooled says where the allocation came from. */
+char *rawAlloc(size_t front, size_t byteCount, uint32_t magic, bool *pooled) {
+  size_t n = front + sizeof(BlockHeader) + byteCount;
   size_t slot = gPooling ? slotBytes(n) : 0;
+  char *data;
+  BlockHeader *h;
   if (slot) {
-    p = poolAlloc(n, slot);
+    char *p = static_cast<char *>(poolAlloc(n, slot));
+    if (!p) return nullptr;
+    data = p + front + sizeof(BlockHeader);
+    h = headerOf(data);
+    h->slotCapacity = static_cast<uint32_t>(byteCount);
   } else {
-    p = std::malloc(n);
+    n += sizeof(OuterCapacity);
+    char *p = static_cast<char *>(std::malloc(n));
     if (!p && gReserve) {
       releaseReserve();
-      p = std::malloc(n);
+      p = static_cast<char *>(std::malloc(n));
     }
+    if (!p) return nullptr;
+    data = p + front + sizeof(OuterCapacity) + sizeof(BlockHeader);
+    h = headerOf(data);
+    h->slotCapacity = kOutOfPool;
+    outerOf(h)->capacity = byteCount;
   }
-  if (p) reinterpret_cast<BlockHeader *>(static_cast<char *>(p) + headerAt)->pooled = slot != 0;
-  return p;
+  h->magic = magic;
+  h->size = byteCount;
+  *pooled = slot != 0;
+  return data;
 }
 
-/* Frees an allocation of rawAlloc whose header is bh. */
-void rawFree(void *p, const BlockHeader *bh) {
-  if (bh->pooled) poolFree(p);
-  else std::free(p);
+/* Frees a pointer block's allocation. */
+void freePtrBlock(const BlockHeader *bh) {
+  if (inPoolSlot(bh)) poolFree(const_cast<BlockHeader *>(bh));
+  else std::free(outerOf(bh));
 }
 
 /* Frees the reserve block, a pointer block (nothing else is known to hold it). */
@@ -321,12 +367,12 @@ void releaseReserve() {
   BlockHeader *bh = headerOf(gReserve);
   gReserve = nullptr;
   bh->magic = kDeadMagic;
-  rawFree(bh, bh);
+  freePtrBlock(bh);
   gLiveBlocks--;
 }
 
-/* A C library block (a handle's data of its own), resized; the reserve is given up once when
-   memory is short. */
+/* A C library block (a handle's data of its own, from its OuterCapacity), resized; the reserve
+   is given up once when memory is short. */
 void *rawRealloc(void *old, size_t n) {
   void *p = std::realloc(old, n);
   if (!p && gReserve) {
@@ -348,7 +394,7 @@ void *rawMalloc(size_t n) {
 }
 
 /* Allocates header plus data; returns the data pointer or nullptr (gMemErr set). */
-char *allocBlock(Size byteCount, uint64_t magic, bool clear) {
+char *allocBlock(Size byteCount, uint32_t magic, bool clear) {
   if (byteCount < 0) {
     gMemErr = paramErr;
     return nullptr;
@@ -357,28 +403,25 @@ char *allocBlock(Size byteCount, uint64_t magic, bool clear) {
     gMemErr = memFullErr;
     return nullptr;
   }
-  size_t n = sizeof(BlockHeader) + static_cast<size_t>(byteCount);
-  auto *h = static_cast<BlockHeader *>(rawAlloc(n, 0));
-  if (!h) {
+  bool pooled;
+  char *data = rawAlloc(0, static_cast<size_t>(byteCount), magic, &pooled);
+  if (!data) {
     gMemErr = memFullErr;
     return nullptr;
   }
-  if (clear) std::memset(h + 1, 0, static_cast<size_t>(byteCount));
-  h->magic = magic;
-  h->size = static_cast<uint64_t>(byteCount);
-  h->capacity = static_cast<uint64_t>(byteCount);
+  if (clear) std::memset(data, 0, static_cast<size_t>(byteCount));
   gMemErr = noErr;
-  return reinterpret_cast<char *>(h + 1);
+  return data;
 }
 
-/* Bytes from a master record to the data of a handle made with it. */
-constexpr size_t kInlineDataOffset = sizeof(MasterRec) + sizeof(BlockHeader);
-static_assert(kInlineDataOffset % alignof(std::max_align_t) == 0,
+static_assert(sizeof(MasterRec) % alignof(std::max_align_t) == 0,
               "inline handle data keeps max_align_t alignment");
 
-/* True when m's data is the one made with it, in the same allocation. */
+/* True when m's data is the one made with it, in the same allocation: right behind the master
+   record and the header in a pool slot, behind the capacity too in a C library block. */
 bool dataInline(const MasterRec *m) {
-  return m->data == reinterpret_cast<const char *>(m) + kInlineDataOffset;
+  size_t offset = sizeof(MasterRec) + sizeof(BlockHeader) + (m->pooled ? 0 : sizeof(OuterCapacity));
+  return m->data == reinterpret_cast<const char *>(m) + offset;
 }
 
 Handle newHandleImpl(Size byteCount, bool clear) {
@@ -392,19 +435,18 @@ Handle newHandleImpl(Size byteCount, bool clear) {
   }
   /* The master record and its data count as one allocation for the fault schedule, and are
      one for the C library too. */
-  auto *m = static_cast<MasterRec *>(
-      rawAlloc(kInlineDataOffset + static_cast<size_t>(byteCount), sizeof(MasterRec)));
-  if (!m) {
+  bool pooled;
+  char *data = rawAlloc(sizeof(MasterRec), static_cast<size_t>(byteCount), kHandleMagic, &pooled);
+  if (!data) {
     gMemErr = memFullErr;
     return nullptr;
   }
-  auto *h = reinterpret_cast<BlockHeader *>(m + 1);
-  if (clear) std::memset(h + 1, 0, static_cast<size_t>(byteCount));
-  h->magic = kHandleMagic;
-  h->size = static_cast<uint64_t>(byteCount);
-  h->capacity = static_cast<uint64_t>(byteCount);
-  m->data = reinterpret_cast<char *>(h + 1);
+  auto *m = reinterpret_cast<MasterRec *>(data - sizeof(BlockHeader) -
+                                          (pooled ? 0 : sizeof(OuterCapacity))) - 1;
+  if (clear) std::memset(data, 0, static_cast<size_t>(byteCount));
+  m->data = data;
   m->magic = kMasterMagic;
+  m->pooled = pooled;
   gMemErr = noErr;
   gLiveBlocks++;
   return &m->data;
@@ -433,12 +475,12 @@ void DisposeHandle(Handle h) {
   if (m->data) {
     BlockHeader *bh = headerOf(m->data);
     bh->magic = kDeadMagic;
-    if (!dataInline(m)) std::free(bh);
+    if (!dataInline(m)) std::free(outerOf(bh));
   }
   m->magic = kDeadMagic;
   m->data = nullptr;
-  /* The inline header says where the master allocation came from, wherever the data went. */
-  rawFree(m, reinterpret_cast<const BlockHeader *>(m + 1));
+  if (m->pooled) poolFree(m);
+  else std::free(m);
   gLiveBlocks--;
   gMemErr = noErr;
 }
@@ -463,7 +505,8 @@ void SetHandleSize(Handle h, Size newSize) {
   }
   BlockHeader *bh = headerOf(*h);
   uint64_t want = static_cast<uint64_t>(newSize);
-  if (want <= bh->capacity) {
+  uint64_t had = capacityOf(bh);
+  if (want <= had) {
     bh->size = want;
     gMemErr = noErr;
     return;
@@ -474,34 +517,37 @@ void SetHandleSize(Handle h, Size newSize) {
   }
   /* Grow by at least half again, so that repeated appends do not copy every time. */
   uint64_t cap = want;
-  if (cap < bh->capacity + bh->capacity / 2) cap = bh->capacity + bh->capacity / 2;
-  BlockHeader *nb = nullptr;
+  if (cap < had + had / 2) cap = had + had / 2;
+  constexpr size_t kFront = sizeof(OuterCapacity) + sizeof(BlockHeader);
+  OuterCapacity *no = nullptr;
   if (dataInline(masterOf(h))) {
     /* The data leaves the master record's allocation for a block of its own. */
-    nb = static_cast<BlockHeader *>(rawMalloc(sizeof(BlockHeader) + cap));
-    if (!nb) {
-      nb = static_cast<BlockHeader *>(rawMalloc(sizeof(BlockHeader) + want));
+    no = static_cast<OuterCapacity *>(rawMalloc(kFront + cap));
+    if (!no) {
+      no = static_cast<OuterCapacity *>(rawMalloc(kFront + want));
       cap = want;
     }
-    if (nb) {
+    if (no) {
+      auto *nb = reinterpret_cast<BlockHeader *>(no + 1);
       *nb = *bh;
-      nb->pooled = 0;
+      nb->slotCapacity = kOutOfPool;
       std::memcpy(nb + 1, bh + 1, static_cast<size_t>(bh->size));
       bh->magic = kDeadMagic;
     }
   } else {
-    nb = static_cast<BlockHeader *>(rawRealloc(bh, sizeof(BlockHeader) + cap));
-    if (!nb) {
-      nb = static_cast<BlockHeader *>(rawRealloc(bh, sizeof(BlockHeader) + want));
+    no = static_cast<OuterCapacity *>(rawRealloc(outerOf(bh), kFront + cap));
+    if (!no) {
+      no = static_cast<OuterCapacity *>(rawRealloc(outerOf(bh), kFront + want));
       cap = want;
     }
   }
-  if (!nb) {
+  if (!no) {
     gMemErr = memFullErr; /* the old block is untouched */
     return;
   }
+  auto *nb = reinterpret_cast<BlockHeader *>(no + 1);
   nb->size = want;
-  nb->capacity = cap;
+  no->capacity = cap;
   *h = reinterpret_cast<char *>(nb + 1);
   gMemErr = noErr;
 }
@@ -569,7 +615,7 @@ void DisposePtr(Ptr p) {
   }
   if (p == gReserve) gReserve = nullptr;
   bh->magic = kDeadMagic;
-  rawFree(bh, bh);
+  freePtrBlock(bh);
   gLiveBlocks--;
   gMemErr = noErr;
 }
@@ -591,7 +637,7 @@ void SetPtrSize(Ptr p, Size newSize) {
   BlockHeader *bh = headerOf(p);
   if (newSize < 0) {
     gMemErr = paramErr;
-  } else if (static_cast<uint64_t>(newSize) > bh->capacity) {
+  } else if (static_cast<uint64_t>(newSize) > capacityOf(bh)) {
     gMemErr = memFullErr; /* a pointer block cannot move to grow */
   } else {
     bh->size = static_cast<uint64_t>(newSize);

@@ -199,6 +199,53 @@ TEST_P(MemoryTest, SmallBlocksKeepTheirBytesThroughInterleavedFrees) {
   }
 }
 
+// A block keeps the capacity it was made with, wherever it lies (a pool slot holds it in the
+// header, a C library block in front of it), and goes back where it came from when the pool
+// was switched on or off after it was made: pointer blocks and handles of sizes in the pool,
+// at its limit and past it, shrunk, grown back to their capacity in place, refused or moved
+// past it, then freed.
+TEST_P(MemoryTest, BlocksKeepTheirCapacityAndGoBackWhereTheyCameFrom) {
+  const Size sizes[] = {0, 24, 4000, 4080, 5000};
+  std::vector<Ptr> ptrs;
+  std::vector<Handle> handles;
+  for (Size n : sizes) {
+    ptrs.push_back(NewPtrClear(n));
+    handles.push_back(NewHandleClear(n));
+    ASSERT_TRUE(ptrs.back() && handles.back()) << n;
+  }
+  tbMemSetPooling(!GetParam());
+  for (size_t i = 0; i < ptrs.size(); i++) {
+    Size n = sizes[i];
+    SCOPED_TRACE(n);
+    Ptr p = ptrs[i];
+    SetPtrSize(p, n / 2);
+    EXPECT_EQ(MemError(), noErr);
+    SetPtrSize(p, n);
+    EXPECT_EQ(MemError(), noErr);
+    EXPECT_EQ(GetPtrSize(p), n);
+    SetPtrSize(p, n + 1);
+    EXPECT_EQ(MemError(), memFullErr);
+    EXPECT_EQ(GetPtrSize(p), n);
+
+    Handle h = handles[i];
+    for (Size j = 0; j < n; j++) (*h)[j] = static_cast<char>(j * 7 + 1);
+    Ptr was = *h;
+    SetHandleSize(h, n / 2);
+    SetHandleSize(h, n);
+    EXPECT_EQ(MemError(), noErr);
+    EXPECT_EQ(*h, was) << "grown back to its capacity in place";
+    SetHandleSize(h, n + 6000);
+    ASSERT_EQ(MemError(), noErr);
+    EXPECT_EQ(GetHandleSize(h), n + 6000);
+    EXPECT_TRUE(IsHandleValid(h));
+    for (Size j = 0; j < n; j++) ASSERT_EQ((*h)[j], static_cast<char>(j * 7 + 1));
+    (*h)[n + 5999] = 'z';
+  }
+  for (Ptr p : ptrs) DisposePtr(p);
+  for (Handle h : handles) DisposeHandle(h);
+  EXPECT_EQ(MemError(), noErr);
+}
+
 // When the pool can get no chunk the allocation fails as any other does: nil, memFullErr,
 // nothing counted, and the program's reserve block given up first. Blocks made before stay
 // whole, and once chunks come again so do new blocks.
