@@ -16,6 +16,7 @@
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/menus.h"
+#include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/tbtime.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/menubar/menubar.h"
@@ -74,16 +75,8 @@ void keptName(ConstStringPtr title, const char *zExt, int n, StringPtr out) {
   }
   tail += zExt;
   if (base.size() + tail.size() > 255) base.resize(255 - tail.size());
-  const std::string name = base + tail;
-  out[0] = (unsigned char)name.size();
-  memcpy(out + 1, name.data(), name.size());
+  CopyCStringToPascal((base + tail).c_str(), out);
 }
-
-struct KeptWriter {
-  int (*writer)(short ref);
-};
-
-int runKeptWriter(short ref, void *ctx) { return static_cast<KeptWriter *>(ctx)->writer(ref); }
 
 } // namespace
 
@@ -271,11 +264,11 @@ int keepUntitledDoc(ConstStringPtr title, const char *zExt, int kind, int bufMod
   int n = 1;
   do keptName(title, zExt, n++, name);
   while (fileExists(name, vol, dirID) == noErr && n < 1000);
-  KeptWriter w{writer};
+  AutosaveWriter w{writer};
   OSErr err = noErr;
   gQuietFileErrors = 1;
   gQuietDeleteErrors = 1;
-  const int ok = writeFileThroughTemp(name, vol, dirID, kind, bufMode, runKeptWriter, &w, &err);
+  const int ok = writeFileThroughTemp(name, vol, dirID, kind, bufMode, runAutosaveWriter, &w, &err);
   gQuietFileErrors = 0;
   gQuietDeleteErrors = 0;
   return ok;
@@ -299,8 +292,7 @@ int offerKeptUntitledDocs(const char *zExt, int (*openKept)(ConstStringPtr name,
   int opened = 0;
   for (const std::string &s : names) {
     Str255 name;
-    name[0] = (unsigned char)s.size();
-    memcpy(name + 1, s.data(), s.size());
+    CopyCStringToPascal(s.c_str(), name);
     /* Only this user's own file is offered, as with any autosave. */
     FSSpec spec;
     uint16_t mode = 0;
