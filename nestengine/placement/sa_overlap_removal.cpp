@@ -454,11 +454,10 @@ static double ring_depth(FitRing *r, double x, double y, double tol, double with
     polygon_slabs_build(&r->slabs, r->pts, r->n);  /* short of memory: no index, same answer */
     r->indexed = 1;
   }
-  /* outside by the winding test (or on the boundary) the ring holds no overlap: the
-     distance is not needed */
-  if (point_in_slabs_winding(&r->slabs, x, y) == 0) return 0.0;
-  if (point_in_slabs_distance(&r->slabs, x, y, SA_RELOCATE_PRECISION, within, &off_boundary,
-                              &deep) == 0 ||
+  /* outside by the winding test (or on the boundary) the ring holds no overlap: the query
+     stops before the distance */
+  if (point_in_slabs_inside_distance(&r->slabs, x, y, SA_RELOCATE_PRECISION, within,
+                                     &off_boundary, &deep) == 0 ||
       off_boundary == 0)
     return 0.0;
   for (int32_t h = 1; h <= r->holes; h++) {
