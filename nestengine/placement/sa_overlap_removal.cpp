@@ -438,13 +438,18 @@ static const int32_t *fit_index_cell(const FitIndex *x, double xq, int32_t *pCou
   return &x->rings[x->start[q]];
 }
 
+/* 1 when the place (x, y) lies inside the box of ring r beyond the tolerance: elsewhere the
+   ring does not hold it. */
+static inline int32_t ring_box_holds(const FitRing *r, double x, double y, double tol) {
+  return !(x <= r->box[0] + tol || x >= r->box[1] - tol || y <= r->box[2] + tol ||
+           y >= r->box[3] - tol);
+}
+
 /* How deep the place (x, y) lies in the hodograph of outer ring r (its holes follow it): 0
    when it is not inside beyond the tolerance or lies in one of the holes; a depth at or
-   beyond `within` may come as 1e99 (its edges beyond it are not read). */
+   beyond `within` may come as 1e99 (its edges beyond it are not read). The caller has seen
+   the place inside the ring's box (ring_box_holds). */
 static double ring_depth(FitRing *r, double x, double y, double tol, double within) {
-  if (x <= r->box[0] + tol || x >= r->box[1] - tol || y <= r->box[2] + tol ||
-      y >= r->box[3] - tol)
-    return 0.0;
   int32_t off_boundary = 1;
   double deep = 1e99;
   /* a ring is asked about thousands of places: its edges are sorted into slabs once, so
@@ -487,7 +492,8 @@ static double depth_bound(double limit, double depth, double weight) {
    it, the sum of the pair weight times how deep the place lies in the hodograph (its distance
    from the nearest boundary, which grows with the overlap); the sum stops growing once it
    passes limit. 0: a free place. The rings are summed in rising order with the index as without
-   it, so that the sum and where it stops are the same. */
+   it, so that the sum and where it stops are the same. The bound of a ring's depth is worked
+   out only for a ring whose box holds the place: most do not. */
 static double fit_depth(FitRing *aRings, int32_t count, const FitIndex *pIndex, double x,
                         double y, double tol, double limit) {
   double depth = 0.0;
@@ -496,6 +502,7 @@ static double fit_depth(FitRing *aRings, int32_t count, const FitIndex *pIndex, 
     const int32_t *aHits = fit_index_cell(pIndex, x, &nHits);
     for (int32_t q = 0; q < nHits; q++) {
       FitRing *r = &aRings[aHits[q]];
+      if (!ring_box_holds(r, x, y, tol)) continue;
       const double w = r->weight;
       const double deep = ring_depth(r, x, y, tol, depth_bound(limit, depth, w));
       if (deep == 0.0) continue;
@@ -506,6 +513,7 @@ static double fit_depth(FitRing *aRings, int32_t count, const FitIndex *pIndex, 
   }
   for (int32_t k = 0; k < count; k += 1 + aRings[k].holes) {
     FitRing *r = &aRings[k];
+    if (!ring_box_holds(r, x, y, tol)) continue;
     const double w = r->weight;
     const double deep = ring_depth(r, x, y, tol, depth_bound(limit, depth, w));
     if (deep == 0.0) continue;
