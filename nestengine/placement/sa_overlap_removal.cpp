@@ -223,10 +223,11 @@ typedef struct FitChoice {
   double turn, key_x, key_y, x, y, depth;
 } FitChoice;
 
-/* An edge of a ring for the crossing sweep, its smallest x first. */
+/* An edge of a ring for the crossing sweep, its smallest x first, and the partner its ring
+   was made against (so that the sweep's tests read the edges alone). */
 typedef struct FitEdge {
   double x0, x1, y0, y1;
-  int32_t ring, v;
+  int32_t ring, v, partner;
 } FitEdge;
 
 static double plain_angle(double a) {
@@ -581,7 +582,8 @@ static int32_t fit_crossing_places(const FitRing *aRings, int32_t count, const d
     const FitRing *r = &aRings[k];
     for (int32_t v = 0; v < r->n; v++) {
       const double *p = &r->pts[2 * v], *q = &r->pts[2 * (v + 1 < r->n ? v + 1 : 0)];
-      FitEdge f = {fmin(p[0], q[0]), fmax(p[0], q[0]), fmin(p[1], q[1]), fmax(p[1], q[1]), k, v};
+      FitEdge f = {fmin(p[0], q[0]), fmax(p[0], q[0]), fmin(p[1], q[1]), fmax(p[1], q[1]),
+                   k, v, r->partner};
       if (f.x1 < ifp[0] - tol || f.x0 > ifp[1] + tol || f.y1 < ifp[2] - tol || f.y0 > ifp[3] + tol)
         continue;
       e[m++] = f;
@@ -592,9 +594,10 @@ static int32_t fit_crossing_places(const FitRing *aRings, int32_t count, const d
     const FitRing *rs = &aRings[e[s].ring];
     const int32_t vs = e[s].v, ws = vs + 1 < rs->n ? vs + 1 : 0;
     const double *p1 = &rs->pts[2 * vs], *p2 = &rs->pts[2 * ws];
-    for (int32_t t = s + 1; t < m && e[t].x0 <= e[s].x1 && *pn < SA_RELOCATE_PLACES; t++) {
+    const FitEdge es = e[s];
+    for (int32_t t = s + 1; t < m && e[t].x0 <= es.x1 && *pn < SA_RELOCATE_PLACES; t++) {
+      if (e[t].y0 > es.y1 || e[t].y1 < es.y0 || e[t].partner == es.partner) continue;
       const FitRing *rt = &aRings[e[t].ring];
-      if (rt->partner == rs->partner || e[t].y0 > e[s].y1 || e[t].y1 < e[s].y0) continue;
       const int32_t vt = e[t].v, wt = vt + 1 < rt->n ? vt + 1 : 0;
       const double *q1 = &rt->pts[2 * vt], *q2 = &rt->pts[2 * wt];
       double at[2];
