@@ -589,7 +589,7 @@ static int32_t fit_crossing_places(const FitRing *aRings, int32_t count, const d
       e[m++] = f;
     }
   }
-  std::stable_sort(e, e + m, [](const FitEdge &l, const FitEdge &r) { return l.x0 < r.x0; });
+  sa_stable_sort_by(e, m, [](const FitEdge &f) { return f.x0; });
   for (int32_t s = 0; s < m && *pn < SA_RELOCATE_PLACES; s++) {
     const FitRing *rs = &aRings[e[s].ring];
     const int32_t vs = e[s].v, ws = vs + 1 < rs->n ? vs + 1 : 0;
