@@ -141,8 +141,8 @@ int32_t polygon_slabs_build(PolygonSlabs *pSlabs, const double *aPts, int32_t n)
     total += (size_t)(b - a + 1);
   }
   for (int32_t j = 0; j < slabs; j++) s->start[j + 1] += s->start[j];
-  s->edge = (int32_t *)ne_malloc((total ? total : 1) * sizeof(int32_t));
-  if (s->edge == nullptr) {
+  s->seg = (double *)ne_malloc((total ? total : 1) * 4 * sizeof(double));
+  if (s->seg == nullptr) {
     polygon_slabs_free(s);
     return 99;
   }
@@ -155,7 +155,13 @@ int32_t polygon_slabs_build(PolygonSlabs *pSlabs, const double *aPts, int32_t n)
   for (int32_t i = 0; i < n; i++) {
     const double *pA = aPts + 2 * i, *pB = aPts + 2 * (i + 1 < n ? i + 1 : 0);
     int32_t a = slab_of(s, fmin(pA[0], pB[0])), b = slab_of(s, fmax(pA[0], pB[0]));
-    for (int32_t j = a; j <= b; j++) s->edge[fill[j]++] = i;
+    for (int32_t j = a; j <= b; j++) {
+      double *e = &s->seg[4 * (size_t)fill[j]++];
+      e[0] = pA[0];
+      e[1] = pA[1];
+      e[2] = pB[0];
+      e[3] = pB[1];
+    }
   }
   ne_free(fill);
   return 0;
@@ -163,17 +169,16 @@ int32_t polygon_slabs_build(PolygonSlabs *pSlabs, const double *aPts, int32_t n)
 
 void polygon_slabs_free(PolygonSlabs *pSlabs) {
   ne_free(pSlabs->start);
-  ne_free(pSlabs->edge);
+  ne_free(pSlabs->seg);
   pSlabs->start = nullptr;
-  pSlabs->edge = nullptr;
+  pSlabs->seg = nullptr;
   pSlabs->slabs = 0;
 }
 
-/* Offers edge i's distance from (px, py) to *pBest, as point_in_polygon_distance measures it. */
-static inline void offer_edge(const double *aPts, int32_t n, int32_t i, double px, double py,
+/* Offers the distance of (px, py) from edge AB to *pBest, as point_in_polygon_distance
+   measures it. */
+static inline void offer_edge(const double *pA, const double *pB, double px, double py,
                               double *pBest) {
-  const double *pA = aPts + 2 * i;
-  const double *pB = aPts + 2 * (i + 1 < n ? i + 1 : 0);
   double xlo = pA[0] < pB[0] ? pA[0] : pB[0], xhi = pA[0] < pB[0] ? pB[0] : pA[0];
   double ylo = pA[1] < pB[1] ? pA[1] : pB[1], yhi = pA[1] < pB[1] ? pB[1] : pA[1];
   double bx = px < xlo ? xlo - px : (px > xhi ? px - xhi : 0.0);
@@ -189,37 +194,44 @@ static inline void offer_edge(const double *aPts, int32_t n, int32_t i, double p
    pBest is not null. */
 static int32_t home_slab_pass(const PolygonSlabs *s, int32_t home, double px, double py,
                               double *pBest) {
-  const double *aPts = s->pts;
-  const int32_t n = s->n;
-  const int32_t first = s->slabs < 1 ? 0 : s->start[home];
-  const int32_t last = s->slabs < 1 ? n : s->start[home + 1];
   int32_t w = 0;
-  for (int32_t q = first; q < last; q++) {
-    int32_t i = s->slabs < 1 ? q : s->edge[q];
-    const double *pA = aPts + 2 * i;
-    const double *pB = aPts + 2 * (i + 1 < n ? i + 1 : 0);
-    double xlo = pA[0] < pB[0] ? pA[0] : pB[0], xhi = pA[0] < pB[0] ? pB[0] : pA[0];
-    w += edge_winding(px, py, pA, pB, xlo, xhi);
-    if (pBest) offer_edge(aPts, n, i, px, py, pBest);
+  if (s->slabs < 1) {
+    const double *aPts = s->pts;
+    const int32_t n = s->n;
+    for (int32_t i = 0; i < n; i++) {
+      const double *pA = aPts + 2 * i;
+      const double *pB = aPts + 2 * (i + 1 < n ? i + 1 : 0);
+      double xlo = pA[0] < pB[0] ? pA[0] : pB[0], xhi = pA[0] < pB[0] ? pB[0] : pA[0];
+      w += edge_winding(px, py, pA, pB, xlo, xhi);
+      if (pBest) offer_edge(pA, pB, px, py, pBest);
+    }
+    return w;
+  }
+  const double *e = &s->seg[4 * (size_t)s->start[home]];
+  const double *end = &s->seg[4 * (size_t)s->start[home + 1]];
+  for (; e < end; e += 4) {
+    double xlo = e[0] < e[2] ? e[0] : e[2], xhi = e[0] < e[2] ? e[2] : e[0];
+    w += edge_winding(px, py, e, e + 2, xlo, xhi);
+    if (pBest) offer_edge(e, e + 2, px, py, pBest);
   }
   return w;
 }
 
-int32_t point_in_slabs_distance(const PolygonSlabs *pSlabs, double px, double py, int32_t k,
-                                double within, int32_t *pFlag, double *pDist) {
+/* point_in_slabs_distance, and point_in_slabs_inside_distance when inside_only is set. */
+static int32_t slabs_query(const PolygonSlabs *pSlabs, double px, double py, int32_t k,
+                           double within, bool inside_only, int32_t *pFlag, double *pDist) {
   const PolygonSlabs *s = pSlabs;
   const double e = nest_tolerance(k);
   /* an edge within the tolerance is always looked for: it decides the boundary */
   const double bound = within < NEST_INFINITY ? fmax(within, 2.0 * e) : NEST_INFINITY;
-  if (s->slabs < 1 && !(bound < NEST_INFINITY))
+  if (!inside_only && s->slabs < 1 && !(bound < NEST_INFINITY))
     return point_in_polygon_distance(px, py, s->pts, s->n, k, pFlag, pDist);
-  NEST_COUNT_CALL();
-  const double *aPts = s->pts;
   const int32_t n = s->n;
   const double start = bound < NEST_INFINITY ? bound * bound : NEST_INFINITY;
   double best = start;
   const int32_t home = s->slabs < 1 ? 0 : slab_of(s, px);
   const int32_t w = home_slab_pass(s, home, px, py, &best);
+  if (inside_only && winding_result(w) == 0) return 0;
   /* the nearest edge, slab by slab outwards: an edge only in slabs left of slab j + 1 ends
      left of that slab's side, so once the side lies farther than the nearest edge found no
      edge beyond it is nearer (a slab's width in 10^7 covers the rounding of slab_of) */
@@ -228,13 +240,13 @@ int32_t point_in_slabs_distance(const PolygonSlabs *pSlabs, double px, double py
     double gap = px - (s->x0 + (double)(j + 1) * s->width) - margin;
     if (gap > 0.0 && gap * gap > best * (1.0 + 1e-9)) break;
     for (int32_t q = s->start[j]; q < s->start[j + 1]; q++)
-      offer_edge(aPts, n, s->edge[q], px, py, &best);
+      offer_edge(&s->seg[4 * (size_t)q], &s->seg[4 * (size_t)q + 2], px, py, &best);
   }
   for (int32_t j = home + 1; j < s->slabs; j++) {
     double gap = (s->x0 + (double)j * s->width) - px - margin;
     if (gap > 0.0 && gap * gap > best * (1.0 + 1e-9)) break;
     for (int32_t q = s->start[j]; q < s->start[j + 1]; q++)
-      offer_edge(aPts, n, s->edge[q], px, py, &best);
+      offer_edge(&s->seg[4 * (size_t)q], &s->seg[4 * (size_t)q + 2], px, py, &best);
   }
   if (pDist)
     *pDist = n > 0 && (start >= NEST_INFINITY || best < start) ? sqrt(best) : NEST_INFINITY;
@@ -244,6 +256,18 @@ int32_t point_in_slabs_distance(const PolygonSlabs *pSlabs, double px, double py
   }
   if (pFlag) *pFlag = 1;
   return winding_result(w);
+}
+
+int32_t point_in_slabs_distance(const PolygonSlabs *pSlabs, double px, double py, int32_t k,
+                                double within, int32_t *pFlag, double *pDist) {
+  NEST_COUNT_CALL();
+  return slabs_query(pSlabs, px, py, k, within, false, pFlag, pDist);
+}
+
+int32_t point_in_slabs_inside_distance(const PolygonSlabs *pSlabs, double px, double py,
+                                       int32_t k, double within, int32_t *pFlag, double *pDist) {
+  NEST_COUNT_CALL();
+  return slabs_query(pSlabs, px, py, k, within, true, pFlag, pDist);
 }
 
 int32_t point_in_slabs_winding(const PolygonSlabs *pSlabs, double px, double py) {

@@ -51,8 +51,9 @@ typedef struct PolygonSlabs {
   int32_t n;        /* edges (the outline's vertices) */
   int32_t slabs;    /* 0: no index, every query reads all edges */
   double x0, width; /* the first slab's left side and the slabs' width */
-  int32_t *start;   /* slabs + 1 offsets into edge */
-  int32_t *edge;    /* per slab the edges whose x range meets it, rising */
+  int32_t *start;   /* slabs + 1 offsets into seg (in edges) */
+  double *seg;      /* per slab the edges whose x range meets it, rising, each as its two ends
+                       (ax, ay, bx, by): a query reads them one after another */
 } PolygonSlabs;
 
 /* Builds the index of the n-vertex outline aPts into *pSlabs. 0, or 99 when memory is short
@@ -66,6 +67,13 @@ void polygon_slabs_free(PolygonSlabs *pSlabs);
    needs the distances below a bound reads fewer edges). */
 int32_t point_in_slabs_distance(const PolygonSlabs *pSlabs, double px, double py, int32_t k,
                                 double within, int32_t *pFlag, double *pDist);
+
+/* point_in_slabs_distance for a caller that needs the distance only inside: the home slab is
+   read once for the winding number and the nearest edges together, and where the winding number
+   says outside the query ends there and returns 0 (*pFlag and *pDist untouched); elsewhere the
+   same result, flag and distance as point_in_slabs_distance. */
+int32_t point_in_slabs_inside_distance(const PolygonSlabs *pSlabs, double px, double py,
+                                       int32_t k, double within, int32_t *pFlag, double *pDist);
 
 /* The winding test alone against the indexed outline (the edges of the point's slab): 1 or -1
    inside by orientation, 0 outside. It has no boundary tolerance, so it agrees with

@@ -52,6 +52,32 @@
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/run_state.h"
 
+#include <algorithm>
+
+/* ---- sorting ---- */
+
+/* Sorts the n records of a by the double key(record), rising, equal keys in the order they
+   came: std::stable_sort's order. The short arrays that most calls of a step sort (crossings
+   of a line, stretches) are sorted in place by insertion, without the buffer std::stable_sort
+   allocates on every call; longer ones, and any with a key that is not a number (where the
+   order is not one to agree on), go to std::stable_sort. */
+template <typename T, typename Key>
+static inline void sa_stable_sort_by(T *a, int32_t n, Key key) {
+  int32_t plain = n <= 16;
+  for (int32_t k = 0; plain && k < n; k++) plain = !isnan(key(a[k]));
+  if (!plain) {
+    std::stable_sort(a, a + n, [&key](const T &l, const T &r) { return key(l) < key(r); });
+    return;
+  }
+  for (int32_t k = 1; k < n; k++) {
+    const T v = a[k];
+    const double kv = key(v);
+    int32_t q = k;
+    for (; q > 0 && kv < key(a[q - 1]); q--) a[q] = a[q - 1];
+    a[q] = v;
+  }
+}
+
 /* ---- sa_configuration.cpp ---- */
 
 #define SA_TWO_PI 6.283185307179586

@@ -200,8 +200,16 @@ int32_t sa_box_index_near(const AnnealConfRec *c, double x0, double x1, const in
       s_ix.out[n++] = i;
     }
   }
-  if (n > 32) {
-    std::sort(s_ix.out, s_ix.out + n);  /* distinct numbers: any sort gives the one order */
+  /* rising: distinct numbers, so any way of ordering them gives the one order. Where the
+     list holds a good part of the marker, reading the stamps of every instance in turn costs
+     less than sorting it. */
+  const int64_t sorting = n > 32 ? 4 * (int64_t)n * 6 : (int64_t)n * n / 2;
+  if ((int64_t)s_ix.n <= sorting) {
+    int32_t m = 0;
+    for (int32_t i = 1; i <= s_ix.n; i++)
+      if (s_ix.seen[i] == s_ix.stamp) s_ix.out[m++] = i;
+  } else if (n > 32) {
+    std::sort(s_ix.out, s_ix.out + n);
   } else {
     for (int32_t k = 1; k < n; k++) {
       int32_t v = s_ix.out[k], p = k;

@@ -65,7 +65,7 @@ static int32_t lines_inside(double *const *aPolys, const int32_t *aCounts, int32
   }
   for (int32_t L = 0; L < nLevels; L++) {
     /* (no buffer yet when nothing crosses the line) */
-    if (aN[L] > 1) std::stable_sort(*apX[L], *apX[L] + aN[L]);
+    if (aN[L] > 1) sa_stable_sort_by(*apX[L], aN[L], [](double x) { return x; });
     aN[L] /= 2;
   }
   return 0;
@@ -245,8 +245,7 @@ static int32_t search_line_exact(AnnealConfRec *c, int32_t i, int32_t horizontal
   }
   /* by their start, the first double of the record */
   if (w.count > 1)
-    std::stable_sort(w.stretch, w.stretch + w.count,
-                     [](const LineStretch &l, const LineStretch &r) { return l.lo < r.lo; });
+    sa_stable_sort_by(w.stretch, w.count, [](const LineStretch &t) { return t.lo; });
   g_sa_moves[0] = MoveRec{i, 0.0, 0.0, 0.0};
   g_sa_move_count = 1;
   const double before = sa_listed_weighted_overlap(c, g_sa_moves, 1);

@@ -223,10 +223,11 @@ typedef struct FitChoice {
   double turn, key_x, key_y, x, y, depth;
 } FitChoice;
 
-/* An edge of a ring for the crossing sweep, its smallest x first. */
+/* An edge of a ring for the crossing sweep, its smallest x first, and the partner its ring
+   was made against (so that the sweep's tests read the edges alone). */
 typedef struct FitEdge {
   double x0, x1, y0, y1;
-  int32_t ring, v;
+  int32_t ring, v, partner;
 } FitEdge;
 
 static double plain_angle(double a) {
@@ -438,13 +439,18 @@ static const int32_t *fit_index_cell(const FitIndex *x, double xq, int32_t *pCou
   return &x->rings[x->start[q]];
 }
 
+/* 1 when the place (x, y) lies inside the box of ring r beyond the tolerance: elsewhere the
+   ring does not hold it. */
+static inline int32_t ring_box_holds(const FitRing *r, double x, double y, double tol) {
+  return !(x <= r->box[0] + tol || x >= r->box[1] - tol || y <= r->box[2] + tol ||
+           y >= r->box[3] - tol);
+}
+
 /* How deep the place (x, y) lies in the hodograph of outer ring r (its holes follow it): 0
    when it is not inside beyond the tolerance or lies in one of the holes; a depth at or
-   beyond `within` may come as 1e99 (its edges beyond it are not read). */
+   beyond `within` may come as 1e99 (its edges beyond it are not read). The caller has seen
+   the place inside the ring's box (ring_box_holds). */
 static double ring_depth(FitRing *r, double x, double y, double tol, double within) {
-  if (x <= r->box[0] + tol || x >= r->box[1] - tol || y <= r->box[2] + tol ||
-      y >= r->box[3] - tol)
-    return 0.0;
   int32_t off_boundary = 1;
   double deep = 1e99;
   /* a ring is asked about thousands of places: its edges are sorted into slabs once, so
@@ -454,11 +460,10 @@ static double ring_depth(FitRing *r, double x, double y, double tol, double with
     polygon_slabs_build(&r->slabs, r->pts, r->n);  /* short of memory: no index, same answer */
     r->indexed = 1;
   }
-  /* outside by the winding test (or on the boundary) the ring holds no overlap: the
-     distance is not needed */
-  if (point_in_slabs_winding(&r->slabs, x, y) == 0) return 0.0;
-  if (point_in_slabs_distance(&r->slabs, x, y, SA_RELOCATE_PRECISION, within, &off_boundary,
-                              &deep) == 0 ||
+  /* outside by the winding test (or on the boundary) the ring holds no overlap: the query
+     stops before the distance */
+  if (point_in_slabs_inside_distance(&r->slabs, x, y, SA_RELOCATE_PRECISION, within,
+                                     &off_boundary, &deep) == 0 ||
       off_boundary == 0)
     return 0.0;
   for (int32_t h = 1; h <= r->holes; h++) {
@@ -488,7 +493,8 @@ static double depth_bound(double limit, double depth, double weight) {
    it, the sum of the pair weight times how deep the place lies in the hodograph (its distance
    from the nearest boundary, which grows with the overlap); the sum stops growing once it
    passes limit. 0: a free place. The rings are summed in rising order with the index as without
-   it, so that the sum and where it stops are the same. */
+   it, so that the sum and where it stops are the same. The bound of a ring's depth is worked
+   out only for a ring whose box holds the place: most do not. */
 static double fit_depth(FitRing *aRings, int32_t count, const FitIndex *pIndex, double x,
                         double y, double tol, double limit) {
   double depth = 0.0;
@@ -497,6 +503,7 @@ static double fit_depth(FitRing *aRings, int32_t count, const FitIndex *pIndex, 
     const int32_t *aHits = fit_index_cell(pIndex, x, &nHits);
     for (int32_t q = 0; q < nHits; q++) {
       FitRing *r = &aRings[aHits[q]];
+      if (!ring_box_holds(r, x, y, tol)) continue;
       const double w = r->weight;
       const double deep = ring_depth(r, x, y, tol, depth_bound(limit, depth, w));
       if (deep == 0.0) continue;
@@ -507,6 +514,7 @@ static double fit_depth(FitRing *aRings, int32_t count, const FitIndex *pIndex, 
   }
   for (int32_t k = 0; k < count; k += 1 + aRings[k].holes) {
     FitRing *r = &aRings[k];
+    if (!ring_box_holds(r, x, y, tol)) continue;
     const double w = r->weight;
     const double deep = ring_depth(r, x, y, tol, depth_bound(limit, depth, w));
     if (deep == 0.0) continue;
@@ -574,20 +582,22 @@ static int32_t fit_crossing_places(const FitRing *aRings, int32_t count, const d
     const FitRing *r = &aRings[k];
     for (int32_t v = 0; v < r->n; v++) {
       const double *p = &r->pts[2 * v], *q = &r->pts[2 * (v + 1 < r->n ? v + 1 : 0)];
-      FitEdge f = {fmin(p[0], q[0]), fmax(p[0], q[0]), fmin(p[1], q[1]), fmax(p[1], q[1]), k, v};
+      FitEdge f = {fmin(p[0], q[0]), fmax(p[0], q[0]), fmin(p[1], q[1]), fmax(p[1], q[1]),
+                   k, v, r->partner};
       if (f.x1 < ifp[0] - tol || f.x0 > ifp[1] + tol || f.y1 < ifp[2] - tol || f.y0 > ifp[3] + tol)
         continue;
       e[m++] = f;
     }
   }
-  std::stable_sort(e, e + m, [](const FitEdge &l, const FitEdge &r) { return l.x0 < r.x0; });
+  sa_stable_sort_by(e, m, [](const FitEdge &f) { return f.x0; });
   for (int32_t s = 0; s < m && *pn < SA_RELOCATE_PLACES; s++) {
     const FitRing *rs = &aRings[e[s].ring];
     const int32_t vs = e[s].v, ws = vs + 1 < rs->n ? vs + 1 : 0;
     const double *p1 = &rs->pts[2 * vs], *p2 = &rs->pts[2 * ws];
-    for (int32_t t = s + 1; t < m && e[t].x0 <= e[s].x1 && *pn < SA_RELOCATE_PLACES; t++) {
+    const FitEdge es = e[s];
+    for (int32_t t = s + 1; t < m && e[t].x0 <= es.x1 && *pn < SA_RELOCATE_PLACES; t++) {
+      if (e[t].y0 > es.y1 || e[t].y1 < es.y0 || e[t].partner == es.partner) continue;
       const FitRing *rt = &aRings[e[t].ring];
-      if (rt->partner == rs->partner || e[t].y0 > e[s].y1 || e[t].y1 < e[s].y0) continue;
       const int32_t vt = e[t].v, wt = vt + 1 < rt->n ? vt + 1 : 0;
       const double *q1 = &rt->pts[2 * vt], *q2 = &rt->pts[2 * wt];
       double at[2];

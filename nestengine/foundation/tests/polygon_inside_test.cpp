@@ -184,6 +184,24 @@ TEST(EnginePointInPolygon, SlabIndexAnswersAsTheOnePassRoutine) {
           << shape << ": " << x << "," << y << " within " << within;
       below += dBound < 1e99 && within > 2 * e;
       beyond += dBound == 1e99;
+      // the query for the inside only: stops where the winding number says outside (flag and
+      // distance untouched), else the bounded query's answer
+      for (double w : {(double)INFINITY, within}) {
+        int32_t flagIn = -1;
+        double dIn = -1.0;
+        const int32_t gotIn = point_in_slabs_inside_distance(&slabs, x, y, 6, w, &flagIn, &dIn);
+        if (point_in_slabs_winding(&slabs, x, y) == 0) {
+          ASSERT_EQ(gotIn, 0) << shape << ": " << x << "," << y;
+          ASSERT_EQ(flagIn, -1);
+          ASSERT_EQ(dIn, -1.0);
+          continue;
+        }
+        int32_t flagAll = -1;
+        double dAll = -2.0;
+        ASSERT_EQ(gotIn, point_in_slabs_distance(&slabs, x, y, 6, w, &flagAll, &dAll));
+        ASSERT_EQ(flagIn, flagAll) << shape << ": " << x << "," << y;
+        ASSERT_EQ(dIn, dAll) << shape << ": " << x << "," << y << " within " << w;
+      }
     }
     polygon_slabs_free(&slabs);
   }
@@ -202,6 +220,11 @@ TEST(EnginePointInPolygon, SlabIndexAnswersAsTheOnePassRoutine) {
   EXPECT_EQ(d, 1.0);
   EXPECT_EQ(point_in_slabs_distance(&few, 1, 1, 6, 0.5, nullptr, &d), 1);
   EXPECT_EQ(d, 1e99);
+  EXPECT_EQ(point_in_slabs_inside_distance(&few, 1, 1, 6, INFINITY, nullptr, &d), 1);
+  EXPECT_EQ(d, 1.0);
+  d = -1.0;
+  EXPECT_EQ(point_in_slabs_inside_distance(&few, 20, 1, 6, INFINITY, nullptr, &d), 0);
+  EXPECT_EQ(d, -1.0);
   polygon_slabs_free(&few);
 }
 
