@@ -210,6 +210,9 @@ TEST_F(DxfFinishTest, QuantitiesAndConsultCounts) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ((*list[0])->quantity, c.count);
     EXPECT_EQ((*list[0])->quantity2, c.count2);
+    const DxfWarningSlot &slot = gDxfWarnings.slots[kDxfSlotBadQuantity];
+    EXPECT_EQ(slot.raised, c.warned ? 1 : 0);
+    EXPECT_STREQ(slot.names, c.warned ? "BACK" : "");
   }
 }
 
