@@ -61,9 +61,10 @@ int noWriter(short, ConstStringPtr, short, long) {
   return 0;
 }
 void redrawCurrent(void) { gDocChangedHook(); }
+void noEmptyReport(void) { traceCmd("reportEmptyGarment", 0, 0, 0, 0); }
 
 constexpr DxfHooks kDefaultHooks = {noReader, noAfterFile, noFinish, noEnd, noSizes, noWriter,
-                                    redrawCurrent};
+                                    redrawCurrent, noEmptyReport};
 
 /* name without a final suffix of four characters (".GAR", ".DXF", any case). */
 void stripSuffix(StringPtr name, const char *zSuffix) {
