@@ -228,7 +228,11 @@ void dxfExportDialogProc(DialogPtr dialog) {
 
 long exportDxfFile(void) {
   GarmentRec **g = gCurGarment;
-  if (!g || (*g)->articleCount <= 0) return 0;
+  if (!g || (*g)->articleCount <= 0) {
+    /* Nothing to write: no name is asked and no file made, but the user learns why. */
+    gDxfHooks.reportEmptyGarment();
+    return 0;
+  }
   Str255 name;
   memcpy(name, (*g)->fileInfo.name, (size_t)(*g)->fileInfo.name[0] + 1);
   stripSuffix(name, ".GAR");
