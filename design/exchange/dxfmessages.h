@@ -40,8 +40,9 @@ enum {
   kDxfMsgUnknownAuthor = 31
 };
 
-/* The slot of the pieces whose quantity text gave no count the import could take. */
-enum { kDxfSlotBadQuantity = 12 };
+/* The slot of the pieces left out of the import, and that of the pieces whose quantity text
+   gave no count the import could take. */
+enum { kDxfSlotLeftOut = 11, kDxfSlotBadQuantity = 12 };
 
 struct DxfWarningSlot {
   uint8_t raised;                /* a message of this slot was recorded in this run */
