@@ -36,7 +36,7 @@ struct MessageRec {
   int slot;  /* -1: none */
 };
 
-/* Codes 1 to 52, in order. */
+/* Codes 1 to 53, in order. */
 const MessageRec kaMessage[kDxfMessageCodes] = {
     {"Read: Unexpected group data", -1},
     {"Read: A block is not on layer 1", -1},
@@ -90,6 +90,7 @@ const MessageRec kaMessage[kDxfMessageCodes] = {
     {"Translation: A block gave no piece", 11},
     {"Translation: Outlines of a plain drawing's block are not read", 11},
     {"Translation: Quantity not understood", kDxfSlotBadQuantity},
+    {"Translation: Pieces of the base size share a piece name", kDxfSlotLeftOut},
 };
 
 /* The codes recorded in this run. */

@@ -19,7 +19,7 @@
 #include "platform/toolbox/types.h"
 #include "services/util/namelist.h"
 
-enum { kDxfWarningSlots = 13, kDxfMessageCodes = 52, kDxfMessageBytes = 256 };
+enum { kDxfWarningSlots = 13, kDxfMessageCodes = 53, kDxfMessageBytes = 256 };
 
 /* Message codes the reader records. */
 enum {

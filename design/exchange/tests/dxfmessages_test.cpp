@@ -36,7 +36,8 @@ TEST(DxfMessages, TextsAndSlotsByCode) {
       {50, "Translation: A block gave no piece", 11},
       {51, "Translation: Outlines of a plain drawing's block are not read", 11},
       {52, "Translation: Quantity not understood", kDxfSlotBadQuantity},
-      {53, "", -1},
+      {53, "Translation: Pieces of the base size share a piece name", kDxfSlotLeftOut},
+      {54, "", -1},
       {-3, "", -1},
   };
   for (const auto &c : cases) {
