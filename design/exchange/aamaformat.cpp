@@ -162,7 +162,10 @@ int32_t dxfAstmVersion(const char *astmText) {
 
 int dxfUnitsMetric(const char *unitsValue) {
   if (!unitsValue) return 1;
-  return !(equalNoCase(unitsValue, "english") || equalNoCase(unitsValue, "imperial"));
+  static const char *const kaInches[] = {"english", "imperial", "inch", "inches"};
+  for (const char *inches : kaInches)
+    if (equalNoCase(unitsValue, inches)) return 0;
+  return 1;
 }
 
 double dxfImportScale(int metric, DxfAuthor author) {

@@ -109,7 +109,7 @@ int dxfNewerAccumark(const char *authorValue, const char *versionText);
 /* The integer after "D 6673 - " (or, without it, after "D6673 - ") in the ASTM version text;
    0 when there is none. */
 int32_t dxfAstmVersion(const char *astmText);
-/* 0 when the UNITS value is "english" or "imperial" (whole, any case), else 1. */
+/* 0 when the UNITS value is "english", "imperial", "inch" or "inches" (whole, any case), else 1. */
 int dxfUnitsMetric(const char *unitsValue);
 /* File unit to model unit (5 per centimetre): 5 × 2.54 for inches, 5 / 10 for millimetres,
    ten times that for files of TRAVENIX. */

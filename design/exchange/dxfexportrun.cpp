@@ -582,16 +582,21 @@ int writeGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID) {
   return ok;
 }
 
+void reportEmptyGarmentExport(void) {
+  resetDxfWarnings();
+  dxfWarn(nullptr, kMsgNoArticles);
+  showImportWarnings();
+}
+
 int exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID) {
   gDxfLastExportOk = 0;
-  resetDxfWarnings();
   gDxfMemFailed = 0;
   GarmentRec **g = exportGarment();
   if (!g || !(*g)->articles) {
-    dxfWarn(nullptr, kMsgNoArticles);
-    showImportWarnings();
+    reportEmptyGarmentExport();
     return 0;
   }
+  resetDxfWarnings();
   sRun.mode = gDxfExportMode == 1 || gDxfExportMode == 2 ? (int)gDxfExportMode : 3;
   PatDoc **front = gCurPatDoc;
   startBusyCursor();

@@ -38,6 +38,8 @@ extern uint8_t gDxfLastExportOk;     /* the last export wrote all its files */
    own made in the folder; base name without ".DXF". Warnings are shown at the end. 1 when
    every file was written (gDxfLastExportOk). */
 int exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID);
+/* The "Garment is empty!" warning of an export that has no article to write. */
+void reportEmptyGarmentExport(void);
 /* The model and the rule table built and written; everything freed again. 1 when written. */
 int writeGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID);
 /* The garment into gDxfModel: the articles' blocks, free annotations and header texts. 1, or

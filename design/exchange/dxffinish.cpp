@@ -177,11 +177,19 @@ void uniqueName(PatRec **pat, std::unordered_set<std::string> &taken) {
   taken.insert(name);
 }
 
-/* The article's counts from a quantity text: "n" the count, "n,m" both. */
+/* The article's counts from a quantity text: "n" the count, "n,m" both. A text that gives no
+   count the article can hold (none, negative, above 9999), or a second count it cannot hold,
+   leaves that count as it was and names the article in the quantity warning. */
 void setQuantity(ArticleRec **article, const char *text, bool consult) {
+  const char *t = text;
+  while (*t == ' ' || *t == '\t') t++;
+  if (!*t) return;
   char *end = nullptr;
   long first = strtol(text, &end, 10);
-  if (end == text) return;
+  if (end == text) {
+    dxfWarn(*article, kDxfMsgBadQuantity);
+    return;
+  }
   long second = -1;
   while (*end == ' ') end++;
   if (*end == ',') {
@@ -195,9 +203,13 @@ void setQuantity(ArticleRec **article, const char *text, bool consult) {
   } else if (consult && first < 0) {
     first = -first;
   }
-  if (first < 0 || first > 9999) return;
+  if (first < 0 || first > 9999) {
+    dxfWarn(*article, kDxfMsgBadQuantity);
+    return;
+  }
   (*article)->quantity = (int32_t)first;
   if (second >= 0 && second <= 9999) (*article)->quantity2 = (int32_t)second;
+  else if (second != -1) dxfWarn(*article, kDxfMsgBadQuantity);
 }
 
 /* The last article of the current garment, looked for from `from` on (an article of the

@@ -368,6 +368,22 @@ int inferGradedNests(void) {
   std::unordered_map<std::string, std::vector<PatRec **>> byPiece;
   for (PatRec **q : list)
     if (const DxfPatInfo *qinfo = dxfPatInfo(q, 0)) byPiece[qinfo->texts[kDxfInfoPieceName]].push_back(q);
+  /* A nest has one pattern of the base size. Two pieces drawn under one piece name (a left
+     and a right pocket both "POCKET") each take the other for a size of theirs, so both end
+     hidden and out of the garment: the warning names them. */
+  auto isBase = [&](PatRec **q) {
+    const DxfPatInfo *info = dxfPatInfo(q, 0);
+    return info && ((*q)->status & kStatusSel1) && strcmp(info->texts[kDxfInfoSize], baseName) == 0;
+  };
+  for (PatRec **p : list) {
+    const DxfPatInfo *pinfo = dxfPatInfo(p, 0);
+    if (!isBase(p) || !pinfo->texts[kDxfInfoPieceName][0]) continue;
+    for (PatRec **q : byPiece[pinfo->texts[kDxfInfoPieceName]])
+      if (q != p && isBase(q)) {
+        dxfWarn(blockOf(p), kDxfMsgSharedPieceName);
+        break;
+      }
+  }
   int graded = 0;
   for (PatRec **p : list) {
     const DxfPatInfo *pinfo = dxfPatInfo(p, 0);

@@ -25,7 +25,7 @@ struct PatRec;
 enum { kDxfNestMax = 80 };  /* no more than a grade rule has sizes */
 
 /* Message codes of the grading (dxfmessages.h holds the texts). */
-enum { kDxfMsgNestInternals = 35, kDxfMsgNestUnpaired = 36, kDxfMsgNoPieceNames = 37 };
+enum { kDxfMsgNestInternals = 35, kDxfMsgNestUnpaired = 36, kDxfMsgNoPieceNames = 37, kDxfMsgSharedPieceName = 53 };
 
 /* The grading of one AAMA file's patterns after their translation: without a grade-rule table
    named, the nest inference (with its progress display); when no nest was graded, the rules of

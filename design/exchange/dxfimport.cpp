@@ -149,4 +149,5 @@ void installDxfExchange(void) {
   gDxfHooks.endDxfImport = endDXFImport;
   gDxfHooks.chooseDxfSizes = selectExportSizes;
   gDxfHooks.writeDxfGarment = exportGarmentDXF;
+  gDxfHooks.reportEmptyGarment = reportEmptyGarmentExport;
 }

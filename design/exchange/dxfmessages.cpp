@@ -27,6 +27,8 @@ const char *const kaSlotText[kDxfWarningSlots] = {
     "possible graded nests.",
     "WARNING: Some notches lie too far from their piece's boundary and were not imported!",
     "WARNING: Some pieces could not be read and were left out!",
+    "WARNING: One or more pieces in the garment have a quantity specified that Vestamo can't "
+    "handle.  Check piece quantities in Garment Patterns.",
 };
 
 struct MessageRec {
@@ -34,7 +36,7 @@ struct MessageRec {
   int slot;  /* -1: none */
 };
 
-/* Codes 1 to 51, in order. */
+/* Codes 1 to 53, in order. */
 const MessageRec kaMessage[kDxfMessageCodes] = {
     {"Read: Unexpected group data", -1},
     {"Read: A block is not on layer 1", -1},
@@ -87,6 +89,8 @@ const MessageRec kaMessage[kDxfMessageCodes] = {
     {"RUL: The DXF file's sample size is not in the RUL file.", 2},
     {"Translation: A block gave no piece", 11},
     {"Translation: Outlines of a plain drawing's block are not read", 11},
+    {"Translation: Quantity not understood", kDxfSlotBadQuantity},
+    {"Translation: Pieces of the base size share a piece name", kDxfSlotLeftOut},
 };
 
 /* The codes recorded in this run. */

@@ -1,6 +1,6 @@
 /*
  * dxfmessages.h: the numbered messages of the DXF import and export and of the RUL reader,
- * and the twelve warning slots that the messages which matter to the user raise.
+ * and the thirteen warning slots that the messages which matter to the user raise.
  *
  * A message is recorded with dxfWarn: its text is composed and, when its code has a slot, the
  * slot is raised and the name of the block, piece or entry concerned is added to the slot's
@@ -19,7 +19,7 @@
 #include "platform/toolbox/types.h"
 #include "services/util/namelist.h"
 
-enum { kDxfWarningSlots = 12, kDxfMessageCodes = 51, kDxfMessageBytes = 256 };
+enum { kDxfWarningSlots = 13, kDxfMessageCodes = 53, kDxfMessageBytes = 256 };
 
 /* Message codes the reader records. */
 enum {
@@ -40,6 +40,10 @@ enum {
   kDxfMsgUnknownAuthor = 31
 };
 
+/* The slot of the pieces left out of the import, and that of the pieces whose quantity text
+   gave no count the import could take. */
+enum { kDxfSlotLeftOut = 11, kDxfSlotBadQuantity = 12 };
+
 struct DxfWarningSlot {
   uint8_t raised;                /* a message of this slot was recorded in this run */
   Str255 text;                   /* the slot's warning text */
@@ -53,7 +57,7 @@ struct DxfWarningTable {
 
 extern DxfWarningTable gDxfWarnings;
 
-/* Clears every slot's raised byte and names, fills the twelve texts and empties the code log. */
+/* Clears every slot's raised byte and names, fills the thirteen texts and empties the code log. */
 void resetDxfWarnings(void);
 /* The code's text into buffer (kDxfMessageBytes; empty for a code without text); its slot, or
    -1 when it has none. */

@@ -41,7 +41,7 @@ Boolean sPushedBack = 0;       /* the next group read was read before */
 Boolean sBadCode = 0;          /* a code line was not a number: the read is over */
 char sCharset[32] = "CP1252";  /* the text's character set, from the header ($DWGCODEPAGE, and
                                   UTF-8 from AutoCAD 2007's format, AC1021, on) */
-int sExtraLineEnd = 0;         /* line-end characters after the first of each line end */
+int sExtraLineEnd = 0;         /* line-end characters after each line's own end */
 /* Where the last group read began, and its line number: stepping back returns there exactly,
    whatever line ends the file mixes. */
 const char *sGroupStart = nullptr;
@@ -131,7 +131,9 @@ long readLine(char *buffer, long size, bool *cut) {
   }
   buffer[n] = 0;
   if (sPos < sEnd && (*sPos == '\r' || *sPos == '\n')) {
-    sPos++;
+    /* The line's own end: CR LF, or a CR or LF alone, so that a file may change its line ends
+       as it goes. */
+    if (*sPos++ == '\r' && sPos < sEnd && *sPos == '\n') sPos++;
     /* The extra line-end characters: only CR and LF, never past the end. */
     for (int i = 0; i < sExtraLineEnd && sPos < sEnd && (*sPos == '\r' || *sPos == '\n'); i++)
       sPos++;
@@ -156,12 +158,13 @@ long dropRestOfLine(void) {
 }
 
 /* The number of CR and LF characters after the first line end of the text (at most 29),
-   without moving the read position. */
+   without moving the read position. A line end is CR LF, CR or LF: the extra ones are those of
+   files that end each line with more (CR CR LF). */
 int measureExtraLineEnd(void) {
   const char *p = sStart;
   while (p < sEnd && *p != '\r' && *p != '\n') p++;
   if (p >= sEnd) return 0;
-  p++;
+  if (*p++ == '\r' && p < sEnd && *p == '\n') p++;
   int n = 0;
   while (p < sEnd && n < kMaxExtraLineEnd && (*p == '\r' || *p == '\n')) {
     p++;

@@ -50,7 +50,8 @@ enum {
   kDxfMsgBlockFailed = 32,
   kDxfMsgNotchOffBoundary = 48,
   kDxfMsgPieceLeftOut = 50,
-  kDxfMsgInsertedBlockLeftOut = 51
+  kDxfMsgInsertedBlockLeftOut = 51,
+  kDxfMsgBadQuantity = 52
 };
 
 /* The kind of notch the file gave, kept on the notch vertex for the export: a point of layer 4

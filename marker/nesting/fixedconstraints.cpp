@@ -340,10 +340,33 @@ int buildKeptPieces(NestBuild &b, int32_t start, int32_t count) {
     uint8_t isLeft = 0;
     const int32_t j = findFoldPartner(i, req, &isLeft);
     if (j < 0 || (isLeft && !(*(*p)->entry)->partner)) continue;
-    if (!addFixedPoint(k++, j, x, req->surfaceWidth - y - 0.00001, req)) return 0;
-    req->rotAngles[j] = 360.0;
     PatInstance **q = polygonPiece(b, j);
-    if (!q) continue;
+    /* A new member of a pair whose second entry is turned to be cut as its partner's mirror:
+       laid by the kept piece's code it would not be that piece's mirror, so it is turned onto
+       the mirror (and laid so again with the solution, kind 5) and fixed where the mirror lies
+       across the fold, its box on the kept piece's mirrored box. */
+    double c, s, fx = x, fy = req->surfaceWidth - y - 0.00001;
+    const bool turned = q && ((*q)->flipParity & kNestMade) && foldMirrorTurnOntoKept((*q)->entry, p, &c, &s);
+    if (turned) {
+      if ((*q)->orientation != kOrientNormal && !SetpatINstancePolyData(q, kOrientNormal, nullptr)) return 0;
+      if (!rotatePatInstance(q, c, s)) return 0;
+      updatePatInstanceBox(q);
+      if (!replacePiecePolygon(req, q, j)) return 0;
+      if (b.m->nestPieceKinds && j < b.m->nestPieceRoom) b.m->nestPieceKinds[j] = 5;
+      double pLow, pHigh, qLow, qHigh;
+      polygonYRange(req, i, &pLow, &pHigh);
+      polygonYRange(req, j, &qLow, &qHigh);
+      const double *P = req->polygonPoints[i], *Q = req->polygonPoints[j];
+      double pLeft = P[0], qLeft = Q[0];
+      for (int32_t v = 1; v < req->vertexCounts[i]; v++) pLeft = std::min(pLeft, P[2 * v]);
+      for (int32_t v = 1; v < req->vertexCounts[j]; v++) qLeft = std::min(qLeft, Q[2 * v]);
+      /* The kept polygon lies with its first point at (x, y). */
+      fx = x - P[0] + pLeft - qLeft + Q[0];
+      fy = req->surfaceWidth - (y - P[1] + pLow) - qHigh + Q[1] - 0.00001;
+    }
+    if (!addFixedPoint(k++, j, fx, fy, req)) return 0;
+    req->rotAngles[j] = 360.0;
+    if (!q || turned) continue;
     const int32_t code = (*(*q)->entry)->partner ? (*p)->orientation : mirroredCode((*p)->orientation);
     if (code != (*q)->orientation && !relayKept(req, q, code, j)) return 0;
     (*q)->flipParity &= (uint8_t)~kNestKept;

@@ -134,7 +134,7 @@ PatInstance **findOtherGroupedPiece(MPieceRec **entry, PatInstance **piece, MrkD
 
 /* Polygon i's piece laid as the engine laid the polygon. */
 static void placeNestPiece(PatInstance **p, int32_t kind, MrkDoc **doc, double x, double y,
-                           double rot, const DPoint *ref, int32_t refMode) {
+                           double rot, const DPoint *ref, int32_t refMode, PatInstance **mate) {
   const bool folded = nestFolded(doc);
   if ((*p)->flags & kInstHidden) restorePatInstance(p, doc);
   if (folded && (*p)->orientation >= kOrientFoldFirst && (*p)->orientation <= kOrientFoldSecondX)
@@ -159,6 +159,11 @@ static void placeNestPiece(PatInstance **p, int32_t kind, MrkDoc **doc, double x
   }
   double turnCos, turnSin;
   if (kind == 4 && foldMirrorTurn(e, &turnCos, &turnSin)) {
+    rotatePatInstance(p, turnCos, turnSin);
+    moveTo(p, 0, 0);
+  }
+  /* Or the turn onto the mirror of its partner's kept piece (5), which lies where it lay. */
+  if (kind == 5 && foldMirrorTurnOntoKept(e, mate, &turnCos, &turnSin)) {
     rotatePatInstance(p, turnCos, turnSin);
     moveTo(p, 0, 0);
   }
@@ -237,8 +242,10 @@ void applyNestSolution(MrkDoc **doc, const int32_t *placed, const double *x, con
       if (!((*p)->flags & kInstHidden)) removePatInstance(p, doc, 1);
       continue;
     }
-    placeNestPiece(p, m->nestPieceKinds ? m->nestPieceKinds[i] : 0, doc, x[i], y[i], rot[i],
-                   refPoints ? &refPoints[i] : nullptr, refMode);
+    const int32_t kind = m->nestPieceKinds ? m->nestPieceKinds[i] : 0;
+    const int32_t mate = kind == 5 ? foldMatePolygon(doc, i) : -1;
+    placeNestPiece(p, kind, doc, x[i], y[i], rot[i], refPoints ? &refPoints[i] : nullptr, refMode,
+                   mate >= 0 ? m->nestPieceInsts[mate] : nullptr);
     countNestSelected(doc);
     foldCheck(p, doc, W, refMode);
     setPieceFlipFlags(p, (*p)->orientation);

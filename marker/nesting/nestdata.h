@@ -135,7 +135,8 @@ struct NestMarkerRec {
   int32_t nestPieceRoom;
   PatInstance ***nestPieceInsts;
   int32_t *nestPieceKinds;      /* 0 laid, 1 turned, 2 turned and flipped, 3 flipped,
-                                   4 turned onto its partner's mirror */
+                                   4 turned onto its partner's mirror, 5 turned onto the
+                                   mirror of its partner's kept piece */
   int32_t heldCount;
   HeldMemberRec *heldMembers;
   NestSectionSlot *slots;       /* the section slots (nestsections.h), nil until first used */

@@ -154,15 +154,10 @@ void clearNestMarks(MrkDoc **doc) {
     (*p)->flipParity &= (uint8_t)~(kNestKept | kNestMade);
 }
 
-int foldMirrorTurn(MPieceRec **entry, double *cosA, double *sinA) {
-  *cosA = 1;
-  *sinA = 0;
-  MPieceRec **first = entry ? (*entry)->partner : nullptr;
-  if (!first || (*first)->next != entry || (*first)->partner != entry) return 0;
-  PieceOutlineRec **own = (*entry)->outline, **other = (*first)->outline;
-  if (!outlineHoldsData(own) || !outlineHoldsData(other)) return 0;
-  const DPoint *a = (*own)->grain, *b = (*other)->grain;
-  /* The grain of the partner's mirror across the length: y negated. */
+namespace {
+/* The turn that takes a grain (a[0] to a[1]) onto the mirror across the length (y negated) of
+   another (b[0] to b[1]); 0 when either has no length or no turn is needed. */
+int turnOntoMirroredGrain(const DPoint *a, const DPoint *b, double *cosA, double *sinA) {
   const double ax = a[1].x - a[0].x, ay = a[1].y - a[0].y;
   const double bx = b[1].x - b[0].x, by = -(b[1].y - b[0].y);
   const double la = hypot(ax, ay), lb = hypot(bx, by);
@@ -173,6 +168,72 @@ int foldMirrorTurn(MPieceRec **entry, double *cosA, double *sinA) {
   *cosA = c / r;
   *sinA = s / r;
   return 1;
+}
+}  // namespace
+
+int foldMirrorTurn(MPieceRec **entry, double *cosA, double *sinA) {
+  *cosA = 1;
+  *sinA = 0;
+  MPieceRec **first = entry ? (*entry)->partner : nullptr;
+  if (!first || (*first)->next != entry || (*first)->partner != entry) return 0;
+  PieceOutlineRec **own = (*entry)->outline, **other = (*first)->outline;
+  if (!outlineHoldsData(own) || !outlineHoldsData(other)) return 0;
+  /* Two mirrors of one outline with the same grain direction are equal. */
+  return turnOntoMirroredGrain((*own)->grain, (*other)->grain, cosA, sinA);
+}
+
+int foldMirrorTurnOntoKept(MPieceRec **entry, PatInstance **kept, double *cosA, double *sinA) {
+  *cosA = 1;
+  *sinA = 0;
+  if (!entry || !kept || (*kept)->entry != (*entry)->partner || !isTurnedFoldPair(entry)) return 0;
+  PieceOutlineRec **own = (*entry)->outline, **other = (*kept)->outline;
+  if (!outlineHoldsData(own) || !outlineHoldsData(other)) return 0;
+  /* The mirror of a kept piece laid flipped has the entry's own sense of turning against the
+     partner's: no turn lays the entry on it. */
+  auto sense = [](PieceOutlineRec **o) {
+    const PiecePolyRec *poly = (*o)->main;
+    const DPoint *q = poly ? polyPoints(poly) : nullptr;
+    double twice = 0;
+    for (int32_t k = 0; q && k < poly->count; k++) twice += q[k].x * q[k + 1].y - q[k + 1].x * q[k].y;
+    return twice;
+  };
+  PieceOutlineRec **partnerOwn = (*(*entry)->partner)->outline;
+  if (outlineHoldsData(partnerOwn) && sense(other) * sense(partnerOwn) <= 0) return 0;
+  return turnOntoMirroredGrain((*own)->grain, (*other)->grain, cosA, sinA);
+}
+
+int isTurnedFoldPair(MPieceRec **entry) {
+  MPieceRec **partner = entry ? (*entry)->partner : nullptr;
+  if (!partner || (*partner)->partner != entry) return 0;
+  MPieceRec **second = (*partner)->next == entry ? entry : (*entry)->next == partner ? partner : nullptr;
+  double c, s;
+  return second && foldMirrorTurn(second, &c, &s);
+}
+
+int32_t foldMatePolygon(MrkDoc **doc, int32_t i) {
+  NestMarkerRec *m = doc ? nestMarkerRec(doc) : nullptr;
+  if (!m || !m->nestPieceInsts || i < 0 || i >= m->nestPieceCount || !m->nestPieceInsts[i]) return -1;
+  const int32_t n = m->nestPieceCount;
+  auto entryAt = [&](int32_t k) { return m->nestPieceInsts[k] ? (*m->nestPieceInsts[k])->entry : nullptr; };
+  MPieceRec **e = entryAt(i), **partner = (*e)->partner;
+  if (!partner) return -1;
+  /* Each entry's polygons stand together, in entry order; a pair's polygons are matched copy
+     for copy, as the fold pairs are made. */
+  int32_t start = i;
+  while (start > 0 && entryAt(start - 1) == e) start--;
+  int32_t end = i + 1;
+  while (end < n && entryAt(end) == e) end++;
+  if ((*e)->next == partner) {
+    const int32_t j = i + (end - start);
+    return j < n && entryAt(j) == partner ? j : -1;
+  }
+  if ((*partner)->next == e) {
+    int32_t before = start;
+    while (before > 0 && entryAt(before - 1) == partner) before--;
+    const int32_t j = before + (i - start);
+    return j < start && entryAt(j) == partner ? j : -1;
+  }
+  return -1;
 }
 
 int buildNestPolygons(NestRequest *req) {

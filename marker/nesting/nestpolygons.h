@@ -7,7 +7,8 @@
  * Kinds of a polygon's piece: 0 laid as it is, 1 turned by a half turn (the one-way rule gave
  * the new piece orientation 1), 2 turned and flipped about axis 0, 3 flipped about axis 0 (the
  * second piece of a pair cut on folded fabric), 4 turned by foldMirrorTurn (the second entry of
- * a mirrored pair on folded fabric); a kept piece's kind is its orientation code.
+ * a mirrored pair on folded fabric), 5 turned by foldMirrorTurnOntoKept (a member of such a pair
+ * laid opposite a kept piece of its partner); a kept piece's kind is its orientation code.
  *
  * The rotation argument is computed for the request only: a garment's rotation table is never
  * changed by building a request.
@@ -41,6 +42,15 @@ int32_t countKeptInstances(MPieceRec **entry, uint8_t foldedOnly);
    that takes the entry's outline onto the mirror of its partner's, found from their grain
    lines. 1 when the entry is such a second entry and the turn is not nil, else 0. */
 int foldMirrorTurn(MPieceRec **entry, double *cosA, double *sinA);
+/* 1 when the entry is a member of a mirrored pair whose second entry foldMirrorTurn turns. */
+int isTurnedFoldPair(MPieceRec **entry);
+/* For a member of such a pair laid opposite a kept piece of its partner: the turn that takes
+   the entry's outline onto the mirror across the length of the kept piece as it lies. 1 when
+   there is one, else 0 (the turn nil). */
+int foldMirrorTurnOntoKept(MPieceRec **entry, PatInstance **kept, double *cosA, double *sinA);
+/* The polygon of the request just built that is cut opposite polygon i on folded fabric when
+   i's entry has a partner: the same copy of the partner entry; -1 when there is none. */
+int32_t foldMatePolygon(MrkDoc **doc, int32_t i);
 /* Polygon at gets the piece's outline in engine units, at+1 .. at+n-1 copies of it; 1, or 0
    when memory is short. */
 int addPiecePolygons(NestRequest *req, PatInstance **piece, int32_t n, int32_t at);

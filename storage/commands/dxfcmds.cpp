@@ -61,9 +61,10 @@ int noWriter(short, ConstStringPtr, short, long) {
   return 0;
 }
 void redrawCurrent(void) { gDocChangedHook(); }
+void noEmptyReport(void) { traceCmd("reportEmptyGarment", 0, 0, 0, 0); }
 
 constexpr DxfHooks kDefaultHooks = {noReader, noAfterFile, noFinish, noEnd, noSizes, noWriter,
-                                    redrawCurrent};
+                                    redrawCurrent, noEmptyReport};
 
 /* name without a final suffix of four characters (".GAR", ".DXF", any case). */
 void stripSuffix(StringPtr name, const char *zSuffix) {
@@ -227,7 +228,11 @@ void dxfExportDialogProc(DialogPtr dialog) {
 
 long exportDxfFile(void) {
   GarmentRec **g = gCurGarment;
-  if (!g || (*g)->articleCount <= 0) return 0;
+  if (!g || (*g)->articleCount <= 0) {
+    /* Nothing to write: no name is asked and no file made, but the user learns why. */
+    gDxfHooks.reportEmptyGarment();
+    return 0;
+  }
   Str255 name;
   memcpy(name, (*g)->fileInfo.name, (size_t)(*g)->fileInfo.name[0] + 1);
   stripSuffix(name, ".GAR");

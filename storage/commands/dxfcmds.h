@@ -38,6 +38,8 @@ struct DxfHooks {
      ".DXF"; 1 when everything was written. */
   int (*writeDxfGarment)(short ref, ConstStringPtr baseName, short vol, long dirID);
   void (*redrawAndFit)(void);                    /* the window drawn again, the view fitted */
+  /* Tells the user that the garment has no article to export (nothing is written). */
+  void (*reportEmptyGarment)(void);
 };
 
 extern DxfHooks gDxfHooks;

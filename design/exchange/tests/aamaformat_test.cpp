@@ -89,8 +89,10 @@ TEST(AamaFormat, VersionsUnitsAndScale) {
   EXPECT_EQ(dxfAstmVersion("ASTM D6673 - 10"), 10);
   EXPECT_EQ(dxfAstmVersion("D 6673-04"), 0);
   EXPECT_EQ(dxfAstmVersion(nullptr), 0);
-  for (const char *z : {"english", "ENGLISH", "Imperial", "iMPERIAL"}) EXPECT_EQ(dxfUnitsMetric(z), 0) << z;
-  for (const char *z : {"metric", "mm", "english inches", "", "inch"}) EXPECT_EQ(dxfUnitsMetric(z), 1) << z;
+  for (const char *z : {"english", "ENGLISH", "Imperial", "iMPERIAL", "inch", "INCH", "Inches", "INCHES"})
+    EXPECT_EQ(dxfUnitsMetric(z), 0) << z;
+  for (const char *z : {"metric", "mm", "english inches", "", "in", "inchs", "inch es"})
+    EXPECT_EQ(dxfUnitsMetric(z), 1) << z;
   EXPECT_EQ(dxfUnitsMetric(nullptr), 1);
   EXPECT_DOUBLE_EQ(dxfImportScale(0, kDxfAuthorGerber), 12.7);
   EXPECT_DOUBLE_EQ(dxfImportScale(1, kDxfAuthorUnknown), 0.5);

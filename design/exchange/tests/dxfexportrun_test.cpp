@@ -414,6 +414,12 @@ TEST_F(DxfExportRun, ATurnedPatternIsWrittenUnturnedAndMirrored) {
 
 TEST_F(DxfExportRun, EmptyGarmentAndMissingPatternsAreWarned) {
   EXPECT_EQ(exportAs("EMPTY.DXF"), "") << "no article: nothing to write";
+  EXPECT_FALSE(fs::exists(dir_ / "EMPTY.DXF"));
+  EXPECT_EQ(codes(), (std::vector<int32_t>{46}));
+  AlertLogRec said;
+  ASSERT_EQ(alertLogCount(), 1) << "the user is told why nothing was written";
+  ASSERT_TRUE(alertLogGet(0, &said));
+  EXPECT_EQ(std::string((const char *)said.text + 1, said.text[0]), "Garment is empty!");
   PatRec **a = named(kRect, "A");
   article(a);
   // An article whose pattern is no longer in its document.

@@ -186,12 +186,17 @@ TEST_F(DxfFinishTest, SeparateSizesGiveEachSizeItsPatternRuleAndArticle) {
 }
 
 TEST_F(DxfFinishTest, QuantitiesAndConsultCounts) {
+  // A count that cannot be taken leaves the default and names the piece in the quantity warning.
   struct {
     const char *author, *quantity;
     int32_t count, count2;
-  } cases[] = {{"", "3", 3, 0},         {"", "2,1", 2, 1},        {"", " 4 , 2", 4, 2},
-               {"", "x", 1, 0},         {"CONSULT", "-3", 3, 0},  {"CONSULT", "-2", 1, 1},
-               {"", "-3", 1, 0}};
+    bool warned;
+  } cases[] = {{"", "3", 3, 0, false},           {"", "2,1", 2, 1, false},
+               {"", " 4 , 2", 4, 2, false},      {"", "x", 1, 0, true},
+               {"CONSULT", "-3", 3, 0, false},   {"CONSULT", "-2", 1, 1, false},
+               {"", "-3", 1, 0, true},           {"", "99999999999", 1, 0, true},
+               {"", "-5,-7", 1, 0, true},        {"", "2,99999", 2, 0, true},
+               {"CONSULT", "-99999", 1, 0, true}, {"", "9999,0", 9999, 0, false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.author) + " " + c.quantity);
     disposeGarment(gCurGarment);
@@ -210,6 +215,9 @@ TEST_F(DxfFinishTest, QuantitiesAndConsultCounts) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ((*list[0])->quantity, c.count);
     EXPECT_EQ((*list[0])->quantity2, c.count2);
+    const DxfWarningSlot &slot = gDxfWarnings.slots[kDxfSlotBadQuantity];
+    EXPECT_EQ(slot.raised, c.warned ? 1 : 0);
+    EXPECT_STREQ(slot.names, c.warned ? "BACK" : "");
   }
 }
 
@@ -221,6 +229,7 @@ TEST_F(DxfFinishTest, EachFileOfAFolderKeepsItsOwnScale) {
     double unitsPerFileUnit;
   } files[] = {{"mm.dxf", "MM", {"UNITS: METRIC"}, 0.5},
                {"in.dxf", "IN", {"UNITS: ENGLISH"}, 5 * 2.54},
+               {"inches.dxf", "INCHES", {"UNITS: INCHES"}, 5 * 2.54},
                {"tx.dxf", "TX", {"UNITS: METRIC", "AUTHOR: TRAVENIX"}, 5.0}};
   bool first = true;
   for (const auto &f : files) {
@@ -234,7 +243,7 @@ TEST_F(DxfFinishTest, EachFileOfAFolderKeepsItsOwnScale) {
     ASSERT_NE(p, nullptr);
     EXPECT_NEAR(width(p), 100 * f.unitsPerFileUnit, 1e-9);
   }
-  EXPECT_EQ(articles().size(), 3u);
+  EXPECT_EQ(articles().size(), 4u);
 }
 
 TEST_F(DxfFinishTest, OutlinesLoseVerticesNearerThanTheToleranceButKeepFour) {

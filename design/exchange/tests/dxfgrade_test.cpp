@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "dxftranslatetest.h"
 #include "design/exchange/dxfgrade.h"
@@ -187,6 +188,24 @@ TEST_F(DxfGradeTest, ABaseWithoutPlaceAmongItsSizesSaysSo) {
   EXPECT_EQ(count(kDxfMsgNestUnpaired), 1);
   EXPECT_EQ(patCount(), 3);
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) EXPECT_EQ((*p)->gradedBounds, nullptr);
+}
+
+TEST_F(DxfGradeTest, TwoPiecesOfOnePieceNameAreNamedAsLeftOut) {
+  /* A left and a right pocket, each in three sizes, both "Piece Name: POCKET": the nests are
+     found by piece name, so each base takes the other for a size and both are hidden. The
+     warning names the two pieces that the garment will not get. */
+  std::vector<SizeBlock> left = frontSizes(), right = frontSizes();
+  for (SizeBlock &b : right)
+    for (DPoint &p : b.outline) p.x = -p.x;
+  std::string l = nestFile("POCKET_LEFT", left, "M"), r = nestFile("POCKET_RIGHT", right, "M");
+  const size_t lEnd = l.find("0\nENDSEC\n"), rStart = r.find("0\nBLOCK\n"), rEnd = r.find("0\nENDSEC\n");
+  std::string text = l.substr(0, lEnd) + r.substr(rStart, rEnd - rStart) + l.substr(lEnd);
+  for (const char *own : {"Piece Name: POCKET_LEFT\n", "Piece Name: POCKET_RIGHT\n"})
+    for (size_t at; (at = text.find(own)) != std::string::npos;) text.replace(at, strlen(own), "Piece Name: POCKET\n");
+  ASSERT_EQ(import(text), 1);
+  const DxfWarningSlot &slot = gDxfWarnings.slots[kDxfSlotLeftOut];
+  EXPECT_EQ(slot.raised, 1);
+  EXPECT_STREQ(slot.names, "POCKET_LEFT_M, POCKET_RIGHT_M");
 }
 
 TEST_F(DxfGradeTest, ANestHoldsAtMostEightyPatterns) {

@@ -35,7 +35,9 @@ TEST(DxfMessages, TextsAndSlotsByCode) {
       {49, "RUL: The DXF file's sample size is not in the RUL file.", 2},
       {50, "Translation: A block gave no piece", 11},
       {51, "Translation: Outlines of a plain drawing's block are not read", 11},
-      {52, "", -1},
+      {52, "Translation: Quantity not understood", kDxfSlotBadQuantity},
+      {53, "Translation: Pieces of the base size share a piece name", kDxfSlotLeftOut},
+      {54, "", -1},
       {-3, "", -1},
   };
   for (const auto &c : cases) {

@@ -99,6 +99,23 @@ TEST(DxfReader, ReadsTheSamePieceWhateverTheLineEnds) {
   DxfRead r;
   readDxf(r, mixed);
   expectPiece(r);
+  // A file that changes its line ends after the header: each line ends where its own line end
+  // (CR, LF or CR LF) does.
+  struct {
+    const char *zFirst, *zLater;
+  } changes[] = {{"\n", "\r\n"}, {"\r", "\r\n"}, {"\r\n", "\n"}, {"\n", "\r"}};
+  for (const auto &c : changes) {
+    std::string first = pieceFile(c.zFirst), later = pieceFile(c.zLater);
+    const std::string head = std::string("ENDSEC") + c.zFirst;
+    size_t cut = first.find(head) + head.size();
+    std::string text = first.substr(0, cut) + later.substr(later.find(std::string("ENDSEC") + c.zLater) +
+                                                           strlen("ENDSEC") + strlen(c.zLater));
+    SCOPED_TRACE(::testing::PrintToString(text.substr(0, 40)));
+    DxfRead m;
+    readDxf(m, text);
+    expectPiece(m);
+    EXPECT_EQ(m.count(kDxfMsgUnexpectedData), 0);
+  }
 }
 
 TEST(DxfReader, SectionFailuresRefuseTheFile) {

@@ -71,8 +71,10 @@ int32_t countSolution(const int32_t *, const double *, const double *, const dou
   gSolutions++;
   return 0;
 }
+std::vector<int32_t> gCodes;
 int32_t recordError(NestErrorDetails *d) {
   gLevels.push_back(d->level);
+  gCodes.push_back(d->code);
   return 0;
 }
 
@@ -149,6 +151,7 @@ void allocateResults(NestRequest *req) {
 void runToFirstSolution(NestRequest *req) {
   gSolutions = 0;
   gLevels.clear();
+  gCodes.clear();
   gStart = std::chrono::steady_clock::now();
   /* The engine's settings as the driver sets them for every call (a longest length an earlier
      run set stays in the engine otherwise), then run mode 1. */
@@ -161,9 +164,43 @@ void runToFirstSolution(NestRequest *req) {
       stopAfterFirstSolution, countSolution, recordError, req->constraints, req->constraintCount,
       req->outPlaced, req->outX, req->outY, req->outRot, req->outFlip, &req->outLength1,
       &req->outLength2, &req->outYield, NESTING_DUMP_NONE);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, 0) << ::testing::PrintToString(gCodes);
   EXPECT_GE(gSolutions, 1);
   for (int32_t level : gLevels) EXPECT_LT(level, 9);
+}
+
+/* The highest y of a polygon's points (x, y pairs). */
+double topOf(const std::vector<double> &v) {
+  double y = -1e300;
+  for (size_t q = 1; q < v.size(); q += 2) y = std::max(y, v[q]);
+  return y;
+}
+
+/* 1 when every vertex of b is one of a's (within 0.01). */
+bool sameVertices(const std::vector<double> &a, const std::vector<double> &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t q = 0; q + 1 < b.size(); q += 2) {
+    double nearest = 1e300;
+    for (size_t t = 0; t + 1 < a.size(); t += 2)
+      nearest = std::min(nearest, hypot(a[t] - b[q], a[t + 1] - b[q + 1]));
+    if (nearest >= 0.01) return false;
+  }
+  return true;
+}
+
+/* Whether the pair's polygons as sent are mirror images across the length: the right one
+   mirrored and moved onto the left one's box lies on it. */
+bool sentAsMirrorImages(const NestRequest *req, const LeftRightData *d) {
+  std::vector<double> l(req->polygonPoints[d->left], req->polygonPoints[d->left] + 2 * req->vertexCounts[d->left]);
+  std::vector<double> r(req->polygonPoints[d->right], req->polygonPoints[d->right] + 2 * req->vertexCounts[d->right]);
+  auto low = [](const std::vector<double> &v, size_t from) {
+    double m = 1e300;
+    for (size_t q = from; q < v.size(); q += 2) m = std::min(m, v[q]);
+    return m;
+  };
+  const double dx = low(l, 0) - low(r, 0), dy = low(l, 1) + topOf(r);
+  for (size_t q = 0; q < r.size(); q += 2) r[q] += dx, r[q + 1] = dy - r[q + 1];
+  return sameVertices(l, r);
 }
 
 }  // namespace
@@ -197,6 +234,7 @@ class RealEngine : public MrkFileTest {
   NestRequest *req = nullptr;
   void nestShirt(bool folded);
   void nestShirtOnPartOfTheFabric(bool remnantSheet);
+  void nestFoldedAroundAKeptSleeve(bool keepSecond);
   void addShirt();
 };
 
@@ -270,50 +308,24 @@ void RealEngine::nestShirt(bool folded) {
   /* Each fold pair sent as mirror images lies as one piece below the fold and its mirror
      image above it: the fabric's two layers cut both at once. */
   const double fold = req->surfaceWidth / 2;
-  auto top = [](const std::vector<double> &v) {
-    double y = -1e300;
-    for (size_t q = 1; q < v.size(); q += 2) y = std::max(y, v[q]);
-    return y;
-  };
-  /* 1 when every vertex of b is one of a's (within 0.01). */
-  auto same = [](const std::vector<double> &a, const std::vector<double> &b) {
-    if (a.size() != b.size()) return false;
-    for (size_t q = 0; q + 1 < b.size(); q += 2) {
-      double nearest = 1e300;
-      for (size_t t = 0; t + 1 < a.size(); t += 2)
-        nearest = std::min(nearest, hypot(a[t] - b[q], a[t + 1] - b[q + 1]));
-      if (nearest >= 0.01) return false;
-    }
-    return true;
-  };
   int32_t pairs = 0, sent = 0;
   for (int32_t k = 0; k < req->constraintCount; k++) {
     if (req->constraints[k].type != LEFT_RIGHT) continue;
     sent++;
     const LeftRightData *d = (const LeftRightData *)req->constraints[k].data;
     SCOPED_TRACE(::testing::Message() << "pair " << d->left << ", " << d->right);
-    /* The pair as sent, the right one mirrored and moved onto the left one's box. */
-    std::vector<double> l(req->polygonPoints[d->left], req->polygonPoints[d->left] + 2 * req->vertexCounts[d->left]);
-    std::vector<double> r(req->polygonPoints[d->right], req->polygonPoints[d->right] + 2 * req->vertexCounts[d->right]);
-    auto low = [](const std::vector<double> &v, size_t from) {
-      double m = 1e300;
-      for (size_t q = from; q < v.size(); q += 2) m = std::min(m, v[q]);
-      return m;
-    };
-    const double dx = low(l, 0) - low(r, 0), dy = low(l, 1) + top(r);
-    for (size_t q = 0; q < r.size(); q += 2) r[q] += dx, r[q + 1] = dy - r[q + 1];
     /* The sleeves too, which the article turns: their partner is a mirror image in the
        pattern's frame, which is not the fold's. */
-    if (!same(l, r)) {
+    if (!sentAsMirrorImages(req, d)) {
       ADD_FAILURE() << "not sent as mirror images across the fold";
       continue;
     }
     pairs++;
     std::vector<double> a = placedLayoutPolygon(in, d->left), b = placedLayoutPolygon(in, d->right);
-    if (top(a) > top(b)) std::swap(a, b);
-    EXPECT_LE(top(a), fold + 1e-6) << "below the fold";
+    if (topOf(a) > topOf(b)) std::swap(a, b);
+    EXPECT_LE(topOf(a), fold + 1e-6) << "below the fold";
     for (size_t q = 1; q < b.size(); q += 2) b[q] = 2 * fold - b[q];
-    EXPECT_TRUE(same(a, b)) << "the upper one the mirror image of the lower one";
+    EXPECT_TRUE(sameVertices(a, b)) << "the upper one the mirror image of the lower one";
   }
   EXPECT_GE(pairs, 8);
   EXPECT_EQ(pairs, sent);
@@ -405,6 +417,77 @@ TEST_F(RealEngine, TheShirtNestsRoundAKeepOutBand) { nestShirtOnPartOfTheFabric(
 // On folded fabric the pairs and fold pieces the driver sends are laid within the doubled
 // width without overlap, every pair of mirror images as mirror images across the fold.
 TEST_F(RealEngine, ShirtOnFoldedFabricNestsLegally) { nestShirt(true); }
+
+// On folded fabric with one sleeve of the turned left/right pair already laid (as the user
+// placed it) and kept: every pair the driver sends is a pair of mirror images across the fold,
+// the engine lays the whole order legally, the kept sleeve's mate as its mirror image, and the
+// mate laid on the marker lies on its polygon.
+void RealEngine::nestFoldedAroundAKeptSleeve(bool keepSecond) {
+  (*(*gCurMarker)->params)->fabricLayout = kFabricFolded;
+  addShirt();
+  if (HasFatalFailure()) return;
+  MrkDoc **doc = gCurMarker;
+  MPieceRec **second = nullptr;
+  for (MPieceRec **e = (*doc)->pieces; e && !second; e = (*e)->next) {
+    MPieceRec **first = (*e)->partner;
+    double c = 1, s = 0;
+    if (first && (*first)->next == e && foldMirrorTurn(e, &c, &s)) second = e;
+  }
+  ASSERT_NE(second, nullptr) << "the shirt has a turned pair";
+  MPieceRec **keep = keepSecond ? second : (*second)->partner;
+  int32_t orientation = kOrientNormal;
+  takePieceFromStock(keep, &orientation);
+  PatInstance **laid = newPatInstance(keep, 100, 40, orientation, 1, doc);
+  ASSERT_NE(laid, nullptr);
+  nestMarkerRec(doc)->nestKeepPlaced = 1;
+
+  req = newNestRequestRecord(doc);
+  ASSERT_EQ(buildNestPolygons(req), 1);
+  req->surfaceWidth = nestFabricWidth(doc) * 2;
+  req->layerType = NESTING_LAYER_F;
+  ASSERT_EQ(buildNestConstraints(req), 1);
+  NestMarkerRec *m = nestMarkerRec(doc);
+  int32_t keptAt = -1;
+  for (int32_t i = 0; i < req->polyCount; i++)
+    if (m->nestPieceInsts[i] == laid) keptAt = i;
+  ASSERT_GE(keptAt, 0) << "the laid piece is kept";
+  for (int32_t k = 0; k < req->constraintCount; k++) {
+    if (req->constraints[k].type != LEFT_RIGHT) continue;
+    const LeftRightData *d = (const LeftRightData *)req->constraints[k].data;
+    SCOPED_TRACE(::testing::Message() << "pair " << d->left << ", " << d->right << " (kept " << keptAt << ")");
+    EXPECT_TRUE(sentAsMirrorImages(req, d)) << "not sent as mirror images across the fold";
+  }
+  allocateResults(req);
+  runToFirstSolution(req);
+  int32_t placedCount = 0;
+  for (int32_t i = 0; i < req->polyCount; i++) placedCount += req->outPlaced[i];
+  EXPECT_EQ(placedCount, req->polyCount);
+  const LayoutInput in{req->polygonPoints, req->vertexCounts, req->polyCount, req->outPlaced,
+                       req->outX, req->outY, req->outRot, req->outFlip, req->surfaceWidth};
+  const LayoutReport r = checkLayout(in);
+  EXPECT_EQ(r.overlaps, 0);
+  EXPECT_EQ(r.outside, 0);
+  for (const std::string &line : r.findings) ADD_FAILURE() << line;
+  /* The kept piece's mate lies as its mirror image across the fold, and laid on the marker it
+     lies on its polygon. */
+  int32_t mate = -1;
+  for (int32_t k = 0; k < req->constraintCount; k++) {
+    if (req->constraints[k].type != LEFT_RIGHT) continue;
+    const LeftRightData *d = (const LeftRightData *)req->constraints[k].data;
+    if (d->left == keptAt) mate = d->right;
+    if (d->right == keptAt) mate = d->left;
+  }
+  ASSERT_GE(mate, 0) << "the kept piece is sent with its mate";
+  std::vector<double> below = placedLayoutPolygon(in, keptAt), above = placedLayoutPolygon(in, mate);
+  const double fold = req->surfaceWidth / 2;
+  for (size_t q = 1; q < above.size(); q += 2) above[q] = 2 * fold - above[q];
+  EXPECT_TRUE(sameVertices(below, above)) << "the mate the mirror image of the kept piece";
+  applyNestSolution(doc, req->outPlaced, req->outX, req->outY, req->outRot, nullptr, 0);
+  expectOnPolygon(m->nestPieceInsts[mate], req, mate);
+}
+
+TEST_F(RealEngine, FoldedShirtAroundAKeptSecondSleeveNestsLegally) { nestFoldedAroundAKeptSleeve(true); }
+TEST_F(RealEngine, FoldedShirtAroundAKeptFirstSleeveNestsLegally) { nestFoldedAroundAKeptSleeve(false); }
 
 TEST_F(RealEngine, TheSolutionLiesOnTheEnginesPolygonsAndReadsBack) {
   addShirt();

@@ -47,7 +47,7 @@ struct Read {
   bool first;
 };
 std::vector<Read> gaRead;
-int gAfter = 0, gFinish = 0, gEnd = 0, gRedraw = 0, gWrites = 0;
+int gAfter = 0, gFinish = 0, gEnd = 0, gRedraw = 0, gWrites = 0, gEmptyReports = 0;
 uint8_t gSeenModeA = 9, gSeenModeB = 9;
 std::string gSeenBase;
 
@@ -60,6 +60,7 @@ void recordAfter(void) { gAfter++; }
 void recordFinish(short, long) { gFinish++; }
 void recordEnd(void) { gEnd++; }
 void recordRedraw(void) { gRedraw++; }
+void recordEmptyReport(void) { gEmptyReports++; }
 int recordWrite(short, ConstStringPtr base, short, long) {
   gWrites++;
   gSeenModeA = gDxfRulTable;
@@ -90,7 +91,7 @@ class DxfCommands : public uitest::UiTest {
     gaAnswer.clear();
     gaProposed.clear();
     gaRead.clear();
-    gAfter = gFinish = gEnd = gRedraw = gWrites = 0;
+    gAfter = gFinish = gEnd = gRedraw = gWrites = gEmptyReports = 0;
     gSeenModeA = gSeenModeB = 9;
     resetDxfHooks();
     gDxfHooks.readDxfData = recordRead;
@@ -99,6 +100,7 @@ class DxfCommands : public uitest::UiTest {
     gDxfHooks.endDxfImport = recordEnd;
     gDxfHooks.redrawAndFit = recordRedraw;
     gDxfHooks.writeDxfGarment = recordWrite;
+    gDxfHooks.reportEmptyGarment = recordEmptyReport;
     root = fs::temp_directory_path() / ("vestamo-dxf-" + std::to_string(getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
@@ -199,9 +201,11 @@ TEST_F(DxfCommands, TheExportFormatSetsTheWritersModePair) {
   gCurGarment = newGarment(0);
   ASSERT_NE(gCurGarment, nullptr);
   setFileInfoName(&(*gCurGarment)->fileInfo, PStr("Shirt.GAR").b);
-  /* No article: nothing is asked or written. */
+  /* No article: nothing is asked or written, and the user is told why. */
   EXPECT_EQ(exportDxfFile(), 0);
   EXPECT_TRUE(gaProposed.empty());
+  EXPECT_EQ(gWrites, 0);
+  EXPECT_EQ(gEmptyReports, 1);
   (*gCurGarment)->articleCount = 1;
   struct Case {
     int32_t format;
@@ -236,6 +240,7 @@ TEST_F(DxfCommands, TheExportFormatSetsTheWritersModePair) {
   EXPECT_EQ(gLastQuestion, kQuestionDxfCutLinesOnly);
   EXPECT_EQ(gWrites, 2);
   gDxfCutLineBoundary = 0;
+  EXPECT_EQ(gEmptyReports, 1) << "a garment with articles is not reported empty";
 }
 
 /* A click on an option box switches it once: the cut-line layer box clicked comes back on
