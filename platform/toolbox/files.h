@@ -108,10 +108,11 @@ OSErr FSpCatMove(const FSSpec *spec, int32_t newDirID);       /* to another fold
                                                                  dupFNErr when it exists there */
 OSErr FSpExchangeFiles(const FSSpec *a, const FSSpec *b);
       /* swaps the contents of two files of one volume; modification dates travel with the
-         contents, names, folders, Finder info and permissions stay. Atomic where the file
-         system can exchange names; elsewhere three renames that are undone on failure. No
-         temporary file is left either way. Both must be regular files (paramErr for a link);
-         the labels are put back on the files themselves, never through a name. */
+         contents, names, folders, Finder info, owner groups (where this user may give them)
+         and permissions stay. Atomic where the file system can exchange names; elsewhere
+         three renames that are undone on failure. No temporary file is left either way.
+         Both must be regular files (paramErr for a link); the labels are put back on the
+         files themselves, never through a name. */
 
 /* Links, temporary files and permissions */
 OSErr FSpResolveLink(const FSSpec *spec, FSSpec *target);
@@ -138,6 +139,9 @@ OSErr FSpGetPermissions(const FSSpec *spec, uint16_t *mode, Boolean *ownFile);
       /* the host permission bits (0777) of the entry itself, not of what a link names;
          *ownFile (may be nil): a regular file of this program's effective user */
 OSErr SetFPermissions(int16_t refNum, uint16_t mode);  /* of the open file itself (0777) */
+OSErr SetFGroupOf(int16_t refNum, const FSSpec *from);
+      /* gives the open file the owner group of the entry from (itself, not what a link
+         names); wrPermErr when this user may not give that group (not one of its groups) */
 uint16_t NewFilePermissions(void);          /* what a new file gets: 0666 less the umask */
 
 /* Finder and catalogue information */

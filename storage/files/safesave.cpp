@@ -65,19 +65,21 @@ OSErr beginTempDocFile(ConstStringPtr name, short vol, long dirID, int kind, int
   err = FSpResolveLink(&named, &t->target);
   if (err != noErr) return err;
   FSpRemoveStaleTemps(&t->target);
-  /* The permissions the finished file is to have: the existing file's (or those of the file
-     the caller names), else a new file's. Another user's file gives no more than a new file
-     of this user would have. */
-  uint16_t mode = NewFilePermissions();
-  uint16_t existing = 0;
-  Boolean own = 0;
-  if (FSpGetPermissions(modeOf ? modeOf : &t->target, &existing, &own) == noErr)
-    mode = own ? existing : uint16_t(existing & mode);
   int16_t ref = 0;
   err = FSpCreateTemp(&t->target, creator, type, &t->temp, &ref);
   if (err != noErr) return err;
   t->made = 1;
   t->ref = ref;
+  /* The owner group and permissions the finished file is to have: the existing file's (or
+     those of the file the caller names), so that the others of a shared folder's group can go
+     on changing it; else a new file's. When the group cannot be kept (this user is not one of
+     it), the group's bits would reach another group: the file then gets no more than a new
+     file of this user would have. */
+  uint16_t mode = NewFilePermissions();
+  uint16_t existing = 0;
+  const FSSpec *pModeOf = modeOf ? modeOf : &t->target;
+  if (FSpGetPermissions(pModeOf, &existing, nullptr) == noErr)
+    mode = SetFGroupOf(ref, pModeOf) == noErr ? existing : uint16_t(existing & mode);
   err = SetFPermissions(ref, mode);
   if (err != noErr) {
     endTempDocFile(t, vol);
