@@ -314,6 +314,10 @@ OSErr FlushDir(int16_t vRefNum, int32_t dirID) {
   return err != noErr ? err : syncPath(dir, O_DIRECTORY);
 }
 
+OSErr FSpCheckNotOpenElsewhere(const FSSpec *) { return noErr; }
+
+OSErr GetFWriteRefusal(int16_t) { return noErr; }
+
 long tbFileOpenCount(void) {
   long n = 0;
   for (const OpenFile &f : gFiles) n += f.bUsed ? 1 : 0;

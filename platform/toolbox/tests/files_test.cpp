@@ -14,6 +14,7 @@
 
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
+#include "otherprogram.h"
 #include "unprivileged.h"
 
 namespace {
@@ -202,6 +203,44 @@ TEST_F(FilesTest, OneWriterAtATimeAndOpenFilesCannotBeDeleted) {
   ASSERT_EQ(DirCreate(vol, dir, name, &sub), noErr);
   FSSpec folder = spec("folder");
   EXPECT_EQ(FSpOpenDF(&folder, fsRdPerm, &reader), fnfErr);
+}
+
+// A file another program has open for writing (another user's copy of this one, on a shared
+// folder) is not opened for writing here too: asked for writing it is refused as open for
+// writing elsewhere, asked with the current permission it opens to be read, and the reference
+// says why it may not write. Once the other lets go it opens for writing again.
+TEST_F(FilesTest, AFileOpenForWritingInAnotherProgramOpensHereToBeRead) {
+  FSSpec s = makeFile("doc.PAT", "theirs");
+  OtherProgram other;
+  ASSERT_TRUE(other.start([&] {
+    int16_t ref = 0;
+    return FSpOpenDF(&s, fsRdWrPerm, &ref) == noErr;  // held open until the child ends
+  }));
+  int16_t ref = 0;
+  EXPECT_EQ(FSpOpenDF(&s, fsRdWrPerm, &ref), opWrErr);
+  EXPECT_EQ(FSpOpenDF(&s, fsWrPerm, &ref), opWrErr);
+  EXPECT_EQ(FSpCheckNotOpenElsewhere(&s), opWrErr);
+  ASSERT_EQ(FSpOpenDF(&s, fsCurPerm, &ref), noErr);
+  EXPECT_EQ(GetFWriteRefusal(ref), opWrErr);
+  char aBuf[6] = {};
+  long n = 6;
+  EXPECT_EQ(FSRead(ref, &n, aBuf), noErr);
+  EXPECT_EQ(std::string(aBuf, 6), "theirs");
+  n = 1;
+  EXPECT_EQ(FSWrite(ref, &n, "x"), wrPermErr);
+  EXPECT_EQ(FSClose(ref), noErr);
+  int16_t reader = 0;
+  ASSERT_EQ(FSpOpenDF(&s, fsRdPerm, &reader), noErr);
+  EXPECT_EQ(GetFWriteRefusal(reader), wrPermErr);
+  FSClose(reader);
+  ASSERT_TRUE(other.finish());
+
+  EXPECT_EQ(FSpCheckNotOpenElsewhere(&s), noErr);
+  ASSERT_EQ(FSpOpenDF(&s, fsCurPerm, &ref), noErr);
+  EXPECT_EQ(GetFWriteRefusal(ref), noErr);
+  // This program's own writer is no other program's.
+  EXPECT_EQ(FSpCheckNotOpenElsewhere(&s), noErr);
+  EXPECT_EQ(FSClose(ref), noErr);
 }
 
 TEST_F(FilesTest, DirectoryIdsAreStableAndMapBack) {

@@ -21,6 +21,7 @@
 #include "storage/files/docfiles.h"
 #include "storage/files/fileinfo.h"
 #include "storage/files/primitives.h"
+#include "platform/toolbox/tests/otherprogram.h"
 #include "platform/toolbox/tests/unprivileged.h"
 
 namespace {
@@ -338,6 +339,55 @@ TEST_F(SafeSave, ASharedFolderFileKeepsItsGroupAndPermissions) {
     EXPECT_EQ(*got, (std::vector<long>{1, 0664, g})) << int(exchange);
     EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1) << "no temporary file left";
   }
+}
+
+// A document another program has open to work on (another user's copy of this one, on a
+// shared folder) is not saved over, so that neither saves over the other's work: opened here
+// meanwhile it opens to be read and its Save is refused, and so is saving another document
+// under its name, with the program's words for a file another program is using. The refusal
+// stays after the other program saved and let go: this copy was read before that save.
+TEST_F(SafeSave, ADocumentAnotherProgramHasOpenIsNotSavedOver) {
+  writeTarget("theirs");
+  OtherProgram other;
+  short theirs = 0;  // the other program's document file
+  ASSERT_TRUE(other.start(
+      [&] { return openDocFile(name, vol, dirID, &theirs, kOpenReadWrite, kBufNone) == 1; },
+      [&] {
+        gNewContents = {'s', 'a', 'v', 'e', 'd'};
+        return save(&theirs, 0, kBufNone) == 1;
+      }));
+  gNewContents = {'m', 'i', 'n', 'e'};
+  for (Boolean exchange : {1, 0}) {
+    gCanExchangeFiles = exchange;
+    alertLogClear();
+    short ref = 0;
+    EXPECT_EQ(save(&ref, 0, kBufNone), 0) << int(exchange);
+    EXPECT_EQ(shownErrors(), std::vector<short>{kErrFileBusy}) << int(exchange);
+    OSErr err = noErr;
+    auto write = [](short r, void *) { return writeTestDoc(r); };
+    EXPECT_EQ(writeFileThroughTemp(name, vol, dirID, kPatFileKind, kBufNone, write, nullptr, &err),
+              0);
+    EXPECT_EQ(err, opWrErr);
+  }
+  alertLogClear();
+  short ref = 0;
+  ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufNone), 1);
+  EXPECT_EQ(save(&ref, 1, kBufNone), 0);
+  EXPECT_EQ(shownErrors(), std::vector<short>{kErrFileBusy});
+  EXPECT_EQ(target(), "theirs");
+  ASSERT_TRUE(other.finish()) << "the other program saved";
+  EXPECT_EQ(target(), "saved");
+  alertLogClear();
+  EXPECT_EQ(save(&ref, 1, kBufNone), 0);
+  EXPECT_EQ(shownErrors(), std::vector<short>{kErrFileBusy});
+  EXPECT_EQ(target(), "saved");
+  ASSERT_NE(ref, 0) << "the document keeps its file";
+  EXPECT_EQ(closeDocFile(ref, vol), 1);
+  EXPECT_EQ(entries(), 1u) << "no temporary file left";
+  // Opened anew, it is this program's to save.
+  ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufNone), 1);
+  EXPECT_EQ(save(&ref, 0, kBufNone), 1);
+  EXPECT_EQ(target(), "mine");
 }
 
 // The new contents are in place, but the document's file cannot be opened again: the save
