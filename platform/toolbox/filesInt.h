@@ -39,8 +39,11 @@ bool faultFires(int op, OSErr *code);         /* consumes one call of op's fault
 
 /* Open files (openfiles.cpp) */
 bool isInodeOpen(dev_t dev, ino_t ino);
-OSErr adoptOpenFile(int fd, bool bRead, bool bWrite, int16_t *refNum); /* enters an open host
-                                          descriptor in the table (closed on failure) */
+OSErr adoptOpenFile(int fd, bool bRead, bool bWrite, int16_t *refNum,
+                    bool bHeldElsewhere = false);
+      /* enters an open host descriptor in the table (closed on failure); one that may write
+         takes the whole-file lock, opWrErr when this or another program writes the file.
+         bHeldElsewhere: opened to be read because another program writes it */
 int descriptorOfRef(int16_t refNum);      /* the host descriptor of a reference, -1 for none */
 
 }  // namespace tbfiles

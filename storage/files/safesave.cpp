@@ -12,7 +12,8 @@
  * killed run left for the same file are removed by the next save of it.
  *
  * A document the program may not write (locked, as the host sees it) is refused before
- * anything is written, with the error its opening for writing gives. Otherwise the writer
+ * anything is written, with the error its opening for writing gives; so is a file another
+ * program has open for writing, and a document that was read while one had. Otherwise the writer
  * never writes the target itself. It writes the temporary file, which is closed and then,
  * with the folder entry that names it, flushed to the disk (fsync) before anything happens to
  * the target; only then do the contents change places:
@@ -63,6 +64,10 @@ OSErr beginTempDocFile(ConstStringPtr name, short vol, long dirID, int kind, int
   OSErr err = FSMakeFSSpec(vol, static_cast<int32_t>(dirID), name, &named);
   if (err != noErr && err != fnfErr) return err;
   err = FSpResolveLink(&named, &t->target);
+  if (err != noErr) return err;
+  /* Another program working on the file would save over this one's file, or this one over
+     its work: the file is its until it lets go. */
+  err = FSpCheckNotOpenElsewhere(&t->target);
   if (err != noErr) return err;
   FSpRemoveStaleTemps(&t->target);
   int16_t ref = 0;
@@ -171,6 +176,9 @@ int saveThroughTempFile(ConstStringPtr name, short vol, long dirID, short *ref, 
     err = FSpResolveLink(&named, &real);
     if (err == noErr) err = checkTargetWritable(&real);
   }
+  /* A document read while another program had its file open to work on is not saved over
+     that file, even once the other let go: it may have saved its own work meanwhile. */
+  if (err == noErr && *ref != 0 && GetFWriteRefusal(*ref) == opWrErr) err = opWrErr;
   if (err == noErr) err = beginTempDocFile(name, vol, dirID, kTempFileKind, bufMode, &t);
   if (err == noErr) {
     result = writer(t.ref);
