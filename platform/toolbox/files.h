@@ -159,15 +159,17 @@ OSErr FSpCopyPermissions(const FSSpec *from, const FSSpec *to); /* gives the fil
 /* Open files */
 OSErr FSpOpenDF(const FSSpec *spec, int8_t permission, int16_t *refNum);
       /* fnfErr for a missing file, opWrErr (-49) when the file is already open for writing
-         (here or in another program) and write permission is asked again, permErr (-54)
-         when the host refuses. With fsCurPerm a file another program has open for writing
-         opens to be read. */
+         here and write permission is asked again, permErr (-54) when the host refuses. An
+         open with fsCurPerm that gets write access marks the file as kept open for writing
+         (a document's file); with fsCurPerm a file another program has marked opens to be
+         read. */
 OSErr FSpCheckNotOpenElsewhere(const FSSpec *spec);
-      /* opWrErr when another program has the file open for writing (this program's own
-         references do not count); noErr otherwise, for a missing file too */
+      /* opWrErr when another program keeps the file open for writing (marked, as FSpOpenDF
+         says; this program's own references do not count); noErr otherwise, for a missing
+         file too */
 OSErr GetFWriteRefusal(int16_t refNum);
       /* noErr when the reference may write; opWrErr when it was opened with the current
-         permission to be read only because another program had the file open for writing;
+         permission to be read only because another program kept the file open for writing;
          wrPermErr for any other reference opened to be read */
 OSErr FSRead(int16_t refNum, long *count, void *buffer);        /* *count becomes the bytes
                                                                    read; eofErr for a short read */

@@ -41,9 +41,9 @@ bool faultFires(int op, OSErr *code);         /* consumes one call of op's fault
 bool isInodeOpen(dev_t dev, ino_t ino);
 OSErr adoptOpenFile(int fd, bool bRead, bool bWrite, int16_t *refNum,
                     bool bHeldElsewhere = false);
-      /* enters an open host descriptor in the table (closed on failure); one that may write
-         takes the whole-file lock, opWrErr when this or another program writes the file.
-         bHeldElsewhere: opened to be read because another program writes it */
+      /* enters an open host descriptor in the table (closed on failure); opWrErr for a
+         second reference of this program that may write the file. bHeldElsewhere: opened to
+         be read because another program keeps the file open to write it */
 int descriptorOfRef(int16_t refNum);      /* the host descriptor of a reference, -1 for none */
 
 }  // namespace tbfiles

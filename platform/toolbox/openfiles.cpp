@@ -9,10 +9,13 @@
  * Only one reference may write a file at a time (opWrErr for a second one), as on the classic
  * system; it keeps two windows from saving over each other's document. Files are identified by
  * (st_dev, st_ino), so a second name for the same file is caught too. Between programs (two
- * users' copies on a shared folder) the rule holds through the host's whole-file lock (flock),
- * which every reference that may write takes: a file another program has locked is refused for
- * writing, and opened with the current permission it opens to be read. A file system without
- * such locks lets the file be opened as before.
+ * users' copies on a shared folder) a document kept open marks its file with the host's
+ * whole-file lock (flock): an open with the current permission that gets write access takes it,
+ * and such an open of a file another program has marked gets read access only. Opens that ask
+ * for writing outright (preferences read and rewritten, a file made to be replaced) neither
+ * take nor heed the mark, so that two programs reading one preferences file at once never stop
+ * each other; the saves heed it (FSpCheckNotOpenElsewhere). A file system without such locks
+ * lets every file be opened as before.
  *
  * A file written while the test clock runs (tbtime.h) is stamped with that clock's time when
  * it is closed, so modification dates and the clocks stay one time line.
@@ -124,7 +127,7 @@ OSErr adoptOpenFile(int fd, bool bRead, bool bWrite, int16_t *refNum, bool bHeld
     close(fd);
     return err;
   }
-  if (bWrite && (writerHere(st.st_dev, st.st_ino) || !takeWriteLock(fd))) {
+  if (bWrite && writerHere(st.st_dev, st.st_ino)) {
     close(fd);
     return opWrErr;
   }
@@ -172,7 +175,7 @@ OSErr FSpOpenDF(const FSSpec *spec, int8_t permission, int16_t *refNum) {
   struct stat st;
   if (fstat(fd, &st) != 0) err = tbfiles::errFromErrno(errno, permErr);
   else if (S_ISDIR(st.st_mode)) err = fnfErr; /* a folder is not a file to open */
-  /* Another program writes the file: with the current permission it is opened to be read. */
+  /* A document kept open takes the mark; one another program has marked is opened to be read. */
   bool bHeldElsewhere = false;
   if (err == noErr && bWrite && permission == fsCurPerm && !writerHere(st.st_dev, st.st_ino) &&
       !takeWriteLock(fd)) {

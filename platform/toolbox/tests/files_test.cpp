@@ -205,21 +205,25 @@ TEST_F(FilesTest, OneWriterAtATimeAndOpenFilesCannotBeDeleted) {
   EXPECT_EQ(FSpOpenDF(&folder, fsRdPerm, &reader), fnfErr);
 }
 
-// A file another program has open for writing (another user's copy of this one, on a shared
-// folder) is not opened for writing here too: asked for writing it is refused as open for
-// writing elsewhere, asked with the current permission it opens to be read, and the reference
-// says why it may not write. Once the other lets go it opens for writing again.
-TEST_F(FilesTest, AFileOpenForWritingInAnotherProgramOpensHereToBeRead) {
+// A document another program keeps open to write (another user's copy of this one, on a
+// shared folder) opens here to be read, the reference says why it may not write, and the
+// file is told as open elsewhere. Once the other lets go it opens for writing again. Opens
+// that ask for writing outright (a preferences file read by two programs at once) neither
+// stop nor are stopped.
+TEST_F(FilesTest, AFileKeptOpenForWritingInAnotherProgramOpensHereToBeRead) {
   FSSpec s = makeFile("doc.PAT", "theirs");
+  FSSpec prefs = makeFile("prefs", "p");
   OtherProgram other;
   ASSERT_TRUE(other.start([&] {
-    int16_t ref = 0;
-    return FSpOpenDF(&s, fsRdWrPerm, &ref) == noErr;  // held open until the child ends
+    int16_t ref = 0, prefsRef = 0;  // held open until the child ends
+    return FSpOpenDF(&s, fsCurPerm, &ref) == noErr && GetFWriteRefusal(ref) == noErr &&
+           FSpOpenDF(&prefs, fsRdWrPerm, &prefsRef) == noErr;
   }));
   int16_t ref = 0;
-  EXPECT_EQ(FSpOpenDF(&s, fsRdWrPerm, &ref), opWrErr);
-  EXPECT_EQ(FSpOpenDF(&s, fsWrPerm, &ref), opWrErr);
   EXPECT_EQ(FSpCheckNotOpenElsewhere(&s), opWrErr);
+  EXPECT_EQ(FSpCheckNotOpenElsewhere(&prefs), noErr);
+  ASSERT_EQ(FSpOpenDF(&prefs, fsRdWrPerm, &ref), noErr);
+  EXPECT_EQ(FSClose(ref), noErr);
   ASSERT_EQ(FSpOpenDF(&s, fsCurPerm, &ref), noErr);
   EXPECT_EQ(GetFWriteRefusal(ref), opWrErr);
   char aBuf[6] = {};
