@@ -75,15 +75,7 @@ void busyCursor(void) {
 void platformTitle(ConstStringPtr name, StringPtr out) { fileNameToTitle(name, out); }
 
 /* The autosave file of a location, deleted quietly when there is one. */
-void deleteMarkerAutosave(const FileInfo &info) {
-  Str255 name;
-  short vol = 0;
-  long dirID = 0;
-  if (!getAutosaveLocation(info, name, &vol, &dirID)) return;
-  gQuietDeleteErrors = 1;
-  if (fileExists(name, vol, dirID) == noErr) deleteDocFile(name, vol, dirID);
-  gQuietDeleteErrors = 0;
-}
+void deleteMarkerAutosave(const FileInfo &info) { deleteAutosaveAt(info); }
 
 /* A save that wrote the marker: no unsaved changes, and the autosave waits a whole interval. */
 void noteSaved(MrkDoc **doc) {

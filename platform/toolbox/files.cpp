@@ -171,18 +171,23 @@ OSErr moveEntry(const std::string &from, const std::string &to) {
   return err;
 }
 
-/* Gives a file the labels and permissions of the name it now stands under: through its
-   descriptor when one could be opened, else by the name without following a link. */
-void restoreLabels(int fd, const std::string &path, const FInfo &info, mode_t mode) {
+/* Gives a file the labels, owner group and permissions of the name it now stands under:
+   through its descriptor when one could be opened, else by the name without following a
+   link. A group this user may not give stays as it is. The group goes first, as changing it
+   may clear the set-group-id bit. */
+void restoreLabels(int fd, const std::string &path, const FInfo &info, const struct stat &st) {
+  const mode_t mode = st.st_mode & 07777;
   if (fd >= 0) {
     writeFinderInfoFd(fd, info);
-    fchmod(fd, mode & 07777);
+    (void)!fchown(fd, uid_t(-1), st.st_gid);
+    fchmod(fd, mode);
     return;
   }
   unsigned char a[kFinfoSize];
   packFinderInfo(info, a);
   lsetxattr(path.c_str(), kFinfoAttr, a, sizeof a, 0);
-  fchmodat(AT_FDCWD, path.c_str(), mode & 07777, AT_SYMLINK_NOFOLLOW);
+  (void)!lchown(path.c_str(), uid_t(-1), st.st_gid);
+  fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW);
 }
 
 /* Exchanges two names by three renames through a private name beside a. Each step is undone
@@ -435,8 +440,8 @@ OSErr FSpExchangeFiles(const FSSpec *a, const FSSpec *b) {
     /* The data has moved; failing to put the labels back is not worth reporting the exchange
        as failed, since the caller would then act on contents that have in fact changed
        places. File A's data now stands under name B and takes B's labels, and so on. */
-    restoreLabels(fdA, pathB, infoB, stB.st_mode);
-    restoreLabels(fdB, pathA, infoA, stA.st_mode);
+    restoreLabels(fdA, pathB, infoB, stB);
+    restoreLabels(fdB, pathA, infoA, stA);
   }
   if (fdA >= 0) close(fdA);
   if (fdB >= 0) close(fdB);
@@ -705,6 +710,19 @@ OSErr SetFPermissions(int16_t refNum, uint16_t mode) {
   const int fd = tbfiles::descriptorOfRef(refNum);
   if (fd < 0) return rfNumErr;
   if (fchmod(fd, mode & 0777) != 0) return tbfiles::errFromErrno(errno, wrPermErr);
+  return noErr;
+}
+
+OSErr SetFGroupOf(int16_t refNum, const FSSpec *from) {
+  const int fd = tbfiles::descriptorOfRef(refNum);
+  if (fd < 0) return rfNumErr;
+  std::string path;
+  OSErr err = tbfiles::specPath(from, &path);
+  if (err != noErr) return err;
+  struct stat st, own;
+  if (lstat(path.c_str(), &st) != 0) return tbfiles::errFromErrno(errno, permErr);
+  if (fstat(fd, &own) == 0 && own.st_gid == st.st_gid) return noErr;
+  if (fchown(fd, uid_t(-1), st.st_gid) != 0) return tbfiles::errFromErrno(errno, wrPermErr);
   return noErr;
 }
 

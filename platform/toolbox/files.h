@@ -108,10 +108,11 @@ OSErr FSpCatMove(const FSSpec *spec, int32_t newDirID);       /* to another fold
                                                                  dupFNErr when it exists there */
 OSErr FSpExchangeFiles(const FSSpec *a, const FSSpec *b);
       /* swaps the contents of two files of one volume; modification dates travel with the
-         contents, names, folders, Finder info and permissions stay. Atomic where the file
-         system can exchange names; elsewhere three renames that are undone on failure. No
-         temporary file is left either way. Both must be regular files (paramErr for a link);
-         the labels are put back on the files themselves, never through a name. */
+         contents, names, folders, Finder info, owner groups (where this user may give them)
+         and permissions stay. Atomic where the file system can exchange names; elsewhere
+         three renames that are undone on failure. No temporary file is left either way.
+         Both must be regular files (paramErr for a link); the labels are put back on the
+         files themselves, never through a name. */
 
 /* Links, temporary files and permissions */
 OSErr FSpResolveLink(const FSSpec *spec, FSSpec *target);
@@ -138,6 +139,9 @@ OSErr FSpGetPermissions(const FSSpec *spec, uint16_t *mode, Boolean *ownFile);
       /* the host permission bits (0777) of the entry itself, not of what a link names;
          *ownFile (may be nil): a regular file of this program's effective user */
 OSErr SetFPermissions(int16_t refNum, uint16_t mode);  /* of the open file itself (0777) */
+OSErr SetFGroupOf(int16_t refNum, const FSSpec *from);
+      /* gives the open file the owner group of the entry from (itself, not what a link
+         names); wrPermErr when this user may not give that group (not one of its groups) */
 uint16_t NewFilePermissions(void);          /* what a new file gets: 0666 less the umask */
 
 /* Finder and catalogue information */
@@ -154,8 +158,19 @@ OSErr FSpCopyPermissions(const FSSpec *from, const FSSpec *to); /* gives the fil
 
 /* Open files */
 OSErr FSpOpenDF(const FSSpec *spec, int8_t permission, int16_t *refNum);
-      /* fnfErr for a missing file, opWrErr (-49) when the file is already open for writing and
-         write permission is asked again, permErr (-54) when the host refuses */
+      /* fnfErr for a missing file, opWrErr (-49) when the file is already open for writing
+         here and write permission is asked again, permErr (-54) when the host refuses. An
+         open with fsCurPerm that gets write access marks the file as kept open for writing
+         (a document's file); with fsCurPerm a file another program has marked opens to be
+         read. */
+OSErr FSpCheckNotOpenElsewhere(const FSSpec *spec);
+      /* opWrErr when another program keeps the file open for writing (marked, as FSpOpenDF
+         says; this program's own references do not count); noErr otherwise, for a missing
+         file too */
+OSErr GetFWriteRefusal(int16_t refNum);
+      /* noErr when the reference may write; opWrErr when it was opened with the current
+         permission to be read only because another program kept the file open for writing;
+         wrPermErr for any other reference opened to be read */
 OSErr FSRead(int16_t refNum, long *count, void *buffer);        /* *count becomes the bytes
                                                                    read; eofErr for a short read */
 OSErr FSWrite(int16_t refNum, long *count, const void *buffer); /* *count becomes the bytes

@@ -39,8 +39,11 @@ bool faultFires(int op, OSErr *code);         /* consumes one call of op's fault
 
 /* Open files (openfiles.cpp) */
 bool isInodeOpen(dev_t dev, ino_t ino);
-OSErr adoptOpenFile(int fd, bool bRead, bool bWrite, int16_t *refNum); /* enters an open host
-                                          descriptor in the table (closed on failure) */
+OSErr adoptOpenFile(int fd, bool bRead, bool bWrite, int16_t *refNum,
+                    bool bHeldElsewhere = false);
+      /* enters an open host descriptor in the table (closed on failure); opWrErr for a
+         second reference of this program that may write the file. bHeldElsewhere: opened to
+         be read because another program keeps the file open to write it */
 int descriptorOfRef(int16_t refNum);      /* the host descriptor of a reference, -1 for none */
 
 }  // namespace tbfiles

@@ -8,7 +8,14 @@
  *
  * Only one reference may write a file at a time (opWrErr for a second one), as on the classic
  * system; it keeps two windows from saving over each other's document. Files are identified by
- * (st_dev, st_ino), so a second name for the same file is caught too.
+ * (st_dev, st_ino), so a second name for the same file is caught too. Between programs (two
+ * users' copies on a shared folder) a document kept open marks its file with the host's
+ * whole-file lock (flock): an open with the current permission that gets write access takes it,
+ * and such an open of a file another program has marked gets read access only. Opens that ask
+ * for writing outright (preferences read and rewritten, a file made to be replaced) neither
+ * take nor heed the mark, so that two programs reading one preferences file at once never stop
+ * each other; the saves heed it (FSpCheckNotOpenElsewhere). A file system without such locks
+ * lets every file be opened as before.
  *
  * A file written while the test clock runs (tbtime.h) is stamped with that clock's time when
  * it is closed, so modification dates and the clocks stay one time line.
@@ -17,6 +24,7 @@
  * This file leaves specifications, folders and result-code mapping to files.cpp.
  */
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +51,7 @@ struct OpenFile {
   dev_t dev = 0;       /* identity of the file, for the one-writer rule and FSpDelete */
   ino_t ino = 0;
   bool bWritten = false; /* bytes were written or the length set through this reference */
+  bool bHeldElsewhere = false; /* opened to be read because another program writes the file */
 };
 
 std::vector<OpenFile> gFiles;
@@ -77,6 +86,23 @@ OSErr startTransfer(int16_t refNum, long *count, const void *buffer, int op, Ope
   return err;
 }
 
+/* Takes the whole-file lock of a reference that may write; false when another program holds
+   it. A file system that keeps no such locks gives the file unlocked. */
+bool takeWriteLock(int fd) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno != EWOULDBLOCK;
+  }
+  return true;
+}
+
+/* A reference of this program that may write the file. */
+bool writerHere(dev_t dev, ino_t ino) {
+  for (const OpenFile &f : gFiles)
+    if (f.bUsed && f.bWrite && f.dev == dev && f.ino == ino) return true;
+  return false;
+}
+
 int openHost(const std::string &path, int8_t permission, bool *bRead, bool *bWrite) {
   int flags = O_CLOEXEC;
   *bRead = permission != fsWrPerm;
@@ -94,23 +120,20 @@ int openHost(const std::string &path, int8_t permission, bool *bRead, bool *bWri
 
 namespace tbfiles {
 
-OSErr adoptOpenFile(int fd, bool bRead, bool bWrite, int16_t *refNum) {
+OSErr adoptOpenFile(int fd, bool bRead, bool bWrite, int16_t *refNum, bool bHeldElsewhere) {
   struct stat st;
   if (fstat(fd, &st) != 0) {
     OSErr err = tbfiles::errFromErrno(errno, permErr);
     close(fd);
     return err;
   }
-  size_t iFree = gFiles.size();
-  for (size_t i = 0; i < gFiles.size(); i++) {
-    const OpenFile &f = gFiles[i];
-    if (!f.bUsed) {
-      if (iFree == gFiles.size()) iFree = i;
-    } else if (bWrite && f.bWrite && f.dev == st.st_dev && f.ino == st.st_ino) {
-      close(fd);
-      return opWrErr;
-    }
+  if (bWrite && writerHere(st.st_dev, st.st_ino)) {
+    close(fd);
+    return opWrErr;
   }
+  size_t iFree = gFiles.size();
+  for (size_t i = 0; i < gFiles.size() && iFree == gFiles.size(); i++)
+    if (!gFiles[i].bUsed) iFree = i;
   if (iFree == gFiles.size()) {
     if (gFiles.size() >= kMaxOpenFiles) {
       close(fd);
@@ -118,7 +141,7 @@ OSErr adoptOpenFile(int fd, bool bRead, bool bWrite, int16_t *refNum) {
     }
     gFiles.emplace_back();
   }
-  gFiles[iFree] = OpenFile{true, fd, bRead, bWrite, 0, st.st_dev, st.st_ino};
+  gFiles[iFree] = OpenFile{true, fd, bRead, bWrite, 0, st.st_dev, st.st_ino, false, bHeldElsewhere};
   *refNum = static_cast<int16_t>(iFree + 1);
   return noErr;
 }
@@ -152,11 +175,47 @@ OSErr FSpOpenDF(const FSSpec *spec, int8_t permission, int16_t *refNum) {
   struct stat st;
   if (fstat(fd, &st) != 0) err = tbfiles::errFromErrno(errno, permErr);
   else if (S_ISDIR(st.st_mode)) err = fnfErr; /* a folder is not a file to open */
+  /* A document kept open takes the mark; one another program has marked is opened to be read. */
+  bool bHeldElsewhere = false;
+  if (err == noErr && bWrite && permission == fsCurPerm && !writerHere(st.st_dev, st.st_ino) &&
+      !takeWriteLock(fd)) {
+    close(fd);
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return tbfiles::errFromErrno(errno, permErr);
+    bWrite = false;
+    bHeldElsewhere = true;
+  }
   if (err != noErr) {
     close(fd);
     return err;
   }
-  return tbfiles::adoptOpenFile(fd, bRead, bWrite, refNum);
+  return tbfiles::adoptOpenFile(fd, bRead, bWrite, refNum, bHeldElsewhere);
+}
+
+OSErr FSpCheckNotOpenElsewhere(const FSSpec *spec) {
+  std::string path;
+  OSErr err = tbfiles::specPath(spec, &path);
+  if (err != noErr) return err;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return noErr; /* missing, or not to be read: no program of this kind holds it */
+  struct stat st;
+  bool bHeld = false;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !writerHere(st.st_dev, st.st_ino)) {
+    /* A shared lock is granted unless a writer holds the whole-file lock. */
+    int rc;
+    while ((rc = flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    bHeld = rc != 0 && errno == EWOULDBLOCK;
+  }
+  close(fd); /* releases the probe's lock */
+  return bHeld ? OSErr(opWrErr) : OSErr(noErr);
+}
+
+OSErr GetFWriteRefusal(int16_t refNum) {
+  const OpenFile *f = fileOfRef(refNum);
+  if (!f) return rfNumErr;
+  if (f->bWrite) return noErr;
+  return f->bHeldElsewhere ? OSErr(opWrErr) : OSErr(wrPermErr);
 }
 
 OSErr FSRead(int16_t refNum, long *count, void *buffer) {

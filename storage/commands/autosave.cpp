@@ -203,15 +203,21 @@ int writeAutosaveFile(FileInfo info, int kind, int bufMode, DocWriterProc writer
   return ok;
 }
 
-void deleteAutosaveFile(PatDoc **doc) {
-  if (!doc) return;
+void deleteAutosaveAt(FileInfo info) {
   Str255 name;
   short vol = 0;
   long dirID = 0;
-  if (!getAutosaveLocation((*doc)->fileInfo, name, &vol, &dirID)) return;
+  if (!getAutosaveLocation(info, name, &vol, &dirID)) return;
   gQuietDeleteErrors = 1;
   if (fileExists(name, vol, dirID) == noErr) deleteDocFile(name, vol, dirID);
   gQuietDeleteErrors = 0;
+  FSSpec spec;
+  const OSErr err = FSMakeFSSpec(vol, static_cast<int32_t>(dirID), name, &spec);
+  if (err == noErr || err == fnfErr) FSpRemoveStaleTemps(&spec);
+}
+
+void deleteAutosaveFile(PatDoc **doc) {
+  if (doc) deleteAutosaveAt((*doc)->fileInfo);
 }
 
 short askUseAutosave(void) {

@@ -56,7 +56,10 @@ int writePatDocAutosave(PatDoc **doc);
    else is deleted first, and when it cannot be, nothing is written. 1 when written. */
 int writeAutosaveFile(FileInfo info, int kind, int bufMode, int (*writer)(short ref));
 int getAutosaveLocation(FileInfo info, StringPtr nameOut, short *volOut, long *dirIDOut);
-void deleteAutosaveFile(PatDoc **doc);
+/* Deletes, quietly, the autosave file of a location and what a killed autosave of it left
+   (its temporary files of programs no longer running). */
+void deleteAutosaveAt(FileInfo info);
+void deleteAutosaveFile(PatDoc **doc);  /* deleteAutosaveAt of the document's location */
 /* Before a document file is opened: 1 go on opening, 0 the user cancelled. */
 int checkAutosaveRecovery(const FileInfo *info);
 short askUseAutosave(void);                   /* the item of alert 511 */

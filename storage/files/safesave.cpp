@@ -12,7 +12,8 @@
  * killed run left for the same file are removed by the next save of it.
  *
  * A document the program may not write (locked, as the host sees it) is refused before
- * anything is written, with the error its opening for writing gives. Otherwise the writer
+ * anything is written, with the error its opening for writing gives; so is a file another
+ * program has open for writing, and a document that was read while one had. Otherwise the writer
  * never writes the target itself. It writes the temporary file, which is closed and then,
  * with the folder entry that names it, flushed to the disk (fsync) before anything happens to
  * the target; only then do the contents change places:
@@ -64,20 +65,26 @@ OSErr beginTempDocFile(ConstStringPtr name, short vol, long dirID, int kind, int
   if (err != noErr && err != fnfErr) return err;
   err = FSpResolveLink(&named, &t->target);
   if (err != noErr) return err;
+  /* Another program working on the file would save over this one's file, or this one over
+     its work: the file is its until it lets go. */
+  err = FSpCheckNotOpenElsewhere(&t->target);
+  if (err != noErr) return err;
   FSpRemoveStaleTemps(&t->target);
-  /* The permissions the finished file is to have: the existing file's (or those of the file
-     the caller names), else a new file's. Another user's file gives no more than a new file
-     of this user would have. */
-  uint16_t mode = NewFilePermissions();
-  uint16_t existing = 0;
-  Boolean own = 0;
-  if (FSpGetPermissions(modeOf ? modeOf : &t->target, &existing, &own) == noErr)
-    mode = own ? existing : uint16_t(existing & mode);
   int16_t ref = 0;
   err = FSpCreateTemp(&t->target, creator, type, &t->temp, &ref);
   if (err != noErr) return err;
   t->made = 1;
   t->ref = ref;
+  /* The owner group and permissions the finished file is to have: the existing file's (or
+     those of the file the caller names), so that the others of a shared folder's group can go
+     on changing it; else a new file's. When the group cannot be kept (this user is not one of
+     it), the group's bits would reach another group: the file then gets no more than a new
+     file of this user would have. */
+  uint16_t mode = NewFilePermissions();
+  uint16_t existing = 0;
+  const FSSpec *pModeOf = modeOf ? modeOf : &t->target;
+  if (FSpGetPermissions(pModeOf, &existing, nullptr) == noErr)
+    mode = SetFGroupOf(ref, pModeOf) == noErr ? existing : uint16_t(existing & mode);
   err = SetFPermissions(ref, mode);
   if (err != noErr) {
     endTempDocFile(t, vol);
@@ -169,6 +176,9 @@ int saveThroughTempFile(ConstStringPtr name, short vol, long dirID, short *ref, 
     err = FSpResolveLink(&named, &real);
     if (err == noErr) err = checkTargetWritable(&real);
   }
+  /* A document read while another program had its file open to work on is not saved over
+     that file, even once the other let go: it may have saved its own work meanwhile. */
+  if (err == noErr && *ref != 0 && GetFWriteRefusal(*ref) == opWrErr) err = opWrErr;
   if (err == noErr) err = beginTempDocFile(name, vol, dirID, kTempFileKind, bufMode, &t);
   if (err == noErr) {
     result = writer(t.ref);

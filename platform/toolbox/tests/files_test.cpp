@@ -14,6 +14,7 @@
 
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
+#include "otherprogram.h"
 #include "unprivileged.h"
 
 namespace {
@@ -202,6 +203,48 @@ TEST_F(FilesTest, OneWriterAtATimeAndOpenFilesCannotBeDeleted) {
   ASSERT_EQ(DirCreate(vol, dir, name, &sub), noErr);
   FSSpec folder = spec("folder");
   EXPECT_EQ(FSpOpenDF(&folder, fsRdPerm, &reader), fnfErr);
+}
+
+// A document another program keeps open to write (another user's copy of this one, on a
+// shared folder) opens here to be read, the reference says why it may not write, and the
+// file is told as open elsewhere. Once the other lets go it opens for writing again. Opens
+// that ask for writing outright (a preferences file read by two programs at once) neither
+// stop nor are stopped.
+TEST_F(FilesTest, AFileKeptOpenForWritingInAnotherProgramOpensHereToBeRead) {
+  FSSpec s = makeFile("doc.PAT", "theirs");
+  FSSpec prefs = makeFile("prefs", "p");
+  OtherProgram other;
+  ASSERT_TRUE(other.start([&] {
+    int16_t ref = 0, prefsRef = 0;  // held open until the child ends
+    return FSpOpenDF(&s, fsCurPerm, &ref) == noErr && GetFWriteRefusal(ref) == noErr &&
+           FSpOpenDF(&prefs, fsRdWrPerm, &prefsRef) == noErr;
+  }));
+  int16_t ref = 0;
+  EXPECT_EQ(FSpCheckNotOpenElsewhere(&s), opWrErr);
+  EXPECT_EQ(FSpCheckNotOpenElsewhere(&prefs), noErr);
+  ASSERT_EQ(FSpOpenDF(&prefs, fsRdWrPerm, &ref), noErr);
+  EXPECT_EQ(FSClose(ref), noErr);
+  ASSERT_EQ(FSpOpenDF(&s, fsCurPerm, &ref), noErr);
+  EXPECT_EQ(GetFWriteRefusal(ref), opWrErr);
+  char aBuf[6] = {};
+  long n = 6;
+  EXPECT_EQ(FSRead(ref, &n, aBuf), noErr);
+  EXPECT_EQ(std::string(aBuf, 6), "theirs");
+  n = 1;
+  EXPECT_EQ(FSWrite(ref, &n, "x"), wrPermErr);
+  EXPECT_EQ(FSClose(ref), noErr);
+  int16_t reader = 0;
+  ASSERT_EQ(FSpOpenDF(&s, fsRdPerm, &reader), noErr);
+  EXPECT_EQ(GetFWriteRefusal(reader), wrPermErr);
+  FSClose(reader);
+  ASSERT_TRUE(other.finish());
+
+  EXPECT_EQ(FSpCheckNotOpenElsewhere(&s), noErr);
+  ASSERT_EQ(FSpOpenDF(&s, fsCurPerm, &ref), noErr);
+  EXPECT_EQ(GetFWriteRefusal(ref), noErr);
+  // This program's own writer is no other program's.
+  EXPECT_EQ(FSpCheckNotOpenElsewhere(&s), noErr);
+  EXPECT_EQ(FSClose(ref), noErr);
 }
 
 TEST_F(FilesTest, DirectoryIdsAreStableAndMapBack) {

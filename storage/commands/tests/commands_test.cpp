@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -424,6 +425,25 @@ TEST_F(DocCommands, AutosaveAndRecovery) {
   EXPECT_EQ(gMessageCount, 0);
   EXPECT_EQ(closeDocWindow(again), 1);
   EXPECT_FALSE(fs::exists(autoPath));
+}
+
+// A run killed while it wrote the autosave copy leaves the copy's half-written temporary
+// file beside the document; it goes when the document is done with, as the copy does, and
+// nothing of another running program's is touched.
+TEST_F(DocCommands, WhatAKilledAutosaveLeftGoesWithTheDocument) {
+  WindowPtr w = savedWindow("jacket.PAT");
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  int status = 0;
+  waitpid(dead, &status, 0);
+  const fs::path left = root / (".~jacket.PAT." + std::to_string(dead) + "-00112233445566aa.tmp");
+  const fs::path running = root / (".~jacket.PAT." + std::to_string(getppid()) + "-00112233445566aa.tmp");
+  std::ofstream(left) << "half an autos";
+  std::ofstream(running) << "being written";
+  EXPECT_EQ(closeDocWindow(w), 1);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(running)) << "a running program's file stays";
+  EXPECT_TRUE(fs::exists(root / "jacket.PAT"));
 }
 
 // An alert that a termination request's close ends gives the answer its caller names for

@@ -3,6 +3,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include "storage/files/docfiles.h"
 #include "storage/files/fileinfo.h"
 #include "storage/files/primitives.h"
+#include "platform/toolbox/tests/otherprogram.h"
 #include "platform/toolbox/tests/unprivileged.h"
 
 namespace {
@@ -272,6 +274,120 @@ TEST_F(SafeSave, TheSavedFileKeepsTheDocumentsLabelsAndPermissions) {
     EXPECT_EQ(fs::status(dir / "BLOUSE.PAT").permissions(), fs::perms(0640)) << int(exchange);
   }
   EXPECT_EQ(alertLogCount(), 0);
+}
+
+// A file of a shared folder keeps its group and its permissions when saved, so that the others
+// of the group can go on changing it: the user's own file with a group not the user's first,
+// and another user's group-writable file saved by a member of its group.
+TEST_F(SafeSave, ASharedFolderFileKeepsItsGroupAndPermissions) {
+  const mode_t mask = umask(022);
+  gid_t other = 0;  // a group of this user's other than its first; root may give any
+  if (geteuid() == 0) {
+    other = 4321;
+  } else {
+    std::vector<gid_t> groups(static_cast<size_t>(getgroups(0, nullptr)) + 1);
+    groups.resize(static_cast<size_t>(getgroups(int(groups.size()), groups.data())));
+    for (gid_t g : groups)
+      if (g != getegid()) other = g;
+  }
+  for (Boolean exchange : {1, 0}) {
+    if (other == 0) break;
+    gCanExchangeFiles = exchange;
+    writeTarget("old");
+    ASSERT_EQ(chown((dir / "BLOUSE.PAT").c_str(), uid_t(-1), other), 0);
+    fs::permissions(dir / "BLOUSE.PAT", fs::perms(0660));
+    gNewContents = {'n', 'e', 'w'};
+    short ref = 0;
+    ASSERT_EQ(save(&ref, 0, kBufNone), 1) << int(exchange);
+    struct stat st;
+    ASSERT_EQ(stat((dir / "BLOUSE.PAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, other) << int(exchange);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0660)) << int(exchange);
+    EXPECT_EQ(target(), "new");
+  }
+  umask(mask);
+  EXPECT_EQ(alertLogCount(), 0);
+  if (geteuid() != 0) return;  // only the administrator can make another user's file
+  // A folder of the group nogroup that its members may write; the file another user's, 0664.
+  const fs::path shared = dir / "shared";
+  fs::create_directories(shared);
+  fs::create_directories(dir / "home");
+  const struct group *gr = getgrnam("nogroup");
+  ASSERT_NE(gr, nullptr);
+  ASSERT_EQ(chown(shared.c_str(), 0, gr->gr_gid), 0);
+  fs::permissions(shared, fs::perms(0775));
+  int16_t sharedVol = 0;
+  int32_t sharedDir = 0;
+  ASSERT_EQ(PathToDirID(shared.c_str(), &sharedVol, &sharedDir), noErr);
+  const long g = long(gr->gr_gid);
+  for (Boolean exchange : {1, 0}) {
+    std::ofstream(shared / "BLOUSE.PAT") << "theirs";
+    ASSERT_EQ(chown((shared / "BLOUSE.PAT").c_str(), 4321, gr->gr_gid), 0);
+    fs::permissions(shared / "BLOUSE.PAT", fs::perms(0664));
+    auto got = runUnprivileged((dir / "home").string(), [&] {
+      umask(022);
+      gCanExchangeFiles = exchange;
+      short ref = 0;
+      std::vector<long> out = {
+          saveThroughTempFile(name, sharedVol, sharedDir, &ref, 0, kBufNone, writeTestDoc)};
+      struct stat st;
+      out.push_back(stat((shared / "BLOUSE.PAT").c_str(), &st) == 0 ? long(st.st_mode & 0777) : -1);
+      out.push_back(long(st.st_gid));
+      return out;
+    });
+    ASSERT_TRUE(got.has_value()) << "the unprivileged part did not run";
+    EXPECT_EQ(*got, (std::vector<long>{1, 0664, g})) << int(exchange);
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1) << "no temporary file left";
+  }
+}
+
+// A document another program has open to work on (another user's copy of this one, on a
+// shared folder) is not saved over, so that neither saves over the other's work: opened here
+// meanwhile it opens to be read and its Save is refused, and so is saving another document
+// under its name, with the program's words for a file another program is using. The refusal
+// stays after the other program saved and let go: this copy was read before that save.
+TEST_F(SafeSave, ADocumentAnotherProgramHasOpenIsNotSavedOver) {
+  writeTarget("theirs");
+  OtherProgram other;
+  short theirs = 0;  // the other program's document file
+  ASSERT_TRUE(other.start(
+      [&] { return openDocFile(name, vol, dirID, &theirs, kOpenReadWrite, kBufNone) == 1; },
+      [&] {
+        gNewContents = {'s', 'a', 'v', 'e', 'd'};
+        return save(&theirs, 0, kBufNone) == 1;
+      }));
+  gNewContents = {'m', 'i', 'n', 'e'};
+  for (Boolean exchange : {1, 0}) {
+    gCanExchangeFiles = exchange;
+    alertLogClear();
+    short ref = 0;
+    EXPECT_EQ(save(&ref, 0, kBufNone), 0) << int(exchange);
+    EXPECT_EQ(shownErrors(), std::vector<short>{kErrFileBusy}) << int(exchange);
+    OSErr err = noErr;
+    auto write = [](short r, void *) { return writeTestDoc(r); };
+    EXPECT_EQ(writeFileThroughTemp(name, vol, dirID, kPatFileKind, kBufNone, write, nullptr, &err),
+              0);
+    EXPECT_EQ(err, opWrErr);
+  }
+  alertLogClear();
+  short ref = 0;
+  ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufNone), 1);
+  EXPECT_EQ(save(&ref, 1, kBufNone), 0);
+  EXPECT_EQ(shownErrors(), std::vector<short>{kErrFileBusy});
+  EXPECT_EQ(target(), "theirs");
+  ASSERT_TRUE(other.finish()) << "the other program saved";
+  EXPECT_EQ(target(), "saved");
+  alertLogClear();
+  EXPECT_EQ(save(&ref, 1, kBufNone), 0);
+  EXPECT_EQ(shownErrors(), std::vector<short>{kErrFileBusy});
+  EXPECT_EQ(target(), "saved");
+  ASSERT_NE(ref, 0) << "the document keeps its file";
+  EXPECT_EQ(closeDocFile(ref, vol), 1);
+  EXPECT_EQ(entries(), 1u) << "no temporary file left";
+  // Opened anew, it is this program's to save.
+  ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufNone), 1);
+  EXPECT_EQ(save(&ref, 0, kBufNone), 1);
+  EXPECT_EQ(target(), "mine");
 }
 
 // The new contents are in place, but the document's file cannot be opened again: the save
