@@ -236,6 +236,10 @@ TEST_F(SizeRange, ShownItemsFitTheDialogWithoutItsBottomStrip) {
     Rect r;
     GetDialogItem(dialog, item, &kind, &h, &r);
     EXPECT_LE(r.bottom, port.bottom) << "item " << item;
+    /* A line drawn along a user item's bottom must not double the dialog's bottom edge. */
+    if ((kind & 0x7F) == userItem) {
+      EXPECT_LT(r.bottom, port.bottom) << "item " << item;
+    }
   }
 }
 
