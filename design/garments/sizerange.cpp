@@ -292,6 +292,8 @@ DialogPtr openSizesDialog(int withAltSets, short titleEntry) {
     Rect r;
     GetWindowPortBounds(dialog, &r);
     SizeWindow(dialog, (short)(r.right - r.left), (short)(r.bottom - r.top - kAltButtonsStrip), 1);
+    /* The line above the set buttons goes with them: left, it doubles the dialog's bottom edge. */
+    HideDialogItem(dialog, kSizeItemButtonLine);
   }
   disposeSizeSets(gSizeSets);
   gSizeSets = readSizeSets(&gSizeSetCount);
