@@ -292,6 +292,8 @@ DialogPtr openSizesDialog(int withAltSets, short titleEntry) {
     Rect r;
     GetWindowPortBounds(dialog, &r);
     SizeWindow(dialog, (short)(r.right - r.left), (short)(r.bottom - r.top - kAltButtonsStrip), 1);
+    /* The line above the set buttons goes with them: left, it doubles the dialog's bottom edge. */
+    HideDialogItem(dialog, kSizeItemButtonLine);
   }
   disposeSizeSets(gSizeSets);
   gSizeSets = readSizeSets(&gSizeSetCount);
@@ -321,10 +323,12 @@ DialogPtr openSizesDialog(int withAltSets, short titleEntry) {
     LSetCell(n, (short)strlen(n), Cell{row, 0}, sPresetList);
   }
   sPresetRow = -1;
+  /* The lines lie inside their items, one pixel above the bottom: a hidden row's line goes
+     with its item's place. */
   for (int32_t k = 0; k < kSizeRowsPerPage; k++)
-    SetDialogItemProc(dialog, rowItem(kSizeItemRowLine, k), bottomLineItemProc);
-  SetDialogItemProc(dialog, kSizeItemAppendLine, bottomLineItemProc);
-  SetDialogItemProc(dialog, kSizeItemButtonLine, bottomLineItemProc);
+    SetDialogItemProc(dialog, rowItem(kSizeItemRowLine, k), drawItemBottomLine);
+  SetDialogItemProc(dialog, kSizeItemAppendLine, drawItemBottomLine);
+  SetDialogItemProc(dialog, kSizeItemButtonLine, drawItemBottomLine);
   SetDialogItemProc(dialog, kSizeItemPresetLine, grayLeftLineItemProc);
   SetDialogItemProc(dialog, kSizeItemPresetList, drawPresetList);
   updateSizeDialogButtons(dialog);

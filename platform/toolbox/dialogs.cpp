@@ -582,6 +582,14 @@ void HideDialogItem(DialogPtr theDialog, short itemNo) {
   if (!p || !p->bVisible) return;
   p->bVisible = false;
   const Rect r = drawnBox(*p);
+  /* No update draws a hidden item, and the dialog's update paints no ground: what it showed
+     goes now, and the update draws again the neighbours that share its place. */
+  if (theDialog->bVisible) {
+    GrafPtr pSaved = tbCurrentPort();
+    SetPortWindowPort(theDialog);
+    EraseRect(&r);
+    if (pSaved) SetPort(pSaved);
+  }
   InvalWindowRect(theDialog, &r);
   if (theDialog->pDialog->iFocus == itemNo) theDialog->pDialog->iFocus = 0;
 }
@@ -625,7 +633,11 @@ void SetDialogItemMaximum(DialogPtr theDialog, short itemNo, short max) {
   }
 }
 void HiliteDialogItem(DialogPtr theDialog, short itemNo, short hiliteState) {
-  if (DialogItem *p = itemOf(theDialog, itemNo)) p->hilite = hiliteState;
+  DialogItem *p = itemOf(theDialog, itemNo);
+  if (!p || p->hilite == hiliteState) return;
+  p->hilite = hiliteState;
+  /* Dimmed or active, the item is drawn so with the next update. */
+  if (p->bVisible) InvalWindowRect(theDialog, &p->rBox);
 }
 void DrawDialog(DialogPtr theDialog) {
   DialogData *p = dataOf(theDialog);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,8 +34,10 @@
 #include "services/ui/questions.h"
 #include "services/ui/strutils.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/offscreen.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/sound.h"
+#include "platform/toolbox/windows.h"
 #include "shell/prefsdialogs/prefsdialogs.h"
 #include "shell/prefsfile/sizesets.h"
 #include "services/prefs/prefsglobals.h"
@@ -108,6 +111,80 @@ class SizeRange : public uitest::UiTest {
   fs::path root;
 };
 
+/* The colour of the screen at the dialog's local point (v, h). */
+uint32_t screenAt(DialogPtr dialog, int v, int h) {
+  Point g{static_cast<short>(v), static_cast<short>(h)};
+  LocalToGlobalWindow(dialog, &g);
+  PixMapHandle pm = tbGetFramePixMap();
+  const auto *base = reinterpret_cast<const unsigned char *>(GetPixBaseAddr(pm));
+  return *reinterpret_cast<const uint32_t *>(base + g.v * GetPixRowBytes(pm) + g.h * 4) & 0xFFFFFF;
+}
+
+std::vector<uint32_t> screenIn(DialogPtr dialog, const Rect &r) {
+  std::vector<uint32_t> px;
+  for (int v = r.top; v < r.bottom; v++)
+    for (int h = r.left; h < r.right; h++) px.push_back(screenAt(dialog, v, h));
+  return px;
+}
+
+Rect itemBox(DialogPtr dialog, short item) {
+  short kind = 0;
+  Handle h = nullptr;
+  Rect box;
+  GetDialogItem(dialog, item, &kind, &h, &box);
+  return box;
+}
+
+/* The updates a program's event loop would handle. */
+void settle(DialogPtr dialog) {
+  EventRecord e;
+  while (GetNextEvent(updateMask, &e)) {
+    BeginUpdate(GetEventWindow(&e));
+    DrawDialog(dialog);
+    EndUpdate(GetEventWindow(&e));
+  }
+}
+
+// A deleted row goes from the screen, its line with it, and the insert column that the
+// deletion dims is drawn dimmed: the page shows what the working copy holds.
+TEST_F(SizeRange, ADeletedRowLeavesTheScreenAndTheInsertColumnShowsDimmed) {
+  open(5, 2);
+  settle(dialog);
+  const Rect never = itemBox(dialog, row(kSizeItemName, 13));  /* a row the five sizes never used */
+  const uint32_t ground = screenAt(dialog, (never.top + never.bottom) / 2, (never.left + never.right) / 2);
+  auto inked = [&](const Rect &r) {
+    const std::vector<uint32_t> px = screenIn(dialog, r);
+    return std::count_if(px.begin(), px.end(), [&](uint32_t p) { return p != ground; });
+  };
+  const std::vector<uint32_t> active = screenIn(dialog, itemBox(dialog, row(kSizeItemInsert, 0)));
+  const Rect line = itemBox(dialog, row(kSizeItemRowLine, 5));
+  const Rect lineAndBelow = {line.top, line.left, static_cast<short>(line.bottom + 1), line.right};
+  ASSERT_GT(inked(lineAndBelow), 0) << "the first empty row's line";
+  clickItem(kDialog, row(kSizeItemDelete, 4));
+  run();
+  settle(dialog);
+  ASSERT_EQ(gSizeEdit.count, 4);
+  struct Place {
+    const char *what;
+    Rect r;
+  };
+  const Rect name = itemBox(dialog, row(kSizeItemName, 4));
+  for (const Place &c : {Place{"radio", itemBox(dialog, row(kSizeItemBase, 4))},
+                         Place{"name", {static_cast<short>(name.top - 2), static_cast<short>(name.left - 3),
+                                        static_cast<short>(name.bottom + 1), static_cast<short>(name.right + 3)}},
+                         Place{"in-use box", itemBox(dialog, row(kSizeItemInUse, 4))},
+                         Place{"delete button", itemBox(dialog, row(kSizeItemDelete, 4))},
+                         Place{"the sixth row's line", lineAndBelow}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(inked(c.r), 0) << "left on the screen";
+  }
+  /* The first empty row's insert button came with the deletion, dimmed: the others look so. */
+  const std::vector<uint32_t> dimmed = screenIn(dialog, itemBox(dialog, row(kSizeItemInsert, 4)));
+  EXPECT_FALSE(dimmed == active);
+  for (int k = 0; k < 4; k++)
+    EXPECT_TRUE(screenIn(dialog, itemBox(dialog, row(kSizeItemInsert, k))) == dimmed) << "row " << k;
+}
+
 // Deleting the only size of the last page keeps that page, now empty, on screen with the
 // first row's insert button (which appends), without item 90, and the next page unreachable.
 TEST_F(SizeRange, DeletingTheLastPagesOnlySizeKeepsThePage) {
@@ -159,6 +236,10 @@ TEST_F(SizeRange, ShownItemsFitTheDialogWithoutItsBottomStrip) {
     Rect r;
     GetDialogItem(dialog, item, &kind, &h, &r);
     EXPECT_LE(r.bottom, port.bottom) << "item " << item;
+    /* A line drawn along a user item's bottom must not double the dialog's bottom edge. */
+    if ((kind & 0x7F) == userItem) {
+      EXPECT_LT(r.bottom, port.bottom) << "item " << item;
+    }
   }
 }
 

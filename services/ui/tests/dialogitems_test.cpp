@@ -592,6 +592,44 @@ TEST_F(DialogItems, ANewTextInAReadOnlyFieldLeavesNothingOfTheOld) {
   EXPECT_TRUE(inside() == shown) << "the old text shows beside the new";
 }
 
+// What a dialog's items become shows at its next update, as the size dialog's rows and
+// columns need: a hidden item leaves its place blank, a button dimmed or made active again is
+// drawn so.
+TEST_F(DialogItems, HiddenAndDimmedItemsShowAtTheNextUpdate) {
+  auto pixels = [&](const Rect &r) {
+    std::vector<uint32_t> px;
+    for (int v = r.top; v < r.bottom; v++)
+      for (int h = r.left; h < r.right; h++) px.push_back(screen(v, h));
+    return px;
+  };
+  const uint32_t ground = screen(220, 20);  /* no item there */
+  auto inked = [&](const Rect &r) {
+    const std::vector<uint32_t> px = pixels(r);
+    return std::count_if(px.begin(), px.end(), [&](uint32_t c) { return c != ground; });
+  };
+  settle();
+  struct Hidden {
+    short item;
+    Rect box;  /* what the item draws on, its frame included */
+  };
+  for (const Hidden &c : {Hidden{5, {100, 20, 118, 200}}, Hidden{6, {130, 20, 148, 120}},
+                          Hidden{3, {17, 17, 41, 203}}}) {
+    SCOPED_TRACE(c.item);
+    ASSERT_GT(inked(c.box), 0);
+    HideDialogItem(d, c.item);
+    settle();
+    EXPECT_EQ(inked(c.box), 0) << "the hidden item still shows";
+  }
+  const Rect cancel = {260, 200, 280, 280};
+  const std::vector<uint32_t> active = pixels(cancel);
+  enableCtlItem(d, 2, false);
+  settle();
+  EXPECT_FALSE(pixels(cancel) == active) << "the dimmed button is drawn as it was";
+  enableCtlItem(d, 2, true);
+  settle();
+  EXPECT_TRUE(pixels(cancel) == active) << "the button made active again stays dimmed";
+}
+
 TEST_F(DialogItems, BusyCursorStepsEvery30Ticks) {
   for (int i = 0; i < kBusyFrames; i++) gBusyCursors[i].hotSpot = Point{static_cast<short>(i), 0};
   startBusyCursor();
