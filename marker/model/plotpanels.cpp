@@ -116,8 +116,10 @@ bool layoutPlotPages(double minX, double minY, double maxX, double maxY, bool ro
     s.printableHeight = (double)(page.bottom - page.top) / dpi * 2.54;
   }
   gPlotPanel = s;
-  /* The shared text placement along a line reads the plot direction. */
+  /* The shared text placement along a line reads the plot direction; the printer's texts
+     take their size from the device units per model unit. */
   gOrientAlongX = s.unrotated;
+  if (toPrinter()) gDevPerModel = DPoint{s.scaleX, s.scaleY};
   return true;
 }
 

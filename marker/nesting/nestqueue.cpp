@@ -120,6 +120,10 @@ void finishEndedJob(NestJobRec *job) {
     KeepCurrent keep;
     makeCurrent(w, doc);
     resetFailedPlacement(job, doc);
+    /* The run had laid the pieces for the engine: the strip's figures, the palette's counts
+       and the pane go back to the placement now held. */
+    recheckMarkerStatus(doc);
+    if (w) invalMarkerWindow(w);
     job->state = kJobFailedHandled;
     /* A request the engine refused says why: its pieces need a longer marker. */
     if (NestRunRec *run = nestRunRec(doc); run && run->refusal[0]) showNestRefusal(run->refusal);

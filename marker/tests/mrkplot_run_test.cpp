@@ -201,6 +201,48 @@ TEST(MarkerPlotRun, PrintWritesAPageForEveryPageOfTheGridAndFittedOnePage) {
   EXPECT_TRUE(runOn.empty()) << runOn.size() << " label lines run on, the first " << runOn.front();
 }
 
+// Pieces that carry text annotations print them on the tiled pages (the jacket's pieces have
+// their style name, category and cutting notes as texts): the print ends, and each cuff's
+// "CUFF 2X" stands on the page of the cuff, near its label. The marker's pages had no plot
+// transform of the shared driver, and printing the first annotation crashed the program.
+TEST(MarkerPlotRun, PrintedAnnotationsStandOnTheirPieces) {
+  if (!have("pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  namespace fs = std::filesystem;
+  RunFolder run("printannot");
+  const std::string jacket = markerrun::sourceRoot() + "/marker/files/tests/fixtures/jacket/";
+  for (const char *name : {"JKT.GAR", "JKT.PAT", "JACKET.MRK"}) {
+    run.put(name, markerrun::contents(jacket + name));
+    std::error_code ec;
+    /* the sources older than the marker: no changed-source warning on opening */
+    if (std::strcmp(name, "JACKET.MRK") != 0)
+      fs::last_write_time(run.at(name), fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20), ec);
+  }
+  const std::string pdf = run.at("jacket.pdf");
+  std::string script = "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + run.at("JACKET.MRK") +
+                       "\"\nkey return\nwait asleep\nmenu 1002 12\nwait asleep\nkey return\nwait asleep\n"
+                       "key return\nwait asleep\nclick 497 199\n";
+  for (int i = 0; i < 40; i++) script += "key delete\n";
+  script += "text \"" + pdf + "\"\nkey return\nwait file " + pdf + "\nwait asleep\n";
+  run.put("print.txt", script);
+  pid_t pid = run.start(run.at("print.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  const std::vector<PdfWord> words = pdfWords(pdf);
+  int styles = 0, cuffNotes = 0;
+  for (const PdfWord &w : words) {
+    styles += w.text == "JACKET";
+    if (w.text != "2X") continue;
+    cuffNotes++;
+    double nearest = 1e9;
+    for (const PdfWord &l : words)
+      if (l.page == w.page && l.text == "CUFF" && l.y1 - l.y0 < 20)  /* a label line */
+        nearest = std::min(nearest, std::hypot(l.x0 - w.x0, l.y0 - w.y0));
+    EXPECT_LT(nearest, 283.0) << "within 10 cm of a cuff's label, page " << w.page;
+  }
+  EXPECT_GT(styles, 0) << "the annotations are printed";
+  EXPECT_EQ(cuffNotes, 2) << "one note on each of the two cuffs";
+}
+
 // Printing over a file that is there asks first: File > Print Fitted to One Page into a PDF
 // of that name shows the replace question; Cancel keeps the file and the job dialog, a second
 // Print with Replace writes the page.

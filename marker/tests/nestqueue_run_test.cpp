@@ -167,3 +167,41 @@ TEST(NestQueueRun, AFullDiskLeavesNoFileBehindAndIsToldAsSuch) {
     EXPECT_NE(stat(run.at("G.MRK").c_str(), &st), 0);
   }
 }
+
+// A job the engine refuses at once (Marker Settings' longest marker 1 m, the shirt needs
+// about 3.7 m) tells why and gives every piece back: once the refusal is answered, the window
+// shows what it showed before Queue and Start (the pieces the run had laid out for the engine
+// gone from the pane, the palette's counts and the strip's figures as they were), and the saved
+// marker has no length.
+TEST(NestQueueRun, ARefusedJobLeavesTheWindowAsItWas) {
+  RunFolder run("nestrefused");
+  const std::string shirt = markerrun::sourceRoot() + "/marker/files/tests/fixtures/shirt/";
+  for (const char *f : {"SHIRT.GAR", "SHIRT.PAT"})
+    run.put(f, markerrun::contents(shirt + f));
+  const std::string marker = run.at("R.MRK");
+  pid_t pid = run.start("", {"--new-marker", run.at("SHIRT.GAR"), "--out", marker});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  /* Marker Settings: the length field (metres) retyped. */
+  std::string script = "click 5 740\ndrop " + marker + "\nwait asleep\nmenu 1004 1\nwait asleep\nclick 670 115\n";
+  for (int i = 0; i < 6; i++) script += "key delete\n";
+  script += "text \"1\"\nkey return\nwait asleep\nshot " + run.at("before.png") +
+            "\nmenu 1008 7\nwait asleep\nwait asleep\nwait asleep\nshot " + run.at("refusal.png") +
+            "\nkey return\nwait asleep\nshot " + run.at("after.png") + "\nkey s cmd\nwait asleep\nkey q cmd\n";
+  run.put("script.txt", script);
+  pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid, 120), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  markerrun::Picture before, refusal, after;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("before.png"), before));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("refusal.png"), refusal));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("after.png"), after));
+  EXPECT_GT(markerrun::countDiffering(before, refusal, 310, 150, 715, 290), 1000) << "the refusal is shown";
+  /* The palette band and the strip, and the marker pane right of the tool bar. */
+  EXPECT_EQ(markerrun::countDiffering(before, after, 14, 57, 856, 231), 0);
+  EXPECT_EQ(markerrun::countDiffering(before, after, 53, 256, 856, 637), 0);
+  pid = run.start("", {"--check", marker}, "headless", {}, run.at("check.json"));
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  const std::string check = markerrun::contents(run.at("check.json"));
+  EXPECT_NE(check.find("\"placed\": 0,"), std::string::npos) << check;
+  EXPECT_NE(check.find("\"length\": 0.00,"), std::string::npos) << check.substr(0, 300);
+}

@@ -18,6 +18,7 @@
 #include "marker/model/fabricmatch.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/overlapcheck.h"
 #include "marker/model/placedhooks.h"
 #include "marker/model/refresh.h"
 #include "marker/transfer/carry.h"
@@ -334,6 +335,9 @@ long updateMarkerCmd(void) {
   disposeMarkerDoc(old);
   gCurMarker = made;
   updateMarkerLength(made);
+  /* The light was put out for the rebuild; the carried pieces may overlap (as they did, or
+     because a changed pattern file made a piece larger): it shows what they do now. */
+  if (anyPiecesOverlap(made)) (*(*made)->options)->flags |= kMrkOptOverlap;
   (*(*made)->options)->outlineState = 0;
   prm = *(*made)->params;
   prm->napMode = kept.napMode;

@@ -3,6 +3,7 @@
  */
 #include "output/plot/printerdrv.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/units.h"
@@ -43,19 +44,30 @@ int32_t roundAway(double v) { return (int32_t)(v > 0 ? v + 0.5 : v - 0.5); }
 
 short to16(int32_t v) { return (short)(v > 32767 ? 32767 : v < -32767 ? -32767 : v); }
 
+/* The device point of a model point: through gPlotMapPoint, the mapping the program's pages
+   use (design's plot transform, the marker's page mapping with its own origin). */
+DPoint devicePoint(DPoint p) {
+  LongPt q;
+  gPlotMapPoint(p, DPoint{0, 0}, &q);
+  return DPoint{(double)q.x, (double)q.y};
+}
+
 /* An annotation's text in the printing port at the device size: its text box (model units)
-   scaled by the device factors, the lines drawn as the window draws them (renderAnnot, which
-   scales by the view's zoom: the factors are handed to it without that zoom). A turned
-   annotation is printed unturned at the place of its text box. */
+   mapped to the page, the lines drawn as the window draws them (renderAnnot, which scales by
+   the view's zoom: the factors are handed to it without that zoom). A turned annotation is
+   printed unturned at the place of its text box. */
 void drawPrintedAnnot(AnnotRec *annot, DPoint devPerModel) {
   gPrintedAnnotTexts++;
   if (!annot->text || annot->textLen <= 0) return;
   const double zoom = gCurPatDoc && (*gCurPatDoc)->state ? (*(*gCurPatDoc)->state)->zoom : 1.0;
+  const Rect &t = annot->textRect;
+  const DPoint a = devicePoint(DPoint{(double)t.left, (double)t.top});
+  const DPoint b = devicePoint(DPoint{(double)t.right, (double)t.bottom});
   Rect r;
-  r.left = to16(roundAway(annot->textRect.left * devPerModel.x));
-  r.top = to16(roundAway(annot->textRect.top * devPerModel.y));
-  r.right = to16(roundAway(annot->textRect.right * devPerModel.x));
-  r.bottom = to16(roundAway(annot->textRect.bottom * devPerModel.y));
+  r.left = to16(roundAway(std::min(a.x, b.x)));
+  r.top = to16(roundAway(std::min(a.y, b.y)));
+  r.right = to16(roundAway(std::max(a.x, b.x)));
+  r.bottom = to16(roundAway(std::max(a.y, b.y)));
   renderAnnot(annot, &r, devPerModel.x / zoom, devPerModel.y / zoom, 1);
 }
 
@@ -67,7 +79,9 @@ void drawAnnotOnTurnedPage(AnnotRec *annot, DPoint devPerModel) {
   if (!annot->text || annot->textLen <= 0) return;
   const double zoom = gCurPatDoc && (*gCurPatDoc)->state ? (*(*gCurPatDoc)->state)->zoom : 1.0;
   const Rect &t = annot->textRect;
-  const DPoint centre = gPlotTransform(DPoint{(t.left + t.right) / 2.0, (t.top + t.bottom) / 2.0});
+  const DPoint a = devicePoint(DPoint{(double)t.left, (double)t.top});
+  const DPoint b = devicePoint(DPoint{(double)t.right, (double)t.bottom});
+  const DPoint centre{(a.x + b.x) / 2, (a.y + b.y) / 2};
   const double w = (t.right - t.left) * devPerModel.x, h = (t.bottom - t.top) * devPerModel.y;
   Rect r;
   r.left = to16(roundAway(centre.x - w / 2));

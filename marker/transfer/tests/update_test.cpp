@@ -19,6 +19,7 @@
 #include "marker/files/tests/mrkfixture.h"
 #include "marker/files/tests/shirtfixture.h"
 #include "marker/transfer/tests/blockpiece.h"
+#include "marker/model/overlapcheck.h"
 #include "marker/model/placed.h"
 #include "marker/model/placedlists.h"
 #include "marker/model/refresh.h"
@@ -215,6 +216,37 @@ TEST_F(Update, UnchangedSourcesGiveTheSamePlacement) {
   EXPECT_EQ((*gCurMarker)->costing.orderQuantity, 1200);
   EXPECT_EQ((*gCurMarker)->nestSetting3, 77);
   EXPECT_EQ(gLastQuestion, kAskUpdateMarker);
+}
+
+// The strip's overlap light after an update shows whether the carried pieces overlap: the
+// rebuild must not put it out over pieces that lie on each other, nor leave it on over
+// pieces that do not.
+TEST_F(Update, TheOverlapLightFollowsTheCarriedPieces) {
+  MGarmentRec **g = add();
+  ASSERT_NE(g, nullptr);
+  const double xs[] = {50, 400};
+  for (int k = 0; k < 2; k++) {
+    MPieceRec **e = (*g)->entries[0][k];
+    ASSERT_NE(e, nullptr);
+    int32_t o = kOrientNormal;
+    takePieceFromStock(e, &o);
+    ASSERT_NE(newPatInstance(e, xs[k], 40, o, 1, gCurMarker), nullptr);
+  }
+  auto light = [] { return ((*(*gCurMarker)->options)->flags & kMrkOptOverlap) != 0; };
+  ASSERT_EQ(anyPiecesOverlap(gCurMarker), 0);
+  (*(*gCurMarker)->options)->flags |= kMrkOptOverlap;
+  ASSERT_EQ(updateMarkerCmd(), 1);
+  EXPECT_FALSE(light()) << "pieces apart";
+  /* The second piece laid over the first. */
+  MrkCursor c;
+  PatInstance **first = getFirstVisPatInstance(kOrderLeft, gCurMarker, &c);
+  PatInstance **second = getNextVisPatInstance(&c);
+  ASSERT_NE(second, nullptr);
+  movePatInstance(second, (*first)->position.x + 10 - (*second)->position.x, 0);
+  ASSERT_NE(anyPiecesOverlap(gCurMarker), 0);
+  (*(*gCurMarker)->options)->flags |= kMrkOptOverlap;
+  ASSERT_EQ(updateMarkerCmd(), 1);
+  EXPECT_TRUE(light()) << "pieces on each other";
 }
 
 TEST_F(Update, RenamedSizeStartsFromTheNewFile) {
