@@ -398,6 +398,9 @@ int32_t hodograph_main(void) {
      (the runs' best marker in runs while a round compacts it, the shortest compacted marker
      in kept). */
   double round_start = 0.0, round_end = g_time_limit_min, course_minutes = COURSE_MINUTES;
+  /* the longest run so far and where the current one started (the first with the request's
+     preparation), in minutes of run time */
+  double longest_run = 0.0, run_start = 0.0;
   KeptMarker runs = {}, kept = {};
   int32_t bRoundFailed = 0, bGoOn = 0;
   if (bMemory && n > 0) {
@@ -439,6 +442,8 @@ int32_t hodograph_main(void) {
       g_elapsed_ms = run_time_ms();
       g_elapsed_s = (double)g_elapsed_ms / 1000.0;
       g_cur_score = adjusted_yield(p, st.run_yield);
+      longest_run = fmax(longest_run, g_elapsed_s / 60.0 - run_start);
+      run_start = g_elapsed_s / 60.0;
 
       /* Positions the pass did not reach. */
       int32_t count = g_cur_order.count;
@@ -545,9 +550,14 @@ int32_t hodograph_main(void) {
         break;
       if (g_time_limit_min >= 0.0 && g_time_limit_min <= minutes) break;
       /* The runs leave the rest of the course to the compaction once there is a marker to
-         compact; at the end of a course with a round after it the next round begins. */
-      if (g_time_limit_min >= 0.0 &&
-          minutes >= round_start + (round_end - round_start) * (1.0 - COMPACTION_TIME_SHARE) &&
+         compact, or as soon as another run as long as the longest so far would reach into the
+         compaction's share (a run of a marker of thousands of pieces takes a third of the
+         course and more; started anyway, the second run of shirts x32 at 30 s took the whole
+         share and the compaction had none); at the end of a course with a round after it the
+         next round begins. */
+      const double compaction_start =
+          round_start + (round_end - round_start) * (1.0 - COMPACTION_TIME_SHARE);
+      if (g_time_limit_min >= 0.0 && minutes + longest_run >= compaction_start &&
           compaction && g_best_yield > 0.0 && compaction_applicable(&g_best_plaz)) {
         if (!(round_end < g_time_limit_min)) break;
         if (end_round(round_end, &runs, &kept, &bGoOn) != 0) {
@@ -558,6 +568,7 @@ int32_t hodograph_main(void) {
         poll_manual_interrupt(0);
         round_start = round_end;
         round_end = fmin(g_time_limit_min, round_start + course_minutes);
+        run_start = round_start;  /* the compaction had the course's rest */
       }
       if (g_single_run || g_interrupted) break;
 

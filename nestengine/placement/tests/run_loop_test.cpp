@@ -311,6 +311,31 @@ TEST_F(RunLoop, ALongerCompactingRequestHoldsTheShorterOnesCourse) {
   EXPECT_GE(yields[1], yields[0]);
 }
 
+// A compacting request leaves the runs its first two fifths and the compaction the rest. A
+// run as long as the runs so far that would reach into the compaction's part is not started:
+// with runs of 3 s in 10 s only the first one runs (a second would end at 6 s, in the
+// compaction's time); runs of half a second go on until about 4 s.
+TEST_F(RunLoop, ACompactingRequestStartsNoRunThatWouldReachIntoTheCompaction) {
+  const int64_t readings = readings_per_run();
+  const struct {
+    double run_seconds;
+    int32_t least_runs, most_runs;
+  } cases[] = {{3.0, 1, 1}, {0.5, 5, 9}};
+  for (const auto &k : cases) {
+    gNow = 0;
+    gReports.clear();
+    gStep = ((int64_t)(k.run_seconds * 1000.0) + readings - 1) / readings;
+    Request r;
+    eight_pieces(r);
+    r.time = 10.0;
+    textile_nesting_enable_compaction(1);
+    ASSERT_EQ(r.run(), 0) << k.run_seconds;
+    EXPECT_GE(g_runs_done, k.least_runs) << k.run_seconds;
+    EXPECT_LE(g_runs_done, k.most_runs) << k.run_seconds;
+    expect_reports_rise_to_the_outputs(r);
+  }
+}
+
 TEST(PlacementPass, FlipValuesByFlipMode) {
   struct Case {
     int32_t mode;
