@@ -36,6 +36,7 @@
 #include "services/ui/strutils.h"
 #include "storage/commands/filedialogs.h"
 #include "storage/files/docfiles.h"
+#include "storage/files/fileerrors.h"
 #include "storage/files/fileinfo.h"
 #include "storage/files/filenames.h"
 
@@ -164,7 +165,7 @@ void sectionPictureName(ConstStringPtr name, int32_t n, StringPtr out) {
   appendC(out, ext);
 }
 
-int openSectionPictureFile(int32_t n, StringPtr name, short *ref, short *vol, long *dirID) {
+int openSectionPictureFile(int32_t n, StringPtr name, TempDocFile *file, short *vol, long *dirID) {
   if (n == 1) {
     if (gPictureUseFile) {
       if (!isPlainFileName(gPictureName) || gPictureName[0] == 0) {
@@ -180,12 +181,21 @@ int openSectionPictureFile(int32_t n, StringPtr name, short *ref, short *vol, lo
   if (gPictureUseFile) copyPStr(gPictureName, name);
   Str255 fileName;
   sectionPictureName(name, n, fileName);
-  if (!createDocFile(kPictFileKind, fileName, *vol, *dirID)) return 0;
-  if (!openDocFile(fileName, *vol, *dirID, ref, kOpenReadWrite, kBufNone)) {
-    deleteDocFile(fileName, *vol, *dirID);
-    return 0;
-  }
-  return 1;
+  const OSErr err = beginTempDocFile(fileName, *vol, *dirID, kPictFileKind, kBufNone, file);
+  if (err == noErr) return 1;
+  reportFileError(err, kFileOpWrite, fileName, *vol, *dirID);
+  return 0;
+}
+
+int finishSectionPictureFile(TempDocFile *file, int written, short vol, long dirID) {
+  OSErr err = closeTempDocFile(file, vol);
+  const bool bShown = err == kCloseFailedErr; /* closeDocFile has said why */
+  if (written && err == noErr) err = placeTempDocFile(file, 0);
+  if (written && err != noErr && !bShown)
+    reportFileError(err, kFileOpWrite, file->target.name, vol, dirID);
+  endTempDocFile(file, vol);
+  freeFileBuffers();
+  return written && err == noErr;
 }
 
 /* The marker's drawing options for a section picture: filled pieces with size names and
@@ -337,12 +347,12 @@ int exportMarkerPictureSections(MrkDoc **marker) {
     Ptr bytes = cropDibToBmp(section, &size, 0, 0, sectionWidth, dibHeight(section), resolution);
     DisposePtr(section);
     if (!sectionPictureInColour()) makeBmpBlackAndWhite(bytes, size);
-    short ref = 0;
-    ok = bytes && openSectionPictureFile(n, name, &ref, &vol, &dirID);
+    TempDocFile file;
+    ok = bytes && openSectionPictureFile(n, name, &file, &vol, &dirID);
     if (ok) {
       long count = size;
-      ok = writeDocFile(ref, &count, bytes) && setDocFileEnd(ref, size);
-      ok = closeDocFile(ref, vol) && ok;
+      ok = writeDocFile(file.ref, &count, bytes);
+      ok = finishSectionPictureFile(&file, ok, vol, dirID);
     }
     if (bytes) DisposePtr(bytes);
     if (coverage < (double)n * (double)kSectionCm) break;

@@ -34,6 +34,7 @@
 
 #include "platform/toolbox/pictures.h"
 #include "platform/toolbox/types.h"
+#include "storage/files/docfiles.h"
 
 struct MrkDoc;
 
@@ -82,10 +83,17 @@ void makeBmpBlackAndWhite(Ptr bmp, int32_t size);
 Ptr cropDibToBmp(Ptr dib, int32_t *size, int32_t x, int32_t y, int32_t width, int32_t height,
                  int32_t resolution);
 
-/* Opens the file of section n (created as a picture file, kind 9) for writing: for section 1
-   the folder is asked for (or is the fixed folder), later sections go beside it. name is the
-   chosen name in and out. 1 with *ref, *vol and *dirID set, 0 when cancelled or not made. */
-int openSectionPictureFile(int32_t n, StringPtr name, short *ref, short *vol, long *dirID);
+/* Opens the file of section n (a picture file, kind 9) for writing: for section 1 the folder is
+   asked for (or is the fixed folder), later sections go beside it. name is the chosen name in
+   and out. What is written goes to a temporary file beside the picture, which takes the
+   picture's name only once it is whole (finishSectionPictureFile), so that a picture of that
+   name stays as it was when the writing fails. 1 with *file open and *vol and *dirID set; 0
+   when cancelled or not made (the reason shown). */
+int openSectionPictureFile(int32_t n, StringPtr name, TempDocFile *file, short *vol, long *dirID);
+/* Closes the section's file and, when written stays 1, puts it in place; the temporary file
+   goes either way. 1 when the picture is in place; 0 after a message, or after the write's
+   own message when written is 0. */
+int finishSectionPictureFile(TempDocFile *file, int written, short vol, long dirID);
 /* name + " (" + n + ")" + the extension rule above. */
 void sectionPictureName(ConstStringPtr name, int32_t n, StringPtr out);
 

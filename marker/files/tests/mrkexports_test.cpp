@@ -646,6 +646,27 @@ TEST_F(MarkerExports, ANineMetreMarkerGivesThreeSectionFiles) {
   gSectionPictureHighRes = 0;
 }
 
+// A section picture that cannot be written whole (here its close fails, as on a full disk)
+// leaves the picture of that name as it was and nothing beside it; the export stops there and
+// says so once.
+TEST_F(MarkerExports, AFailedSectionPictureLeavesTheOldPictureAsItWas) {
+  place(0, 0, 0, 0, 0, 400, 300);
+  (*(*doc)->options)->markerLength = 4500;   /* 900 cm: three sections */
+  (*(*doc)->options)->fabricRect = MrkDRect{0, 0, 5000, 100};
+  gPictureUseFile = 0;
+  gPictureValue1 = gPictureValue2 = 100.0;
+  gSectionPictureHighRes = 0;
+  std::ofstream(gFolder / "Shirt (1).bmp") << "the old picture";
+  tbFileFailAfter(tbFileOpClose, 1, ioErr, 0);
+  EXPECT_EQ(exportMarkerPictureSections(doc), 0);
+  tbFileFailAfter(tbFileOpClose, 0, noErr, 0);
+  EXPECT_TRUE(readFile(gFolder / "Shirt (1).bmp") == "the old picture");
+  std::vector<std::string> left;
+  for (auto &e : fs::directory_iterator(gFolder)) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"Shirt (1).bmp"}) << "no temporary file, no second section";
+  EXPECT_EQ(alertLogCount(), 1) << "told once";
+}
+
 TEST(MarkerExportNames, TheMarkerExtensionGivesWayToTheExports) {
   MrkDoc **doc = newMarkerDoc();
   const struct {
