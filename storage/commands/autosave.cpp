@@ -122,10 +122,18 @@ int getAutosaveLocation(FileInfo info, StringPtr nameOut, short *volOut, long *d
     memcpy(out + 1, p, (size_t)n);
     len = n + 1;
   } else {
-    memcpy(out + 1, p, 254);
-    len = 255;
-    /* A cut name keeps its extension. */
-    if (n >= 4 && p[n - 4] == '.') memcpy(out + len - 4, p + n - 4, 4);
+    /* A cut name keeps its extension, and the cut falls between letters so that a UTF-8 name
+       stays UTF-8: it moves back over the continuation bytes (10xxxxxx) at the cut, at most
+       three, as many as one letter has. */
+    const bool keepExt = n >= 4 && p[n - 4] == '.';
+    int keep = keepExt ? 250 : 254;
+    for (int i = 0; i < 3 && keep > 0 && (p[keep] & 0xC0) == 0x80; i++) keep--;
+    memcpy(out + 1, p, (size_t)keep);
+    len = 1 + keep;
+    if (keepExt) {
+      memcpy(out + len, p + n - 4, 4);
+      len += 4;
+    }
   }
   nameOut[0] = (unsigned char)len;
   memcpy(nameOut + 1, out, (size_t)len);

@@ -320,7 +320,8 @@ TEST_F(DocCommands, RevertReadsTheSavedVersion) {
   EXPECT_EQ(savePatternCmd(w), 1);
 }
 
-// The autosave file's name: "~" and the name, cut to 255 with the extension kept.
+// The autosave file's name: "~" and the name, cut to 255 between letters with the extension
+// kept.
 TEST_F(DocCommands, AutosaveNames) {
   std::string longName(300, 'x');
   struct {
@@ -328,7 +329,14 @@ TEST_F(DocCommands, AutosaveNames) {
   } cases[] = {{"shirt.PAT", "~shirt.PAT"},
                {std::string(250, 'y') + ".PAT", "~" + std::string(250, 'y') + ".PAT"},
                {std::string(251, 'y') + ".PAT", "~" + std::string(250, 'y') + ".PAT"},
-               {std::string(255, 'z'), "~" + std::string(254, 'z')}};
+               {std::string(255, 'z'), "~" + std::string(254, 'z')},
+               /* The cut falls between letters: a two- or three-byte letter across it goes. */
+               {std::string(253, 'a') + "\xC3\xA9", "~" + std::string(253, 'a')},
+               {std::string(252, 'a') + "\xE2\x82\xAC", "~" + std::string(252, 'a')},
+               {std::string(251, 'a') + "\xE2\x82\xAC" + "b", "~" + std::string(251, 'a') + "\xE2\x82\xAC"},
+               {std::string(249, 'a') + "\xC3\xA9.PAT", "~" + std::string(249, 'a') + ".PAT"},
+               {std::string(248, 'a') + "\xE2\x82\xAC.PAT", "~" + std::string(248, 'a') + ".PAT"},
+               {std::string(248, 'a') + "\xC3\xA9" + "b.PAT", "~" + std::string(248, 'a') + "\xC3\xA9.PAT"}};
   int16_t vol;
   int32_t dirID;
   ASSERT_EQ(PathToDirID(root.c_str(), &vol, &dirID), noErr);
