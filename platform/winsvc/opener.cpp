@@ -11,7 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -41,7 +43,35 @@ bool recordCall(const char *zLog, const char *const *azArg) {
   return std::fclose(f) == 0;
 }
 
+/* The xdg-open processes still running and the status of the last that failed. Never
+   destroyed: a reaper thread may still end after the program's statics are gone. */
+struct Children {
+  std::mutex lock;
+  std::condition_variable ended;
+  int running = 0;
+  int failure = 0;
+};
+
+Children &children() {
+  static Children *p = new Children;
+  return *p;
+}
+
 } // namespace
+
+int takeOpenerFailure(void) {
+  Children &c = children();
+  std::lock_guard<std::mutex> hold(c.lock);
+  const int failure = c.failure;
+  c.failure = 0;
+  return failure;
+}
+
+void awaitOpenerChildren(void) {
+  Children &c = children();
+  std::unique_lock<std::mutex> hold(c.lock);
+  c.ended.wait(hold, [&c] { return c.running == 0; });
+}
 
 bool fileUrlWithAnchor(char *zUrl, size_t nCap, const char *zPath, const char *zAnchor) {
   if (!zUrl || nCap == 0) return false;
@@ -82,9 +112,18 @@ OpenerResult openFileAtAnchor(const char *zPath, const char *zAnchor) {
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) return kOpenerFailed;
   /* The browser may stay a while; the program goes on and the child is reaped when it ends. */
+  {
+    std::lock_guard<std::mutex> hold(children().lock);
+    children().running++;
+  }
   std::thread([pid] {
     int status = 0;
-    waitpid(pid, &status, 0);
+    const pid_t got = waitpid(pid, &status, 0);
+    Children &c = children();
+    std::lock_guard<std::mutex> hold(c.lock);
+    if (got == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0) c.failure = WEXITSTATUS(status);
+    c.running--;
+    c.ended.notify_all();
   }).detach();
   return kOpenerStarted;
 }

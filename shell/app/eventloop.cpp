@@ -257,6 +257,7 @@ void doIdle(void) {
   /* While help mode waits for the item or place to explain, the help cursor says so. */
   if (gHelpMode) showHelpCursor();
   else gAppHooks.adjustToolCursor();
+  reportBrowserFailure();
   gAppHooks.idleWork();
 }
 

@@ -405,11 +405,24 @@ namespace {
 void openManual(const char *zAnchor) {
   traceCmd("openManual", 0, 0, 0, 0);
   switch (openFileAtAnchor(gManualPath, zAnchor)) {
-    case kOpenerStarted: break;
+    /* xdg-open's own failure comes later, when it ends: idle time looks for it soon. */
+    case kOpenerStarted: tbWakeIn(60); break;
     case kOpenerNoFile: internalMessageC("The manual is missing beside the program."); break;
     default: internalMessageC("The manual cannot be shown: xdg-open could not be started."); break;
   }
 }
+
+} // namespace
+
+void reportBrowserFailure(void) {
+  switch (takeOpenerFailure()) {
+    case 0: break;
+    case 3: internalMessageC("No web browser was found to show the page."); break;
+    default: internalMessageC("The web browser could not show the page."); break;
+  }
+}
+
+namespace {
 
 MenuHandle gFrameHelpMenu = nullptr;  /* the frame's, for the program's whole run */
 

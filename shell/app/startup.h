@@ -84,6 +84,9 @@ int makeProgramFilePathFrom(char *dest, const char *modulePath, const char *name
    on help; 132 goes to the layer's menu commands as command 0, which names no choice; others
    do nothing. A manual that is missing or cannot be shown says so. */
 void doFrameCommand(int command);
+/* Idle time: tells the user, once for each failure, when a page handed to the browser (the
+   manual, an exported drawing) could not be shown: xdg-open found no browser, or failed. */
+void reportBrowserFailure(void);
 /* The frame's Help menu (menu kFrameHelpMenu, hung at the end of the bar by installFrameMenu)
    and the frame command of each of its items, 0 for none. */
 constexpr short kFrameHelpMenu = 128;

@@ -1,11 +1,15 @@
 // The manual opener: the URL handed to xdg-open (percent-encoded path, the anchor behind "#"),
-// refusals before anything starts, and the call recorded instead of run when tests ask.
+// refusals before anything starts, the call recorded instead of run when tests ask, and the
+// failure of an xdg-open that ran (a stand-in on PATH) kept for the program to take.
 #include "platform/winsvc/opener.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -56,6 +60,34 @@ TEST(Opener, TestsSeeTheCallAndMissingFilesStartNothing) {
   const std::string url = "file://" + dir + "/My%20Manual.html";
   EXPECT_EQ(readFile(log), "xdg-open " + url + "#glossary\nxdg-open " + url + "#procedures\n");
   unsetenv("VESTAMO_OPENER_LOG");
+  ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+/* An xdg-open on PATH that ends with each status: a failure is kept until taken, once; one
+   that is missing from PATH cannot start. */
+TEST(Opener, TheFailureOfXdgOpenIsKeptUntilTaken) {
+  const std::string dir = ::testing::TempDir() + "openerrun_" + std::to_string(getpid());
+  const std::string manual = dir + "/m.html";
+  ASSERT_EQ(system(("mkdir -p '" + dir + "/bin'").c_str()), 0);
+  std::ofstream(manual) << "<html></html>";
+  const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  unsetenv("VESTAMO_OPENER_LOG");
+  setenv("PATH", (dir + "/bin").c_str(), 1);
+  takeOpenerFailure();
+  struct Case {
+    int status, kept;
+  } aCase[] = {{0, 0}, {3, 3}, {4, 4}};
+  for (const Case &c : aCase) {
+    std::ofstream(dir + "/bin/xdg-open") << "#!/bin/sh\nexit " << c.status << "\n";
+    ASSERT_EQ(chmod((dir + "/bin/xdg-open").c_str(), 0755), 0);
+    EXPECT_EQ(openFileAtAnchor(manual.c_str(), "command"), kOpenerStarted) << c.status;
+    awaitOpenerChildren();
+    EXPECT_EQ(takeOpenerFailure(), c.kept) << c.status;
+    EXPECT_EQ(takeOpenerFailure(), 0) << c.status;
+  }
+  std::remove((dir + "/bin/xdg-open").c_str());
+  EXPECT_EQ(openFileAtAnchor(manual.c_str(), "command"), kOpenerFailed);
+  setenv("PATH", oldPath.c_str(), 1);
   ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 

@@ -1,7 +1,9 @@
 // The frame's help commands: which section of the manual each opens (the call recorded, not
-// run), the commands that open nothing, the Help menu's items, and a missing manual said.
+// run), the commands that open nothing, the Help menu's items, a missing manual said, and a
+// browser that cannot be found said at idle time.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/winsvc/opener.h"
 #include "shell/app/startup.h"
 #include "services/ui/alerts.h"
 
@@ -67,6 +70,28 @@ TEST_F(FrameCommands, AMissingManualIsSaidAndNothingStarts) {
   ASSERT_TRUE(alertLogGet(0, &rec));
   EXPECT_EQ(std::string(reinterpret_cast<char *>(rec.text + 1), rec.text[0]),
             "The manual is missing beside the program.");
+}
+
+/* xdg-open (a stand-in on PATH) finds no browser: idle time says so, once. */
+TEST_F(FrameCommands, NoBrowserIsSaidAtIdleTime) {
+  unsetenv("VESTAMO_OPENER_LOG");
+  ASSERT_EQ(system(("mkdir -p '" + dir_ + "/bin'").c_str()), 0);
+  std::ofstream(dir_ + "/bin/xdg-open") << "#!/bin/sh\necho 'no method available' >&2\nexit 3\n";
+  ASSERT_EQ(chmod((dir_ + "/bin/xdg-open").c_str(), 0755), 0);
+  const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (dir_ + "/bin").c_str(), 1);
+  takeOpenerFailure();
+  doFrameCommand(130);
+  awaitOpenerChildren();
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(alertLogCount(), 0);
+  reportBrowserFailure();
+  reportBrowserFailure();
+  AlertLogRec rec;
+  ASSERT_EQ(alertLogCount(), 1);
+  ASSERT_TRUE(alertLogGet(0, &rec));
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(rec.text + 1), rec.text[0]),
+            "No web browser was found to show the page.");
 }
 
 }  // namespace
